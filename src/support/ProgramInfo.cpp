@@ -1,0 +1,77 @@
+#include "support/ProgramInfo.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <mutex>
+
+#include "support/CmdSwitch.h"
+
+namespace {
+std::mutex infoMutex;
+QString homeOverride;
+QString iniBaseOverride;
+
+QString WithSeparator(QString folder) {
+  folder = QDir::cleanPath(QDir(folder).absolutePath());
+  if (!folder.endsWith(u'/')) folder += u'/';
+  return folder;
+}
+}  // namespace
+
+QString GetProductName() { return QStringLiteral(CLARIGOS_PRODUCT_NAME).toUpper(); }
+QString GetMajorVersion() { return QStringLiteral(CLARIGOS_VERSION_MAJOR); }
+
+QString GetProgramVersion() {
+  QString tweak = QStringLiteral(CLARIGOS_VERSION_TWEAK);
+  if (tweak.isEmpty()) tweak = QStringLiteral("0");
+  return QStringLiteral("%1.%2.%3.%4")
+      .arg(QStringLiteral(CLARIGOS_VERSION_MAJOR), QStringLiteral(CLARIGOS_VERSION_MINOR),
+           QStringLiteral(CLARIGOS_VERSION_PATCH), tweak);
+}
+
+QString GetProgramDisplayVersion() {
+  return QStringLiteral("%1.%2.%3")
+      .arg(QStringLiteral(CLARIGOS_VERSION_MAJOR), QStringLiteral(CLARIGOS_VERSION_MINOR),
+           QStringLiteral(CLARIGOS_VERSION_PATCH));
+}
+
+QString GetExeBaseName() {
+  if (!QCoreApplication::instance()) return QStringLiteral("clarigos");
+  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+QString GetHomeFolder() {
+  {
+    std::lock_guard lock(infoMutex);
+    if (!homeOverride.isEmpty()) return homeOverride;
+  }
+  QString fromSwitch;
+  if (FindCmdSwitch(QStringLiteral("home"), fromSwitch) && !fromSwitch.isEmpty()) return WithSeparator(fromSwitch);
+  const QString fromEnv = qEnvironmentVariable("CLARIGOS_HOME");
+  if (!fromEnv.isEmpty()) return WithSeparator(fromEnv);
+  if (QCoreApplication::instance()) return WithSeparator(QCoreApplication::applicationDirPath());
+  return WithSeparator(QDir::currentPath());
+}
+
+void SetHomeFolder(const QString& folder) {
+  std::lock_guard lock(infoMutex);
+  homeOverride = folder.isEmpty() ? QString() : WithSeparator(folder);
+}
+
+QString HomePath(const QString& relative) { return GetHomeFolder() + relative; }
+
+QString GetIniFileName() {
+  QString base;
+  {
+    std::lock_guard lock(infoMutex);
+    base = iniBaseOverride;
+  }
+  if (base.isEmpty()) base = GetExeBaseName();
+  return HomePath(base + QStringLiteral(".ini"));
+}
+
+void SetIniBaseName(const QString& baseName) {
+  std::lock_guard lock(infoMutex);
+  iniBaseOverride = baseName;
+}

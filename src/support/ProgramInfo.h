@@ -1,0 +1,23 @@
+#pragma once
+// Program identity (compiled in from the build's version) and the home folder that holds Config.db,
+// the INI file, LOGS and DEBUG: the "home" switch, else CLARIGOS_HOME, else the executable's folder.
+#include <QString>
+
+QString GetProductName();   // upper-cased, "CLARIGOS"
+QString GetMajorVersion();  // "1"
+QString GetProgramVersion();  // four numbers, "1.0.0.1"
+QString GetProgramDisplayVersion();  // three numbers for captions, "1.0.0"
+
+// Base name of the running executable without extension ("clarigos", "clarigos-cli").
+QString GetExeBaseName();
+
+// Home folder with a trailing separator. SetHomeFolder overrides the lookup (CLI --home, tests).
+QString GetHomeFolder();
+void SetHomeFolder(const QString& folder);
+
+// Full path of a file or folder under the home folder.
+QString HomePath(const QString& relative);
+
+// The INI file, named after the executable: "<home>/<exe>.ini". Tests and the CLI may pin the name.
+QString GetIniFileName();
+void SetIniBaseName(const QString& baseName);

@@ -1,0 +1,143 @@
+#include "support/Progress.h"
+
+#include <QtGlobal>
+#include <vector>
+
+#include "support/DebugLog.h"
+#include "support/UserInteraction.h"
+
+namespace {
+// A view that draws nothing, used until the GUI or the CLI installs its own.
+class TSilentProgressView : public TProgressView {
+public:
+  void SetCaption(const QString&) override {}
+  void AddBar(int, const QString&) override {}
+  void SetBarPosition(int, int) override {}
+  void SetBarMax(int, int) override {}
+  void SetBarTitle(int, const QString&) override {}
+  void RemoveLastBar() override {}
+  void ShowCancel() override {}
+  void ShowWindow() override {}
+};
+
+struct TBar {
+  int max = 0;
+  int position = 0;
+};
+
+struct ProgressState {
+  TProgressViewFactory factory;
+  std::unique_ptr<TProgressView> view;
+  std::vector<TBar> bars;
+  int capacity = 0;
+  int nextIndex = 0;
+  bool cancelled = false;
+  int waitDepth = 0;
+};
+
+ProgressState& State() {
+  static ProgressState state;
+  return state;
+}
+
+void ReportMisuse(const QString& what) {
+  const QString text = QStringLiteral("La forma frmProgress no esta asignada. se está intentando ") + what;
+  if (IsDebugMode())
+    Ui().ShowMessage(TMessageKind::Error, text);
+  else
+    WriteLog(text);
+}
+
+bool HasBar(int index) { return index >= 0 && index < static_cast<int>(State().bars.size()); }
+}  // namespace
+
+void InstallProgressViewFactory(TProgressViewFactory factory) { State().factory = std::move(factory); }
+
+int ProgressAdd(int max, const QString& title, int levels, const QString& caption, bool showCancel) {
+  ProgressState& s = State();
+  Q_ASSERT_X(levels >= 1 && max >= 0, "ProgressAdd", "Levels < 1 o Max < 0");
+  if (!s.view) {
+    auto onCancel = [] { State().cancelled = true; };
+    s.view = s.factory ? s.factory(onCancel) : std::make_unique<TSilentProgressView>();
+    s.capacity = 0;
+    s.nextIndex = 0;
+    s.bars.clear();
+  }
+  s.view->SetCaption(caption);
+  s.cancelled = false;
+  s.capacity = std::max({static_cast<int>(s.bars.size()), levels, s.capacity});
+  const int index = s.nextIndex++;
+  if (static_cast<int>(s.bars.size()) < s.capacity) {
+    s.bars.push_back(TBar{max, 0});
+    s.view->AddBar(max, title);
+  }
+  if (showCancel) s.view->ShowCancel();
+  s.view->ShowWindow();
+  if (index == 0) Ui().ProcessEvents();
+  return index;
+}
+
+void ProgressSet(int index, int position) {
+  ProgressState& s = State();
+  if (!s.view) return ReportMisuse(QStringLiteral("asignar el progreso de un progress que no existe."));
+  if (!HasBar(index)) return;
+  s.bars[index].position = position;
+  s.view->SetBarPosition(index, position);
+  Ui().ProcessEvents();
+}
+
+void ProgressInc(int index, int delta, const QString& newTitle) {
+  ProgressState& s = State();
+  if (!s.view) return ReportMisuse(QStringLiteral("incrementar un progress que no existe."));
+  if (!HasBar(index)) return;
+  s.bars[index].position += delta;
+  s.view->SetBarPosition(index, s.bars[index].position);
+  if (!newTitle.isEmpty()) s.view->SetBarTitle(index, newTitle);
+  Ui().ProcessEvents();
+}
+
+void ProgressSetMax(int index, int max) {
+  ProgressState& s = State();
+  if (!s.view) return ReportMisuse(QStringLiteral("cambiar el maximo de un progress que no existe."));
+  if (!HasBar(index)) return;
+  s.bars[index].max = max;
+  s.view->SetBarMax(index, max);
+  Ui().ProcessEvents();
+}
+
+void ProgressRemove(int index) {
+  ProgressState& s = State();
+  if (!s.view) return ReportMisuse(QStringLiteral("quitar un progress que no existe."));
+  while (static_cast<int>(s.bars.size()) > std::max(index, 0)) {
+    s.bars.pop_back();
+    s.view->RemoveLastBar();
+    Ui().ProcessEvents();
+  }
+  s.nextIndex = std::max(index, 0);
+  if (index <= 0) {
+    s.view.reset();  // the view gives the focus back when it goes
+    s.capacity = 0;
+    s.cancelled = false;
+  }
+}
+
+bool ProgressCancelled() { return State().view && State().cancelled; }
+bool ProgressWindowExists() { return State().view != nullptr; }
+int ProgressPosition(int index) { return HasBar(index) ? State().bars[index].position : -1; }
+
+void BeginWaitCursor() {
+  ProgressState& s = State();
+  if (s.view) return;
+  if (s.waitDepth++ == 0) Ui().SetBusyCursor(true);
+}
+
+void EndWaitCursor() {
+  ProgressState& s = State();
+  if (s.view) return;
+  if (--s.waitDepth <= 0) {
+    s.waitDepth = 0;
+    Ui().SetBusyCursor(false);
+  }
+}
+
+int WaitCursorDepth() { return State().waitDepth; }

@@ -1,0 +1,47 @@
+#pragma once
+// The process-wide progress levels (stacked bars, capacity, cancel flag) and the nested wait cursor.
+// The rules live here; drawing is done by a TProgressView that the GUI, the CLI or a test installs.
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TProgressView {
+public:
+  virtual ~TProgressView() = default;
+  virtual void SetCaption(const QString& caption) = 0;
+  virtual void AddBar(int max, const QString& title) = 0;  // appended below the existing bars
+  virtual void SetBarPosition(int index, int position) = 0;
+  virtual void SetBarMax(int index, int max) = 0;
+  virtual void SetBarTitle(int index, const QString& title) = 0;
+  virtual void RemoveLastBar() = 0;
+  virtual void ShowCancel() = 0;
+  virtual void ShowWindow() = 0;  // shown (non-modal) and re-laid-out after a bar was added
+};
+
+// Creates the view for a new progress window. onCancel is what the view's cancel button must call.
+using TProgressViewFactory = std::function<std::unique_ptr<TProgressView>(std::function<void()> onCancel)>;
+void InstallProgressViewFactory(TProgressViewFactory factory);
+
+int ProgressAdd(int max, const QString& title, int levels = 1, const QString& caption = QString(),
+                bool showCancel = false);
+void ProgressInc(int index, int delta = 1, const QString& newTitle = QString());
+void ProgressSet(int index, int position);
+void ProgressSetMax(int index, int max);
+void ProgressRemove(int index);
+bool ProgressCancelled();
+bool ProgressWindowExists();
+// The position core keeps for a bar (-1 when the bar does not exist); for views and tests.
+int ProgressPosition(int index);
+
+void BeginWaitCursor();
+void EndWaitCursor();
+int WaitCursorDepth();
+
+// Pairs BeginWaitCursor/EndWaitCursor for a scope.
+class TWaitCursor {
+public:
+  TWaitCursor() { BeginWaitCursor(); }
+  ~TWaitCursor() { EndWaitCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};

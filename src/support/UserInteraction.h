@@ -1,0 +1,44 @@
+#pragma once
+// What core code may ask of the person at the keyboard, without knowing about widgets: the GUI installs
+// a Qt implementation, the CLI a terminal one, tests a scripted recorder.
+#include <QString>
+#include <memory>
+
+enum class TMessageKind { Information, Warning, Error };
+
+class TUserInteraction {
+public:
+  virtual ~TUserInteraction() = default;
+
+  virtual void ShowMessage(TMessageKind kind, const QString& text, const QString& caption = QString()) = 0;
+  // A yes/no question; true for yes.
+  virtual bool Confirm(const QString& text, const QString& caption = QString()) = 0;
+  // Picks a folder; empty when the person cancels.
+  virtual QString SelectFolder(const QString& caption, const QString& startFolder) = 0;
+  // Masked text prompt; true with the new value when confirmed.
+  virtual bool InputPassword(const QString& caption, const QString& prompt, QString& value) = 0;
+  // Lets pending window events run (no-op without a window system).
+  virtual void ProcessEvents() = 0;
+  // Shows or hides the busy cursor.
+  virtual void SetBusyCursor(bool busy) = 0;
+};
+
+// The installed implementation; a terminal one (stderr, default answers) until another is installed.
+TUserInteraction& Ui();
+// Installs an implementation and returns the previous one.
+std::unique_ptr<TUserInteraction> InstallUserInteraction(std::unique_ptr<TUserInteraction> ui);
+
+// Terminal implementation: messages on stderr, questions answered by fixed replies, no cursor.
+class TTerminalInteraction : public TUserInteraction {
+public:
+  explicit TTerminalInteraction(bool confirmAnswer = false) : confirmAnswer_(confirmAnswer) {}
+  void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
+  bool Confirm(const QString& text, const QString& caption) override;
+  QString SelectFolder(const QString& caption, const QString& startFolder) override;
+  bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
+  void ProcessEvents() override;
+  void SetBusyCursor(bool) override {}
+
+private:
+  bool confirmAnswer_;
+};

@@ -1,0 +1,49 @@
+#include "RecordingInteraction.h"
+
+#include <QCoreApplication>
+
+void TRecordingInteraction::ShowMessage(TMessageKind kind, const QString& text, const QString& caption) {
+  messages.push_back({kind, text, caption});
+}
+
+bool TRecordingInteraction::Confirm(const QString& text, const QString&) {
+  questions << text;
+  if (confirmAnswers.empty()) return false;
+  const bool answer = confirmAnswers.front();
+  confirmAnswers.pop_front();
+  return answer;
+}
+
+QString TRecordingInteraction::SelectFolder(const QString& caption, const QString&) {
+  questions << caption;
+  if (folderAnswers.empty()) return QString();
+  QString answer = folderAnswers.front();
+  folderAnswers.pop_front();
+  return answer;
+}
+
+bool TRecordingInteraction::InputPassword(const QString& caption, const QString&, QString& value) {
+  questions << caption;
+  if (passwordAnswers.empty()) return false;
+  value = passwordAnswers.front();
+  passwordAnswers.pop_front();
+  return true;
+}
+
+void TRecordingInteraction::ProcessEvents() {
+  ++processEventsCalls;
+  QCoreApplication::processEvents();
+}
+
+void TRecordingInteraction::SetBusyCursor(bool busy) { busyCursor = busy; }
+
+void TRecordingInteraction::Clear() {
+  messages.clear();
+  questions.clear();
+  confirmAnswers.clear();
+  folderAnswers.clear();
+  passwordAnswers.clear();
+  processEventsCalls = 0;
+}
+
+TRecordingInteraction& Recorder() { return dynamic_cast<TRecordingInteraction&>(Ui()); }

@@ -1,0 +1,35 @@
+#pragma once
+// Scripted user interaction for tests: records every message and question, answers from a script.
+#include <QStringList>
+#include <deque>
+
+#include "support/UserInteraction.h"
+
+class TRecordingInteraction : public TUserInteraction {
+public:
+  struct Message {
+    TMessageKind kind;
+    QString text;
+    QString caption;
+  };
+
+  void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
+  bool Confirm(const QString& text, const QString& caption) override;
+  QString SelectFolder(const QString& caption, const QString& startFolder) override;
+  bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
+  void ProcessEvents() override;
+  void SetBusyCursor(bool busy) override;
+
+  std::vector<Message> messages;
+  QStringList questions;
+  std::deque<bool> confirmAnswers;      // popped per question; false when empty
+  std::deque<QString> folderAnswers;    // popped per folder dialog; empty (cancel) when none left
+  std::deque<QString> passwordAnswers;  // popped per prompt; cancelled when none left
+  bool busyCursor = false;
+  int processEventsCalls = 0;
+
+  void Clear();
+};
+
+// The installed recorder (tests install it in main).
+TRecordingInteraction& Recorder();

@@ -1,0 +1,79 @@
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <memory>
+
+#include "support/ProgramInfo.h"
+
+namespace TestEnv {
+namespace {
+std::unique_ptr<QTemporaryDir>& Scratch() {
+  static std::unique_ptr<QTemporaryDir> dir;
+  if (!dir) dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/clarigos-test-XXXXXX"));
+  return dir;
+}
+}  // namespace
+
+void UsePrivateHome() {
+  const QString home = Scratch()->path() + QStringLiteral("/home");
+  QDir().mkpath(home);
+  SetHomeFolder(home);
+}
+
+QString Home() { return GetHomeFolder(); }
+
+QString NewTempFolder(const QString& hint) {
+  const QString path = Scratch()->path() + u'/' + (hint.isEmpty() ? QStringLiteral("t") : hint) + u'-' +
+                       QUuid::createUuid().toString(QUuid::Id128).left(8);
+  QDir().mkpath(path);
+  return path;
+}
+
+int Run(const QString& program, const QStringList& args, QString* out, QString* err, int timeoutMs) {
+  QProcess process;
+  process.start(program, args);
+  if (!process.waitForStarted()) return -1;
+  process.closeWriteChannel();
+  if (!process.waitForFinished(timeoutMs)) {
+    process.kill();
+    process.waitForFinished();
+    return -1;
+  }
+  if (out) *out = QString::fromUtf8(process.readAllStandardOutput());
+  if (err) *err = QString::fromUtf8(process.readAllStandardError());
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QString CachedAudio(const QString& name, const QString& lavfiGraph, const QStringList& outputOptions) {
+  const QString folder = QStringLiteral(CLARIGOS_TEST_CACHE_DIR);
+  QDir().mkpath(folder);
+  const QString target = folder + u'/' + name;
+  if (QFileInfo::exists(target)) return target;
+  const QString partial = folder + QStringLiteral("/.partial-") + QUuid::createUuid().toString(QUuid::Id128) +
+                          u'-' + name;
+  QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+                   QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   lavfiGraph};
+  args += outputOptions;
+  args << partial;
+  QString err;
+  if (Run(QStringLiteral("ffmpeg"), args, nullptr, &err) != 0) {
+    QFile::remove(partial);
+    qFatal("ffmpeg could not make %s: %s", qPrintable(name), qPrintable(err));
+  }
+  QFile::remove(target);
+  QFile::rename(partial, target);
+  return target;
+}
+
+std::optional<MariaDb> TestServer() {
+  const QString host = qEnvironmentVariable("CLARIGOS_TEST_DB_HOST");
+  if (host.isEmpty()) return std::nullopt;
+  return MariaDb{host, qEnvironmentVariableIntValue("CLARIGOS_TEST_DB_PORT"),
+                 qEnvironmentVariable("CLARIGOS_TEST_DB_USER"), qEnvironmentVariable("CLARIGOS_TEST_DB_PASSWORD")};
+}
+}  // namespace TestEnv

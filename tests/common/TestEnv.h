@@ -1,0 +1,34 @@
+#pragma once
+// Helpers shared by the test executables: a private home folder, ffmpeg-made recordings cached under
+// the build tree, and the private MariaDB server's coordinates.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace TestEnv {
+// Points the program's home folder at a fresh temporary folder for this test process.
+void UsePrivateHome();
+QString Home();
+
+// A new empty folder under the test process's temporary area.
+QString NewTempFolder(const QString& hint = QString());
+
+// Runs a program with arguments; returns its exit code (-1 when it could not start). stdout/stderr
+// are returned through the optional outputs.
+int Run(const QString& program, const QStringList& args, QString* out = nullptr, QString* err = nullptr,
+        int timeoutMs = 300000);
+
+// Makes (once, cached under the build tree) an audio file with ffmpeg from a lavfi filter graph,
+// e.g. "sine=frequency=440:duration=5". Extra output options may follow (codec, rate, channels).
+// Returns the cached file's path.
+QString CachedAudio(const QString& name, const QString& lavfiGraph, const QStringList& outputOptions = {});
+
+struct MariaDb {
+  QString host;
+  int port = 0;
+  QString user;
+  QString password;
+};
+// The private test server started by scripts/test.sh; empty when the variables are not set.
+std::optional<MariaDb> TestServer();
+}  // namespace TestEnv
