@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Clarigos and runs every benchmark script bench/<subsystem>/run.sh. Each prints its figures as
+# ratios against a baseline measured in the same run. Pass subsystem names to run only those.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+export BUILD_DIR="${BUILD_DIR:-$root/build}"
+"$root/scripts/install-deps.sh"
+BUILD_TYPE=Release "$root/scripts/build.sh" >/dev/null
+if [ $# -gt 0 ]; then subsystems=("$@"); else
+  subsystems=(); for d in "$root"/bench/*/; do [ -x "$d/run.sh" ] && subsystems+=("$(basename "$d")"); done
+fi
+for sub in "${subsystems[@]}"; do
+  echo "== $sub"
+  "$root/bench/$sub/run.sh"
+done
