@@ -3,7 +3,7 @@
 # ratios against a baseline measured in the same run. Pass subsystem names to run only those.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-export BUILD_DIR="${BUILD_DIR:-$root/build}"
+export BUILD_DIR="${BENCH_BUILD_DIR:-$root/build-bench}"
 "$root/scripts/install-deps.sh"
 BUILD_TYPE=Release "$root/scripts/build.sh" >/dev/null
 if [ $# -gt 0 ]; then subsystems=("$@"); else
