@@ -1,0 +1,19 @@
+#pragma once
+// Reads back a produced clip for the tests: its length as the container states it, and where it is loud
+// (the marker tones), found by decoding it.
+#include <QString>
+#include <vector>
+
+struct TLoudStretch {
+  double from = 0.0;  // seconds from the start of playback
+  double to = 0.0;
+};
+
+struct TAudioFacts {
+  bool readable = false;
+  QString error;
+  double seconds = 0.0;
+  std::vector<TLoudStretch> loud;
+};
+
+TAudioFacts ProbeAudio(const QString& path);

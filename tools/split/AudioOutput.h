@@ -1,0 +1,31 @@
+#pragma once
+// One audio stream written by stream copy. The file is written under a hidden temporary name in the
+// destination's folder and only renamed to the destination when complete; anything else removes it.
+#include <string>
+
+#include "AvOwners.h"
+#include "Status.h"
+
+class AudioOutput {
+public:
+  AudioOutput() = default;
+  AudioOutput(const AudioOutput&) = delete;
+  AudioOutput& operator=(const AudioOutput&) = delete;
+  ~AudioOutput();
+
+  // `timeBase` is the time base of the packets that Write will receive.
+  Status Open(const std::string& destination, const AVCodecParameters* parameters, AVRational timeBase);
+  // Writes one packet (pts/dts/duration in the Open time base); side data is dropped.
+  Status Write(AVPacket* packet);
+  // Completes the file and puts it in place.
+  Status Finish();
+
+private:
+  void Abandon();
+
+  std::string destination_;
+  std::string staging_;
+  OutputContext context_;
+  AVRational inputTimeBase_{1, 1};
+  bool headerWritten_ = false;
+};

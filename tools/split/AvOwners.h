@@ -1,0 +1,28 @@
+#pragma once
+// Move-only owners for the FFmpeg handles the splitter uses.
+#include <memory>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+struct InputContextCloser {
+  void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
+};
+using InputContext = std::unique_ptr<AVFormatContext, InputContextCloser>;
+
+// Closes the output's file (when open) and frees the context.
+struct OutputContextCloser {
+  void operator()(AVFormatContext* ctx) const {
+    if (ctx->pb && !(ctx->oformat->flags & AVFMT_NOFILE)) avio_closep(&ctx->pb);
+    avformat_free_context(ctx);
+  }
+};
+using OutputContext = std::unique_ptr<AVFormatContext, OutputContextCloser>;
+
+struct PacketFreer {
+  void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+using Packet = std::unique_ptr<AVPacket, PacketFreer>;
+inline Packet NewPacket() { return Packet(av_packet_alloc()); }
