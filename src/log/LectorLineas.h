@@ -1,0 +1,54 @@
+#pragma once
+// Turns one line of a daily log file into the values of one report row: fixed-width slices of the
+// layout, times of day on the file's day, durations, the derived end or duration, and the key and
+// condition filters. Pure: the caller appends the values to its table.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+#include "log/FormatoArchivo.h"
+#include "support/DateTime.h"
+
+class TLectorLineas {
+public:
+  // tableFields: the report table's field names in order (matched ignoring case). Entries naming no
+  // field of the table are read past but set nothing.
+  TLectorLineas(const std::vector<TCampoArchivo>& layout, const QStringList& tableFields,
+                std::vector<TCondicion> conditions, QString key);
+
+  // Fills values (one per table field; null when unset) and answers whether the row is kept: false for
+  // a blank line and for a row that fails the key or a condition. Texts are QString; Fecha, FechaFin
+  // and DurAire hold day counts (double).
+  bool Leer(const QString& line, TDateTime day, std::vector<QVariant>& values) const;
+
+  int FieldCount() const { return fieldCount_; }
+
+private:
+  enum class Role { Text, Moment, DurationTime, DurationSeconds };
+  struct Slot {
+    int width;
+    int field;  // -1 when the table has no such field
+    Role role;
+  };
+  struct Check {
+    int field;
+    TOperadorCondicion op;
+    QString value;
+  };
+
+  QString FieldText(const std::vector<QVariant>& values, int field) const;
+  bool Passes(const std::vector<QVariant>& values) const;
+
+  std::vector<Slot> slots_;
+  std::vector<Check> checks_;
+  QString key_;
+  int fieldCount_ = 0;
+  int fecha_ = -1;
+  int fechaFin_ = -1;
+  int durAire_ = -1;
+  int clave_ = -1;
+};
+
+// Time of day from the last eight characters of a text read as "HH:NN:SS"; -1 when unreadable.
+int SegundosDeHora(const QString& text);

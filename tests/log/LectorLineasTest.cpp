@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include "log/LectorLineas.h"
+
+namespace {
+const QStringList kFields{QStringLiteral("Seleccionado"), QStringLiteral("Fecha"),     QStringLiteral("Clave"),
+                          QStringLiteral("Titulo"),       QStringLiteral("Tipo"),      QStringLiteral("ID"),
+                          QStringLiteral("TipoAudio"),    QStringLiteral("FechaFin"),  QStringLiteral("Fuente"),
+                          QStringLiteral("Descripcion"),  QStringLiteral("DurAire"),   QStringLiteral("Codigo")};
+enum { kSel, kFecha, kClave, kTitulo, kTipo, kID, kTipoAudio, kFechaFin, kFuente, kDescripcion, kDurAire, kCodigo };
+
+// A DALET line: each value padded (left-aligned) to its width.
+QString DaletLine(const QStringList& values) {
+  QString line;
+  for (size_t i = 0; i < DaletLayout().size(); ++i)
+    line += values.value(qsizetype(i)).leftJustified(DaletLayout()[i].width, u' ', true);
+  return line;
+}
+
+QString Time(const QVariant& v) { return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(v.toDouble())); }
+
+TDateTime Day() { return TDateTime::FromDate(2024, 1, 2); }
+}  // namespace
+
+TEST(LectorLineas, ReadsAFullDaletLine) {
+  const TLectorLineas reader(DaletLayout(), kFields, {}, QString());
+  const QString line = DaletLine({"XEABC", " 10:15:30", "  30.5", "CLV-001", "Título del spot", "Anunciante",
+                                  "CARTUCHERA", "C0042"});
+  ASSERT_EQ(line.size(), 158);
+  std::vector<QVariant> v;
+  ASSERT_TRUE(reader.Leer(line, Day(), v));
+  EXPECT_EQ(Time(v[kFecha]), "02/01/2024 10:15:30");
+  EXPECT_DOUBLE_EQ(v[kDurAire].toDouble(), 30.5 / 86400.0);
+  EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), TDateTime(v[kFechaFin].toDouble())), "10:16:00.500");
+  EXPECT_EQ(v[kClave].toString(), "CLV-001");
+  EXPECT_EQ(v[kTitulo].toString(), QString::fromUtf8("Título del spot"));
+  EXPECT_EQ(v[kDescripcion].toString(), "Anunciante");
+  EXPECT_EQ(v[kFuente].toString(), "CARTUCHERA");
+  EXPECT_EQ(v[kCodigo].toString(), "C0042");
+  EXPECT_FALSE(v[kSel].isValid());
+  EXPECT_FALSE(v[kTipoAudio].isValid());
+}
+
+TEST(LectorLineas, ShortLineLeavesOnlyTheCutFieldsEmpty) {
+  const TLectorLineas reader(DaletLayout(), kFields, {}, QString());
+  const QString line = DaletLine({"XEABC", "10:15:30", "12", "K", "T", "D", "F", "C0042"}).left(155);
+  std::vector<QVariant> v;
+  ASSERT_TRUE(reader.Leer(line, Day(), v));
+  EXPECT_FALSE(v[kCodigo].isValid());
+  EXPECT_EQ(v[kFuente].toString(), "F");
+  EXPECT_EQ(Time(v[kFechaFin]), "02/01/2024 10:15:42");
+}
+
+TEST(LectorLineas, MalformedValuesYieldWhatTheyCan) {
+  const TLectorLineas reader(DaletLayout(), kFields, {}, QString());
+  std::vector<QVariant> v;
+  ASSERT_TRUE(reader.Leer(DaletLine({"X", "ab:cd:ef", "n/a", "K"}), Day(), v));
+  EXPECT_EQ(Time(v[kFecha]), "02/01/2024 00:00:00");  // unreadable time: midnight
+  EXPECT_FALSE(v[kDurAire].isValid());
+  EXPECT_FALSE(v[kFechaFin].isValid());
+  EXPECT_EQ(v[kClave].toString(), "K");
+  EXPECT_FALSE(reader.Leer(QStringLiteral("   \t "), Day(), v));
+}
+
+TEST(LectorLineas, DescribedLayoutDerivesTheDuration) {
+  const std::vector<TCampoArchivo> layout{{QStringLiteral("FECHA"), 8, QStringLiteral("FTTIME")},
+                                          {QStringLiteral("FECHAFIN"), 8, QStringLiteral("FTTIME")},
+                                          {QStringLiteral("CLAVE"), 4, QStringLiteral("FTSTRING")}};
+  const QStringList fields{QStringLiteral("FECHA"), QStringLiteral("FECHAFIN"), QStringLiteral("CLAVE"),
+                           QStringLiteral("DurAire")};
+  const TLectorLineas reader(layout, fields, {}, QString());
+  std::vector<QVariant> v;
+  ASSERT_TRUE(reader.Leer(QStringLiteral("08:00:0008:01:15AB12"), Day(), v));
+  EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss"), TDateTime(v[3].toDouble())), "00:01:15");
+}
+
+TEST(LectorLineas, DurationAsTimeWhenTyped) {
+  const std::vector<TCampoArchivo> layout{{QStringLiteral("FECHA"), 8, QStringLiteral("FTTIME")},
+                                          {QStringLiteral("DURAIRE"), 8, QStringLiteral("ftDateTime")}};
+  const QStringList fields{QStringLiteral("Fecha"), QStringLiteral("FechaFin"), QStringLiteral("DurAire")};
+  const TLectorLineas reader(layout, fields, {}, QString());
+  std::vector<QVariant> v;
+  ASSERT_TRUE(reader.Leer(QStringLiteral("23:59:3000:01:00"), Day(), v));
+  EXPECT_EQ(Time(v[1]), "03/01/2024 00:00:30");
+}
+
+TEST(LectorLineas, KeyAndConditionFilters) {
+  const std::vector<TCampoArchivo> layout{{QStringLiteral("CLAVE"), 6, QStringLiteral("FTSTRING")},
+                                          {QStringLiteral("FUENTE"), 8, QStringLiteral("FTSTRING")},
+                                          {QStringLiteral("NIVEL"), 4, QStringLiteral("FTINTEGER")}};
+  const QStringList fields{QStringLiteral("CLAVE"), QStringLiteral("FUENTE"), QStringLiteral("NIVEL"),
+                           QStringLiteral("Fecha"), QStringLiteral("FechaFin"), QStringLiteral("DurAire")};
+  struct Case {
+    const char* conditions;
+    const char* key;
+    const char* line;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"FUENTE != BOTONES", "", "AB1   BOTONES    5", false},
+      {"FUENTE != BOTONES", "", "AB1   botones    5", true},
+      {"FUENTE = BOTONES", "", "AB1   botones    5", false},
+      {"NIVEL >= 5", "", "AB1   X          5", true},
+      {"NIVEL >= 5", "", "AB1   X          4", false},
+      {"NIVEL > 5", "", "AB1   X          5", false},
+      {"NIVEL < 5", "", "AB1   X          4", true},
+      {"NIVEL <= 4", "", "AB1   X          4", true},
+      {"NIVEL < 5", "", "AB1   X          x", false},  // not a number: the condition cannot hold
+      {"NIVEL != 4\r\nFUENTE = X", "", "AB1   X          5", true},
+      {"", "AB1", "AB1   X          5", true},
+      {"", "ab1", "AB1   X          5", false},
+      {"", "AB", "AB1   X          5", false},
+  };
+  for (const Case& c : cases) {
+    const TLectorLineas reader(layout, fields, ParseCondiciones(QString::fromUtf8(c.conditions)),
+                               QString::fromUtf8(c.key));
+    std::vector<QVariant> v;
+    EXPECT_EQ(reader.Leer(QString::fromUtf8(c.line), Day(), v), c.kept) << c.conditions << " / " << c.key << " / " << c.line;
+  }
+}
+
+TEST(LectorLineas, TimeOfDayReading) {
+  struct Case {
+    const char* text;
+    int seconds;
+  };
+  const Case cases[] = {{"10:15:30", 36930}, {"X 23:59:59", 86399}, {"00:00:00", 0},
+                        {"1:15:30", -1},     {"24:00:00", -1},      {"10-15-30", 36930}};
+  for (const Case& c : cases) EXPECT_EQ(SegundosDeHora(QString::fromUtf8(c.text)), c.seconds) << c.text;
+}
