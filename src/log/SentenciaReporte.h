@@ -1,0 +1,34 @@
+#pragma once
+// The booth statements of the report: the main SELECT per month table with its filters, and the
+// statement of aired items from which announcement gaps are derived.
+#include <QString>
+#include <QStringList>
+
+#include "support/DateTime.h"
+
+struct TFiltroReporte {
+  TDateTime desde;  // only the date part counts
+  TDateTime hasta;
+  QString clave;
+  bool comerciales = true;
+  bool otrosAudios = false;
+  bool locuciones = false;
+};
+
+// D1 = "Desde" at midnight; D2 = the day after "Hasta" at midnight.
+TDateTime InicioRango(const TFiltroReporte& filtro);
+TDateTime FinRango(const TFiltroReporte& filtro);
+
+// The qualified month tables of the days D1..D2 (both included), each named once, in order.
+QStringList TablasDelRango(const TFiltroReporte& filtro);
+
+// "2,7", "1,3,4,5,6,8", both, or "-2" when neither box is ticked.
+QString ListaTiposAudio(bool comerciales, bool otrosAudios);
+
+QString CondicionesReporte(const TFiltroReporte& filtro);
+// One SELECT per table joined by " UNION ", then "\r\nORDER BY Fecha, ID". tables must not be empty.
+QString SentenciaReporte(const TFiltroReporte& filtro, const QStringList& tables);
+QString SentenciaLocuciones(const TFiltroReporte& filtro, const QStringList& tables);
+
+// The exact select list of every main SELECT.
+extern const QString kListaSelectReporte;
