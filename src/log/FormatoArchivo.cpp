@@ -95,6 +95,15 @@ std::vector<TCondicion> ParseCondiciones(const QString& text) {
 
 std::vector<TCampoArchivo> CamposDeTabla(const std::vector<TCampoArchivo>& layout) {
   std::vector<TCampoArchivo> fields = layout;
+  // Fecha and FechaFin always hold the file's day too: a layout that reads them as times still gets
+  // date-time fields, or the day would be lost in the table.
+  for (TCampoArchivo& f : fields) {
+    const bool moment = f.name.compare(u"Fecha", Qt::CaseInsensitive) == 0 ||
+                        f.name.compare(u"FechaFin", Qt::CaseInsensitive) == 0;
+    if (moment && (f.type.compare(u"ftTime", Qt::CaseInsensitive) == 0 ||
+                   f.type.compare(u"ftDate", Qt::CaseInsensitive) == 0))
+      f.type = QStringLiteral("ftDateTime");
+  }
   auto declares = [&](const QString& name) {
     for (const TCampoArchivo& f : layout)
       if (f.name.compare(name, Qt::CaseInsensitive) == 0) return true;

@@ -35,7 +35,8 @@ TFormatoArchivo ParseFormatoArchivo(const QString& description);
 std::vector<TCondicion> ParseCondiciones(const QString& text);
 
 // The fields a described layout leaves in the report table: its own plus Fecha, FechaFin (date-time)
-// and DurAire (time) when it does not declare them.
+// and DurAire (time) when it does not declare them. Fecha and FechaFin read as times or dates become
+// date-time fields, since they always carry the file's day.
 std::vector<TCampoArchivo> CamposDeTabla(const std::vector<TCampoArchivo>& layout);
 
 // A Spanish message when the layout cannot become a table (a field named twice) or a condition names

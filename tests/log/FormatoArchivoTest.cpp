@@ -99,7 +99,7 @@ TEST(FormatoArchivo, TableFieldsAddTheMissingMoments) {
   const auto fields = CamposDeTabla(layout);
   ASSERT_EQ(fields.size(), 4u);
   EXPECT_EQ(fields[1].name, "FECHA");
-  EXPECT_EQ(fields[1].type, "FTTIME");
+  EXPECT_EQ(fields[1].type, "ftDateTime");
   EXPECT_EQ(fields[2].name, "FechaFin");
   EXPECT_EQ(fields[2].type, "ftDateTime");
   EXPECT_EQ(fields[3].name, "DurAire");
