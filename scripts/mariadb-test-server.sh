@@ -2,6 +2,7 @@
 # Private MariaDB for the tests: its own data folder under $BUILD_DIR/mariadb-test, loopback only, a
 # free port, a test user with a fresh random password. "start" writes env.sh with the coordinates;
 # "stop" ends the server started from this folder. No service manager is needed (mariadbd runs directly).
+# Table names ignore letter case, as on the Windows servers of the booth computers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${BUILD_DIR:-$root/build}"
@@ -83,7 +84,7 @@ start_server() {
   [ "$(id -u)" -eq 0 ] && user_opt=(--user=root)
 
   "$install_db" --no-defaults --datadir="$data" "${user_opt[@]}" --auth-root-authentication-method=socket \
-    --skip-test-db >"$dir/install.log" 2>&1 || {
+    --lower-case-table-names=1 --skip-test-db >"$dir/install.log" 2>&1 || {
     echo "mariadb-test-server: falló la creación de la base de datos (ver $dir/install.log)" >&2
     return 1
   }
@@ -101,7 +102,7 @@ EOF
     port="$(pick_port)"
     "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$data" --pid-file="$pid_file" --socket="$socket" \
       --bind-address=127.0.0.1 --port="$port" --log-error="$log_file" --init-file="$dir/init.sql" \
-      --skip-name-resolve --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
+      --skip-name-resolve --lower-case-table-names=1 --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
       --character-set-server=utf8mb3 --collation-server=utf8mb3_general_ci </dev/null >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 1 300); do

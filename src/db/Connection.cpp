@@ -1,0 +1,150 @@
+#include "db/Connection.h"
+
+#include <QSqlError>
+#include <atomic>
+
+#include "db/DBError.h"
+#include "db/DBSettings.h"
+#include "support/DebugLog.h"
+
+namespace {
+TDBConnection* defaultConnection = nullptr;
+
+QString DriverFor(const QString& protocol) {
+  return protocol.startsWith(QLatin1String("sqlite"), Qt::CaseInsensitive) ? QStringLiteral("QSQLITE")
+                                                                           : QStringLiteral("QMYSQL");
+}
+
+QString NewConnectionName() {
+  static std::atomic<int> counter{0};
+  return QStringLiteral("clarigos-db-%1").arg(++counter);
+}
+}  // namespace
+
+void SplitHostPort(const QString& hostText, QString& host, int& port) {
+  host = hostText.trimmed();
+  port = kDefaultMySQLPort;
+  const int colon = host.lastIndexOf(u':');
+  if (colon <= 0 || host.indexOf(u':') != colon) return;  // none, or an IPv6 address
+  bool ok = false;
+  const int p = host.mid(colon + 1).toInt(&ok);
+  if (!ok || p <= 0 || p > 65535) return;
+  port = p;
+  host.truncate(colon);
+}
+
+TDBConnection::TDBConnection(const QString& protocol) : name_(NewConnectionName()), protocol_(protocol) {
+  CreateDriver();
+}
+
+TDBConnection::~TDBConnection() {
+  {
+    QSqlDatabase db = Db();
+    if (db.isOpen()) db.close();
+  }
+  if (defaultConnection == this) defaultConnection = nullptr;
+  QSqlDatabase::removeDatabase(name_);
+}
+
+void TDBConnection::CreateDriver() { QSqlDatabase::addDatabase(DriverFor(protocol_), name_); }
+
+void TDBConnection::SetProtocol(const QString& protocol) {
+  if (protocol.compare(protocol_, Qt::CaseInsensitive) == 0) return;
+  const bool sameDriver = DriverFor(protocol) == DriverFor(protocol_);
+  protocol_ = protocol;
+  if (sameDriver) return;
+  Disconnect();
+  QSqlDatabase::removeDatabase(name_);
+  CreateDriver();
+}
+
+void TDBConnection::SetHostName(const QString& host) { host_ = host; }
+void TDBConnection::SetDatabase(const QString& database) { database_ = database; }
+void TDBConnection::SetUser(const QString& user) { user_ = user; }
+void TDBConnection::SetPassword(const QString& password) { password_ = password; }
+
+void TDBConnection::Connect() {
+  QSqlDatabase db = Db();
+  if (db.isOpen()) db.close();
+  if (IsMySQL()) {
+    QString host;
+    int port = kDefaultMySQLPort;
+    SplitHostPort(host_, host, port);
+    db.setHostName(host);
+    db.setPort(port);
+    db.setUserName(user_);
+    db.setPassword(password_);
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(DBConnectTimeoutSeconds()));
+  }
+  db.setDatabaseName(database_);
+  if (!db.open()) {
+    const QString message = db.lastError().text();
+    throw ESQLError(message.isEmpty() ? QStringLiteral("No se pudo abrir la conexión") : message);
+  }
+}
+
+void TDBConnection::Disconnect() {
+  QSqlDatabase db = Db();
+  if (db.isOpen()) db.close();
+}
+
+bool TDBConnection::Connected() const { return Db().isOpen(); }
+
+void SetDefaultConnection(TDBConnection* connection) { defaultConnection = connection; }
+TDBConnection* DefaultConnection() { return defaultConnection; }
+
+std::unique_ptr<TDBConnection> NuevaConeccion(const QString& host, const QString& database, const QString& user,
+                                              const QString& password) {
+  constexpr int kAttempts = 11;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    try {
+      auto connection = std::make_unique<TDBConnection>(kProtocolMySQL);
+      connection->SetHostName(host);
+      connection->SetDatabase(database);
+      connection->SetUser(user);
+      connection->SetPassword(password);
+      connection->Connect();
+      return connection;
+    } catch (const EDatabaseError& e) {
+      WriteLog(QStringLiteral("MvkDBUtils.NuevaConeccion: Error al conectarse(%1) -> %2").arg(attempt).arg(e.Describe()));
+    }
+  }
+  return nullptr;
+}
+
+bool ConfigurarConeccion(TDBConnection& connection, const QString& host, const QString& database, QString& errorText,
+                         const QString& password, const QString& user) {
+  bool changed = false;
+  auto differs = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) != 0; };
+  if (differs(connection.Protocol(), kProtocolMySQL)) {
+    connection.SetProtocol(kProtocolMySQL);
+    changed = true;
+  }
+  if (differs(connection.HostName(), host)) {
+    connection.SetHostName(host);
+    changed = true;
+  }
+  if (differs(connection.Database(), database)) {
+    connection.SetDatabase(database);
+    changed = true;
+  }
+  if (differs(connection.User(), user)) {
+    connection.SetUser(user);
+    changed = true;
+  }
+  if (connection.Password() != password) {
+    connection.SetPassword(password);
+    changed = true;
+  }
+  if (!changed && connection.Connected()) return true;
+  try {
+    connection.Disconnect();
+    connection.Connect();
+    return true;
+  } catch (const EDatabaseError& e) {
+    if (!errorText.isEmpty()) errorText += QStringLiteral("\n\r");
+    errorText += e.Message();
+    WriteLog(QStringLiteral("MvkDBUtils.ConfigurarConeccion: %1").arg(e.Describe()));
+    return false;
+  }
+}

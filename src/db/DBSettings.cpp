@@ -1,0 +1,64 @@
+#include "db/DBSettings.h"
+
+#include <QEventLoop>
+#include <QSettings>
+#include <qt6keychain/keychain.h>
+
+#include "support/DebugLog.h"
+#include "support/ProgramInfo.h"
+
+namespace {
+const QString kKeyringService = QStringLiteral("Clarigos");
+
+QString KeyringKey(const QString& user) { return QStringLiteral("mysql/") + user; }
+
+QVariant IniValue(const QString& key) {
+  QSettings ini(GetIniFileName(), QSettings::IniFormat);
+  return ini.value(QStringLiteral("MYSQL/") + key);
+}
+
+// Runs a keychain job to its end; the job reports back through the event loop.
+void RunJob(QKeychain::Job& job) {
+  job.setAutoDelete(false);
+  job.setInsecureFallback(false);
+  QEventLoop loop;
+  QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+  job.start();
+  loop.exec();
+}
+}  // namespace
+
+int DBConnectTimeoutSeconds() {
+  bool ok = false;
+  const int seconds = IniValue(QStringLiteral("TimeoutConexion")).toInt(&ok);
+  return ok && seconds > 0 ? seconds : kDefaultConnectTimeoutSeconds;
+}
+
+QString DBUserName() {
+  if (qEnvironmentVariableIsSet("CLARIGOS_DB_USER")) return qEnvironmentVariable("CLARIGOS_DB_USER");
+  return IniValue(QStringLiteral("Usuario")).toString();
+}
+
+QString DBPassword() {
+  if (qEnvironmentVariableIsSet("CLARIGOS_DB_PASSWORD")) return qEnvironmentVariable("CLARIGOS_DB_PASSWORD");
+  const QString user = DBUserName();
+  if (user.isEmpty()) return QString();
+  QKeychain::ReadPasswordJob job(kKeyringService);
+  job.setKey(KeyringKey(user));
+  RunJob(job);
+  if (job.error() == QKeychain::NoError) return job.textData();
+  if (job.error() != QKeychain::EntryNotFound)
+    WriteLog(QStringLiteral("DBSettings.DBPassword: no se pudo leer el llavero del sistema -> %1").arg(job.errorString()));
+  return QString();
+}
+
+bool StoreDBPassword(const QString& user, const QString& password, QString& errorText) {
+  QKeychain::WritePasswordJob job(kKeyringService);
+  job.setKey(KeyringKey(user));
+  job.setTextData(password);
+  RunJob(job);
+  if (job.error() == QKeychain::NoError) return true;
+  errorText = job.errorString();
+  WriteLog(QStringLiteral("DBSettings.StoreDBPassword: no se pudo guardar en el llavero del sistema -> %1").arg(errorText));
+  return false;
+}

@@ -1,0 +1,370 @@
+#include "db/MemTable.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+#include "db/DBError.h"
+
+namespace {
+const QVariant kNull;
+
+QString TypeError(const QVariant& value, const TField& field) {
+  return QStringLiteral("'%1' no es un valor válido para el campo %2 (%3)")
+      .arg(value.toString(), field.FieldName(), NombreTipoCampo(field.DataType()));
+}
+
+// Day count of a text in one of the forms the program writes or the drivers return.
+bool ParseDayCount(const QString& text, double& days) {
+  const QString t = text.trimmed();
+  static const char* const kDateTimeForms[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
+                                               "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"};
+  for (const char* form : kDateTimeForms) {
+    const QDateTime dt = QDateTime::fromString(t, QLatin1String(form));
+    if (dt.isValid()) {
+      days = TDateTime::FromQDateTime(dt).value;
+      return true;
+    }
+  }
+  // Times and durations: [-]h:mm[:ss[.fff]], hours may pass 24 (MySQL TIME values do).
+  static const QRegularExpression duration(QStringLiteral("^(-?)(\\d+):(\\d{2})(?::(\\d{2})(\\.\\d+)?)?$"));
+  const auto m = duration.match(t);
+  if (m.hasMatch()) {
+    const double seconds = m.captured(2).toDouble() * 3600 + m.captured(3).toDouble() * 60 + m.captured(4).toDouble() +
+                           (m.captured(5).isEmpty() ? 0.0 : m.captured(5).toDouble());
+    days = (m.captured(1).isEmpty() ? 1 : -1) * seconds / kSecondsPerDay;
+    return true;
+  }
+  bool ok = false;
+  days = t.toDouble(&ok);
+  return ok;
+}
+
+bool ToDayCount(const QVariant& value, double& days) {
+  switch (value.metaType().id()) {
+    case QMetaType::QDateTime: days = TDateTime::FromQDateTime(value.toDateTime()).value; return true;
+    case QMetaType::QDate: days = TDateTime::FromDate(value.toDate().year(), value.toDate().month(), value.toDate().day()).value; return true;
+    case QMetaType::QTime: days = value.toTime().msecsSinceStartOfDay() / (kSecondsPerDay * 1000.0); return true;
+    case QMetaType::QString: return ParseDayCount(value.toString(), days);
+    default: {
+      bool ok = false;
+      days = value.toDouble(&ok);
+      return ok;
+    }
+  }
+}
+
+int CompareValues(const QVariant& a, const QVariant& b, TFieldType type, Qt::CaseSensitivity cs) {
+  if (!a.isValid() || !b.isValid()) return int(a.isValid()) - int(b.isValid());
+  if (IsTextFieldType(type)) return a.toString().compare(b.toString(), cs);
+  if (IsIntegerFieldType(type)) {
+    const qlonglong x = a.toLongLong(), y = b.toLongLong();
+    return (x > y) - (x < y);
+  }
+  if (IsBinaryFieldType(type)) return a.toByteArray().compare(b.toByteArray());
+  const double x = a.toDouble(), y = b.toDouble();
+  return (x > y) - (x < y);
+}
+}  // namespace
+
+// ---- TField
+
+bool TField::IsNull() const { return !table_->ActiveValue(index_).isValid(); }
+
+QVariant TField::Value() const { return table_->ActiveValue(index_); }
+
+QString TField::AsString() const { return TextOf(table_->ActiveValue(index_)); }
+
+qlonglong TField::AsLargeInt() const {
+  const QVariant& v = table_->ActiveValue(index_);
+  if (IsFloatFieldType(type_) || IsDateTimeFieldType(type_)) return static_cast<qlonglong>(std::llround(v.toDouble()));
+  return v.toLongLong();
+}
+
+double TField::AsFloat() const { return table_->ActiveValue(index_).toDouble(); }
+
+bool TField::AsBoolean() const {
+  const QVariant& v = table_->ActiveValue(index_);
+  if (v.metaType().id() == QMetaType::QString)
+    return v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || v.toString() == QLatin1String("1");
+  return v.toBool();
+}
+
+void TField::SetValue(const QVariant& value) { table_->SetActiveValue(index_, Convert(value)); }
+
+QVariant TField::Convert(const QVariant& value) const {
+  if (!value.isValid() || value.isNull()) return QVariant();
+  bool ok = true;
+  if (IsIntegerFieldType(type_)) {
+    if (value.metaType().id() == QMetaType::Double) return QVariant(static_cast<qlonglong>(std::llround(value.toDouble())));
+    const qlonglong n = value.metaType().id() == QMetaType::QString ? value.toString().trimmed().toLongLong(&ok)
+                                                                     : value.toLongLong(&ok);
+    if (!ok) throw EDatabaseError(TypeError(value, *this));
+    return QVariant(n);
+  }
+  if (IsFloatFieldType(type_)) {
+    const double d = value.metaType().id() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
+                                                                  : value.toDouble(&ok);
+    if (!ok) throw EDatabaseError(TypeError(value, *this));
+    return QVariant(d);
+  }
+  if (IsDateTimeFieldType(type_)) {
+    double days = 0;
+    if (!ToDayCount(value, days)) throw EDatabaseError(TypeError(value, *this));
+    if (type_ == TFieldType::ftDate) days = std::floor(days);
+    if (type_ == TFieldType::ftTime) days -= std::floor(days);
+    return QVariant(days);
+  }
+  if (type_ == TFieldType::ftBoolean) {
+    if (value.metaType().id() == QMetaType::QString) {
+      const QString t = value.toString().trimmed();
+      if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1")) return QVariant(true);
+      if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")) return QVariant(false);
+      throw EDatabaseError(TypeError(value, *this));
+    }
+    return QVariant(value.toBool());
+  }
+  if (IsBinaryFieldType(type_)) return QVariant(value.toByteArray());
+  QString text = value.metaType().id() == QMetaType::QDateTime
+                     ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                     : value.toString();
+  const bool sized = type_ == TFieldType::ftString || type_ == TFieldType::ftWideString ||
+                     type_ == TFieldType::ftFixedChar || type_ == TFieldType::ftFixedWideChar;
+  if (sized && size_ > 0 && text.size() > size_) text.truncate(size_);
+  return QVariant(text);
+}
+
+QString TField::TextOf(const QVariant& stored) const {
+  if (!stored.isValid()) return QString();
+  switch (type_) {
+    case TFieldType::ftDate: return FormatDateTime(QStringLiteral("dd/mm/yyyy"), TDateTime(stored.toDouble()));
+    case TFieldType::ftTime: return FormatDateTime(QStringLiteral("hh:nn:ss"), TDateTime(stored.toDouble()));
+    case TFieldType::ftDateTime:
+    case TFieldType::ftTimeStamp:
+      return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(stored.toDouble()));
+    case TFieldType::ftBoolean: return stored.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default: break;
+  }
+  if (IsFloatFieldType(type_)) return QString::number(stored.toDouble(), 'g', 15);
+  return stored.toString();
+}
+
+// ---- TMemTable
+
+TMemTable::TMemTable(QObject* parent) : QObject(parent) {}
+TMemTable::~TMemTable() = default;
+
+TField& TMemTable::AddField(const QString& name, TFieldType type, int size) {
+  if (Active()) throw EDatabaseError(QStringLiteral("No se pueden agregar campos a una tabla abierta (%1)").arg(name));
+  fields_.push_back(std::unique_ptr<TField>(new TField(this, name, type, size, FieldCount())));
+  return *fields_.back();
+}
+
+void TMemTable::ClearFields() {
+  if (Active()) throw EDatabaseError(QStringLiteral("No se pueden quitar los campos de una tabla abierta"));
+  fields_.clear();
+  AnnounceReset();
+}
+
+TField* TMemTable::FindField(const QString& name) const {
+  for (const auto& field : fields_)
+    if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0) return field.get();
+  return nullptr;
+}
+
+TField& TMemTable::FieldByName(const QString& name) const {
+  TField* field = FindField(name);
+  if (!field) throw EDatabaseError(QStringLiteral("No se encontró el campo %1").arg(name));
+  return *field;
+}
+
+void TMemTable::Open() {
+  if (Active()) return;
+  QSet<QString> names;
+  for (const auto& field : fields_) {
+    if (!IsStorableFieldType(field->DataType()))
+      throw EDatabaseError(QStringLiteral("El campo %1 es de un tipo que la tabla en memoria no admite (%2)")
+                               .arg(field->FieldName(), NombreTipoCampo(field->DataType())));
+    const QString key = field->FieldName().toUpper();
+    if (names.contains(key)) throw EDatabaseError(QStringLiteral("Campo duplicado: %1").arg(field->FieldName()));
+    names.insert(key);
+  }
+  rows_.clear();
+  state_ = TDataSetState::dsBrowse;
+  SetCurrent(-1);
+  AnnounceReset();
+}
+
+void TMemTable::Close() {
+  if (!Active()) return;
+  rows_.clear();
+  buffer_.clear();
+  state_ = TDataSetState::dsInactive;
+  SetCurrent(-1);
+  AnnounceReset();
+}
+
+void TMemTable::EmptyTable() {
+  RequireActive("vaciar");
+  rows_.clear();
+  buffer_.clear();
+  state_ = TDataSetState::dsBrowse;
+  SetCurrent(-1);
+  AnnounceReset();
+}
+
+void TMemTable::RequireActive(const char* action) const {
+  if (!Active())
+    throw EDatabaseError(QStringLiteral("No se puede %1: la tabla en memoria está cerrada").arg(QLatin1String(action)));
+}
+
+void TMemTable::Append() {
+  RequireActive("agregar un registro");
+  if (state_ != TDataSetState::dsBrowse) Post();
+  buffer_.assign(fields_.size(), QVariant());
+  state_ = TDataSetState::dsInsert;
+}
+
+void TMemTable::Edit() {
+  RequireActive("editar");
+  if (state_ != TDataSetState::dsBrowse) return;
+  if (current_ < 0) throw EDatabaseError(QStringLiteral("No se puede editar: no hay un registro actual"));
+  buffer_ = rows_[static_cast<size_t>(current_)];
+  state_ = TDataSetState::dsEdit;
+}
+
+void TMemTable::Post() {
+  if (state_ == TDataSetState::dsInsert) {
+    rows_.push_back(std::move(buffer_));
+    buffer_.clear();
+    state_ = TDataSetState::dsBrowse;
+    const int row = RecordCount() - 1;
+    if (disabled_ > 0) {
+      pendingReset_ = true;
+      current_ = row;
+      eof_ = bof_ = false;
+    } else {
+      emit RowsAppended(row, row);
+      SetCurrent(row);
+    }
+  } else if (state_ == TDataSetState::dsEdit) {
+    rows_[static_cast<size_t>(current_)] = std::move(buffer_);
+    buffer_.clear();
+    state_ = TDataSetState::dsBrowse;
+    if (disabled_ > 0) pendingReset_ = true;
+    else emit RowChanged(current_);
+  }
+}
+
+void TMemTable::Cancel() {
+  if (state_ == TDataSetState::dsInsert || state_ == TDataSetState::dsEdit) {
+    buffer_.clear();
+    state_ = TDataSetState::dsBrowse;
+  }
+}
+
+void TMemTable::Delete() {
+  RequireActive("borrar");
+  Cancel();
+  if (current_ < 0) throw EDatabaseError(QStringLiteral("No se puede borrar: no hay un registro actual"));
+  const int row = current_;
+  rows_.erase(rows_.begin() + row);
+  if (disabled_ > 0) pendingReset_ = true;
+  else emit RowRemoved(row);
+  SetCurrent(rows_.empty() ? -1 : std::min(row, RecordCount() - 1));
+}
+
+void TMemTable::SetCurrent(int row) {
+  current_ = row;
+  eof_ = bof_ = rows_.empty();
+  if (disabled_ > 0) pendingReset_ = true;
+  else emit CurrentRowChanged(current_);
+}
+
+void TMemTable::First() {
+  Post();
+  SetCurrent(rows_.empty() ? -1 : 0);
+}
+
+void TMemTable::Last() {
+  Post();
+  SetCurrent(rows_.empty() ? -1 : RecordCount() - 1);
+}
+
+void TMemTable::Next() {
+  Post();
+  if (current_ + 1 >= RecordCount()) {
+    eof_ = true;
+    return;
+  }
+  SetCurrent(current_ + 1);
+}
+
+void TMemTable::Prior() {
+  Post();
+  if (current_ <= 0) {
+    bof_ = true;
+    return;
+  }
+  SetCurrent(current_ - 1);
+}
+
+void TMemTable::MoveTo(int row) {
+  Post();
+  if (row < 0 || row >= RecordCount())
+    throw EDatabaseError(QStringLiteral("Registro %1 fuera de la tabla (%2 registros)").arg(row).arg(RecordCount()));
+  SetCurrent(row);
+}
+
+void TMemTable::SortOnFields(const QString& fieldNames, bool caseInsensitive, bool descending) {
+  RequireActive("ordenar");
+  Post();
+  std::vector<const TField*> keys;
+  for (const QString& name : fieldNames.split(u';', Qt::SkipEmptyParts)) keys.push_back(&FieldByName(name.trimmed()));
+  const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+  std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
+    for (const TField* key : keys) {
+      const size_t i = static_cast<size_t>(key->Index());
+      const int c = CompareValues(a[i], b[i], key->DataType(), cs);
+      if (c != 0) return descending ? c > 0 : c < 0;
+    }
+    return false;
+  });
+  AnnounceReset();
+  SetCurrent(rows_.empty() ? -1 : 0);
+}
+
+void TMemTable::DisableControls() { ++disabled_; }
+
+void TMemTable::EnableControls() {
+  if (disabled_ == 0) return;
+  if (--disabled_ == 0 && pendingReset_) {
+    pendingReset_ = false;
+    emit DataReset();
+    emit CurrentRowChanged(current_);
+  }
+}
+
+void TMemTable::AnnounceReset() {
+  if (disabled_ > 0) pendingReset_ = true;
+  else emit DataReset();
+}
+
+const QVariant& TMemTable::RowValue(int row, int column) const {
+  if (row < 0 || row >= RecordCount() || column < 0 || column >= FieldCount()) return kNull;
+  return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+}
+
+const QVariant& TMemTable::ActiveValue(int column) const {
+  if (state_ == TDataSetState::dsInsert || state_ == TDataSetState::dsEdit) return buffer_[static_cast<size_t>(column)];
+  return RowValue(current_, column);
+}
+
+void TMemTable::SetActiveValue(int column, const QVariant& stored) {
+  if (state_ != TDataSetState::dsInsert && state_ != TDataSetState::dsEdit)
+    throw EDatabaseError(QStringLiteral("La tabla en memoria no está en modo de edición o inserción (campo %1)")
+                             .arg(Fields(column).FieldName()));
+  buffer_[static_cast<size_t>(column)] = stored;
+}

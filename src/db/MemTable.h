@@ -1,0 +1,145 @@
+#pragma once
+// The in-memory table: typed fields found by name ignoring case, rows appended or edited through one
+// record buffer (append/edit/post/cancel), a current row, sorting on fields, and controls that can be
+// disabled so that attached views redraw once after a bulk change.
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+#include "db/FieldTypes.h"
+#include "support/DateTime.h"
+
+class TMemTable;
+
+enum class TFieldKind { fkData, fkCalculated, fkLookup };
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// One column of a memory table. Values are kept in the type's stored form: qlonglong for integers,
+// double for floats and for date kinds (day counts; dates keep the whole part, times the fraction),
+// bool, QString (sized text is cut to Size) or QByteArray; null is an invalid QVariant.
+class TField {
+public:
+  const QString& FieldName() const { return name_; }
+  TFieldType DataType() const { return type_; }
+  int Size() const { return size_; }
+  int Index() const { return index_; }
+  TFieldKind Kind() const { return kind_; }
+  void SetKind(TFieldKind kind) { kind_ = kind; }
+  QString DisplayLabel() const { return label_.isEmpty() ? name_ : label_; }
+  void SetDisplayLabel(const QString& label) { label_ = label; }
+
+  bool IsNull() const;
+  QVariant Value() const;
+  QString AsString() const;
+  qlonglong AsLargeInt() const;
+  int AsInteger() const { return static_cast<int>(AsLargeInt()); }
+  double AsFloat() const;
+  TDateTime AsDateTime() const { return TDateTime(AsFloat()); }
+  bool AsBoolean() const;
+
+  // Converts to the field's type; raises EDatabaseError when the value does not fit the type.
+  void SetValue(const QVariant& value);
+  void SetString(const QString& value) { SetValue(value); }
+  void SetInteger(qlonglong value) { SetValue(value); }
+  void SetFloat(double value) { SetValue(value); }
+  void SetDateTime(TDateTime value) { SetValue(value.value); }
+  void SetBoolean(bool value) { SetValue(value); }
+  void Clear() { SetValue(QVariant()); }
+
+  // The stored form of a value for this field (the conversion SetValue applies).
+  QVariant Convert(const QVariant& value) const;
+  // Display text of a stored value of this field.
+  QString TextOf(const QVariant& stored) const;
+
+private:
+  friend class TMemTable;
+  TField(TMemTable* table, const QString& name, TFieldType type, int size, int index)
+      : table_(table), name_(name), type_(type), size_(size), index_(index) {}
+
+  TMemTable* table_;
+  QString name_;
+  TFieldType type_;
+  int size_;
+  int index_;
+  TFieldKind kind_ = TFieldKind::fkData;
+  QString label_;
+};
+
+class TMemTable : public QObject {
+  Q_OBJECT
+public:
+  explicit TMemTable(QObject* parent = nullptr);
+  ~TMemTable() override;
+
+  // Structure (only while closed). Size 0 means unlimited text.
+  TField& AddField(const QString& name, TFieldType type, int size = 0);
+  void ClearFields();
+  int FieldCount() const { return static_cast<int>(fields_.size()); }
+  TField& Fields(int index) const { return *fields_.at(static_cast<size_t>(index)); }
+  TField* FindField(const QString& name) const;  // ignoring letter case; nullptr when missing
+  TField& FieldByName(const QString& name) const;  // raises EDatabaseError when missing
+
+  // Opening checks the structure (known types, unique names) and starts empty; closing drops the rows.
+  void Open();
+  void Close();
+  bool Active() const { return state_ != TDataSetState::dsInactive; }
+  TDataSetState State() const { return state_; }
+  void EmptyTable();
+
+  void Append();  // posts a pending edit first
+  void Edit();
+  void Post();
+  void Cancel();
+  void Delete();
+
+  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  bool IsEmpty() const { return rows_.empty(); }
+  int CurrentRow() const { return current_; }  // -1 when there is none
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  void MoveTo(int row);
+  bool Eof() const { return eof_; }
+  bool Bof() const { return bof_; }
+
+  // Sorts on field names separated by ";" (e.g. "Fecha;ID"); stable, nulls first. Moves to the first row.
+  void SortOnFields(const QString& fieldNames, bool caseInsensitive = true, bool descending = false);
+
+  // Nested; while disabled no change is announced, and enabling announces one reset when needed.
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const { return disabled_ > 0; }
+
+  // Stored value of any row, for views (the current row's pending edit is not included).
+  const QVariant& RowValue(int row, int column) const;
+
+signals:
+  void DataReset();
+  void RowsAppended(int first, int last);
+  void RowChanged(int row);
+  void RowRemoved(int row);
+  void CurrentRowChanged(int row);
+
+private:
+  friend class TField;
+  using Row = std::vector<QVariant>;
+
+  const QVariant& ActiveValue(int column) const;
+  void SetActiveValue(int column, const QVariant& stored);
+  void RequireActive(const char* action) const;
+  void SetCurrent(int row);
+  void AnnounceReset();
+
+  std::vector<std::unique_ptr<TField>> fields_;
+  std::vector<Row> rows_;
+  Row buffer_;
+  TDataSetState state_ = TDataSetState::dsInactive;
+  int current_ = -1;
+  bool eof_ = true;
+  bool bof_ = true;
+  int disabled_ = 0;
+  bool pendingReset_ = false;
+};

@@ -1,0 +1,66 @@
+#pragma once
+// TMVKZQuery: the program's query over a connection. Every statement that fails to open or execute is
+// dumped with LogSQLError (statement and driver error) before the error is raised again as ESQLError.
+#include <QObject>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+
+#include "db/FieldTypes.h"
+
+class TDBConnection;
+
+class TMVKZQuery : public QObject {
+  Q_OBJECT
+public:
+  explicit TMVKZQuery(TDBConnection* connection, QObject* owner = nullptr);
+
+  TDBConnection* Connection() const { return connection_; }
+  void SetConnection(TDBConnection* connection);
+
+  // What a form does with the query (attach the form's connection and open, attach only, ...).
+  int Tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+
+  QString SQL() const { return sql_; }
+  void SetSQL(const QString& sql);
+  void ClearSQL() { SetSQL(QString()); }
+
+  // Runs the statement as a result set and moves to its first row.
+  void Open();
+  // Runs the statement without a result set.
+  void ExecSQL();
+  void Close();
+  bool Active() const { return active_; }
+
+  bool Eof() const { return eof_; }
+  void Next();
+  void First();
+  // Rows of the open result (counted by walking it when the driver does not tell).
+  int RecordCount();
+
+  int FieldCount() const { return record_.count(); }
+  QString FieldName(int index) const { return record_.fieldName(index); }
+  TFieldType FieldType(int index) const;
+  int FieldIndex(const QString& name) const;  // ignoring case; -1 when missing
+  QVariant Value(int index) const { return query_.value(index); }
+  // Raises EDatabaseError when the field is missing.
+  QVariant Value(const QString& name) const;
+  QString AsString(const QString& name) const { return Value(name).toString(); }
+
+  qlonglong RowsAffected() const { return query_.numRowsAffected(); }
+  QVariant LastInsertId() const { return query_.lastInsertId(); }
+
+private:
+  void Run(bool withResult);
+  [[noreturn]] void Fail(const QString& message);
+
+  TDBConnection* connection_;
+  int tag_ = 0;
+  QString sql_;
+  QSqlQuery query_;
+  QSqlRecord record_;
+  bool active_ = false;
+  bool eof_ = true;
+};

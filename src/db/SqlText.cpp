@@ -1,0 +1,98 @@
+#include "db/SqlText.h"
+
+#include <QRegularExpression>
+
+QString AliasColumna(const QString& expression) {
+  static const QRegularExpression as(QStringLiteral("\\sAS\\s"), QRegularExpression::CaseInsensitiveOption);
+  qsizetype last = -1;
+  for (auto it = as.globalMatch(expression); it.hasNext();) last = it.next().capturedEnd();
+  return (last < 0 ? expression : expression.mid(last)).trimmed();
+}
+
+namespace {
+// Index of the parenthesis that closes the one at open, or -1.
+qsizetype MatchingParen(const QString& text, qsizetype open) {
+  int depth = 0;
+  QChar quote;
+  for (qsizetype i = open; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == u'\'' || c == u'"') {
+      quote = c;
+    } else if (c == u'(') {
+      ++depth;
+    } else if (c == u')' && --depth == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+QStringList SplitTopLevel(const QString& list) {
+  QStringList items;
+  int depth = 0;
+  QChar quote;
+  QString item;
+  for (const QChar c : list) {
+    if (!quote.isNull()) {
+      if (c == quote) quote = QChar();
+    } else if (c == u'\'' || c == u'"') {
+      quote = c;
+    } else if (c == u'(') {
+      ++depth;
+    } else if (c == u')') {
+      --depth;
+    } else if (c == u',' && depth == 0) {
+      items << item;
+      item.clear();
+      continue;
+    }
+    item += c;
+  }
+  if (!item.trimmed().isEmpty()) items << item;
+  return items;
+}
+}  // namespace
+
+QStringList ColumnasSelect(const QString& sql, bool aliasOnly) {
+  QString statement = sql.trimmed();
+  if (statement.left(15).compare(QLatin1String("SELECT * FROM ("), Qt::CaseInsensitive) == 0) {
+    const qsizetype open = statement.indexOf(u'(');
+    const qsizetype inner = statement.indexOf(QLatin1String("SELECT"), 2, Qt::CaseInsensitive);
+    const qsizetype close = MatchingParen(statement, open);
+    if (inner >= 0 && close > inner) statement = statement.mid(inner, close - inner);
+  }
+  static const QRegularExpression selectWord(QStringLiteral("SELECT\\s"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression fromWord(QStringLiteral("\\sFROM\\s"), QRegularExpression::CaseInsensitiveOption);
+  const auto select = selectWord.match(statement);
+  if (!select.hasMatch()) return {};
+  const qsizetype start = select.capturedEnd();
+  const auto from = fromWord.match(statement, start);
+  QString list = statement.mid(start, from.hasMatch() ? from.capturedStart() - start : -1).trimmed();
+  static const QRegularExpression distinct(QStringLiteral("^DISTINCT\\s"), QRegularExpression::CaseInsensitiveOption);
+  list.remove(distinct);
+
+  QStringList columns;
+  for (const QString& item : SplitTopLevel(list)) {
+    QString column = AliasColumna(item);
+    if (aliasOnly) {
+      const qsizetype point = column.indexOf(u'.');
+      if (point >= 0) column = column.mid(point + 1);
+    }
+    columns << column;
+  }
+  return columns;
+}
+
+QString QuoteIdentifier(const QString& name) {
+  QString inner = name;
+  inner.replace(QLatin1String("`"), QLatin1String("``"));
+  return u'`' + inner + u'`';
+}
+
+QString SQLTextLiteral(const QString& text) {
+  QString inner = text;
+  inner.replace(QLatin1String("'"), QLatin1String("''"));
+  return u'\'' + inner + u'\'';
+}
