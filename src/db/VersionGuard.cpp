@@ -1,0 +1,177 @@
+#include "db/VersionGuard.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QHostInfo>
+#include <QNetworkInterface>
+#include <QRandomGenerator>
+#include <QSettings>
+
+#include "db/Connection.h"
+#include "db/DBError.h"
+#include "db/DBSettings.h"
+#include "db/DBUtils.h"
+#include "support/DateTime.h"
+#include "support/MvkStrings.h"
+#include "support/ProgramInfo.h"
+#include "support/UserInteraction.h"
+
+namespace {
+struct TVersionCache {
+  QString version = QStringLiteral("-2");
+  QString host;
+  QString database;
+} cache;
+bool terminating = false;
+bool activityVerified = false;
+
+const QString kVersionTable = QStringLiteral("VersionesProgramas");
+
+QString HashCode(const QString& salt, const QString& code) {
+  return QString::fromLatin1(QCryptographicHash::hash((salt + code).toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+QString ConnectionDatabase(TDBConnection& c, const QString& database) { return database.isEmpty() ? c.Database() : database; }
+
+void Terminate(const TOnClose& onClose) {
+  if (onClose) onClose(0);
+  terminating = true;
+  QCoreApplication::quit();
+}
+
+QString LocalAddress(bool mac) {
+  for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
+    if (i.flags().testFlag(QNetworkInterface::IsLoopBack) || !i.flags().testFlag(QNetworkInterface::IsUp)) continue;
+    for (const QNetworkAddressEntry& e : i.addressEntries())
+      if (e.ip().protocol() == QAbstractSocket::IPv4Protocol) return mac ? i.hardwareAddress() : e.ip().toString();
+  }
+  return mac ? QString() : QStringLiteral("Error al obtener la IP de la PC");
+}
+}  // namespace
+
+void ReiniciaVersionDB() { cache = TVersionCache(); }
+bool ProgramTerminating() { return terminating; }
+
+void SetRevertCode(const QString& code) {
+  const QString salt = QString::number(QRandomGenerator::system()->generate64(), 16);
+  QSettings(GetIniFileName(), QSettings::IniFormat).setValue(QStringLiteral("CONFIG/CodigoReversion"), salt + u'$' + HashCode(salt, code));
+}
+
+bool CheckRevertCode(const QString& code) {
+  const QString stored = QSettings(GetIniFileName(), QSettings::IniFormat).value(QStringLiteral("CONFIG/CodigoReversion")).toString();
+  const qsizetype sep = stored.indexOf(u'$');
+  return sep > 0 && HashCode(stored.left(sep), code) == stored.mid(sep + 1);
+}
+
+QString VersionDB(TDBConnection& c, const QString& requested) {
+  const QString database = ConnectionDatabase(c, requested);
+  const QString table = database.compare(c.Database(), Qt::CaseInsensitive) != 0 ? database + u'.' + kVersionTable : kVersionTable;
+  if (cache.version != QLatin1String("-2") && cache.host.compare(c.HostName(), Qt::CaseInsensitive) == 0 &&
+      cache.database.compare(database, Qt::CaseInsensitive) == 0)
+    return cache.version;
+  cache.host = c.HostName();
+  cache.database = database;
+  QString error;
+  CrearBaseDatos(c, database, error, QStringLiteral("'utf8_general_ci'"));
+  EjecutaSQL(&c, QStringLiteral("CREATE TABLE IF NOT EXISTS ") + table + QStringLiteral(" ( \r\n") +
+                     QStringLiteral("`ID` int(10) unsigned NOT NULL auto_increment,     \r\n"
+                                    "`Programa` varchar(100) default NULL,              \r\n"
+                                    "`Version` varchar(20) default NULL,                \r\n"
+                                    "PRIMARY KEY  (`ID`)                                \r\n"
+                                    ") ENGINE=MyISAM;                                   \r\n"));
+  AddKnownTable(kVersionTable);
+  AddKnownTable(QStringLiteral("ActivityLog"));
+  if (ExisteTabla(c, database, QStringLiteral("ActivityLog")))
+    EjecutaSQL(&c, QStringLiteral("DELETE FROM ") + database + QStringLiteral(".ActivityLog WHERE DATE(TS) < DATE_SUB(NOW(), INTERVAL 2 MONTH)"));
+  const QString program = SQLQuoted(GetProductName());
+  auto q = AbrirQry(&c, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE Programa = ") + program);
+  if (q->Eof()) {
+    cache.version = QStringLiteral("-1");
+    EjecutaSQL(&c, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (Programa) VALUES (") + program + u')');
+  } else {
+    const QVariant v = q->Value(QStringLiteral("Version"));
+    cache.version = v.isNull() ? QStringLiteral("-1") : v.toString();
+  }
+  if (CompareVersions(cache.version, GetProgramVersion(), 2) <= 0)
+    EjecutaSQL(&c, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Version = ") + SQLQuoted(GetProgramVersion()) +
+                       QStringLiteral(" WHERE Programa = ") + program);
+  return cache.version;
+}
+
+bool RevisaVersionPrograma(TDBConnection& c, const QString& requested, bool skip, const TOnClose& onClose) {
+  if (skip) return true;
+  if (terminating) return false;
+  const QString database = ConnectionDatabase(c, requested);
+  const QString stored = VersionDB(c, database);
+  const QString running = GetProgramVersion();
+  const int order = CompareVersions(running, stored, 2);
+  if (order == 0) return false;
+  if (order > 0) return true;
+  const QString text = QStringLiteral("La base de datos '%1' en '%2' ya fue accesada por un programa con la version %3, que es mas "
+                                      "reciente que la que se está usando actualmente (%4).\r\n")
+                           .arg(database, c.HostName(), stored, running) +
+                       QStringLiteral("Para evitar dañar la base de datos, el programa debe cerrarse.\r\n\r\n"
+                                      "Presione Aceptar para cerrar el programa, Ignorar para revertir la base de datos a esta "
+                                      "version del programa (Requiere contraseña).");
+  // Yes stands for "Aceptar" (close), No for "Ignorar" (revert with the code).
+  if (Ui().Confirm(text, QStringLiteral("Error"))) {
+    Terminate(onClose);
+    return false;
+  }
+  QString code;
+  if (Ui().InputPassword(QStringLiteral("Contraseña"), QStringLiteral("Ingrese la contraseña"), code) && CheckRevertCode(code)) {
+    const QString table = database.compare(c.Database(), Qt::CaseInsensitive) != 0 ? database + u'.' + kVersionTable : kVersionTable;
+    EjecutaSQL(&c, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Version = 0 WHERE Programa = ") + SQLQuoted(GetProductName()));
+    ReiniciaVersionDB();
+    return true;
+  }
+  Ui().ShowMessage(TMessageKind::Error, QStringLiteral("Contraseña equivocada"));
+  Terminate(onClose);
+  return false;
+}
+
+bool RevisaVersionEnHost(const QString& host, const QString& database, const QString& user, const QString& password,
+                         const TOnClose& onClose, bool skip) {
+  auto c = NuevaConeccion(host, database, user, password);
+  if (!c) throw ESQLError(QStringLiteral("No fue posible conectarse a la base de datos %1 en %2").arg(database, host));
+  return RevisaVersionPrograma(*c, database, skip, onClose);
+}
+
+void CreaActivityLog(TDBConnection& c) {
+  TDBObjectDefinition d;
+  IniciaTabla(d, QStringLiteral("ActivityLog"), scID | scPrimaryKey | scTS);
+  for (const char* line : {"FechaLocal datetime default NULL", "IP varchar(200) default NULL", "MAC varchar(200) default NULL",
+                           "Usuario varchar(200) default NULL", "Accion text default NULL", "Objeto varchar(200) default NULL",
+                           "IDObjeto int(11) default NULL", "Programa varchar(200) default NULL", "Version varchar(50) default NULL"})
+    d.Add(QLatin1String(line));
+  TerminaDefinicion(d);
+  RevisaObjeto(c.HostName(), c.Database(), DBUserName().isEmpty() ? c.User() : DBUserName(),
+               DBUserName().isEmpty() ? c.Password() : DBPassword(), d, true, true);
+}
+
+qlonglong RegistraActividad(TDBConnection* connection, const QString& accion, const QString& usuario, const QString& objeto,
+                            int idObjeto) {
+  if (!connection) connection = DefaultConnection();
+  if (!connection) throw EDatabaseError(QStringLiteral("No hay una conexión para registrar la actividad"));
+  if (!activityVerified) {
+    if (!ExisteTabla(*connection, connection->Database(), QStringLiteral("ActivityLog"))) CreaActivityLog(*connection);
+    activityVerified = true;
+  }
+  QString columns = QStringLiteral("FechaLocal,Usuario, Programa, IP, MAC, Accion, Version");
+  QString values = SQLDateTime(TDateTime::Now()) + u',' + SQLQuoted(usuario) + u',' + SQLQuoted(GetProductName()) + u',' +
+                   SQLQuoted(LocalAddress(false)) + u',' + SQLQuoted(LocalAddress(true)) + u',' + SQLQuoted(accion) + u',' +
+                   SQLQuoted(GetProgramVersion());
+  if (!objeto.isEmpty()) {
+    columns += QStringLiteral(",Objeto,IDObjeto");
+    values += u',' + SQLQuoted(objeto) + u',' + QString::number(idObjeto);
+  }
+  const QString sql = QStringLiteral("INSERT INTO ActivityLog (") + columns + QStringLiteral(") VALUES(") + values + u')';
+  try {
+    return EjecutaSQL(connection, sql);
+  } catch (const EDatabaseError&) {
+    CreaActivityLog(*connection);
+    const qlonglong id = EjecutaSQL(connection, sql);
+    activityVerified = id != -1;
+    return id;
+  }
+}

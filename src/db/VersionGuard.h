@@ -1,0 +1,28 @@
+#pragma once
+// The program-version guard of shared MySQL databases (table VersionesProgramas) and the activity log.
+#include <QString>
+
+#include "db/SchemaEngine.h"
+
+class TDBConnection;
+
+// The version recorded for this program in database (the connection's own when empty); "-1" when none.
+// The first read of a database in a run also purges ActivityLog rows older than two months.
+QString VersionDB(TDBConnection& connection, const QString& database);
+// True when the schema check is to go on (first use, or a newer program than the one recorded).
+bool RevisaVersionPrograma(TDBConnection& connection, const QString& database, bool skip, const TOnClose& onClose = {});
+bool RevisaVersionEnHost(const QString& host, const QString& database, const QString& user, const QString& password,
+                         const TOnClose& onClose = {}, bool skip = false);
+void ReiniciaVersionDB();
+
+// Set when the guard asked the program to end; later guards answer false at once.
+bool ProgramTerminating();
+
+// The revert code, kept in the INI only as a salted hash ("CONFIG"/"CodigoReversion").
+void SetRevertCode(const QString& code);
+bool CheckRevertCode(const QString& code);
+
+// Adds an ActivityLog row (creating the table when needed); answers the new ID.
+qlonglong RegistraActividad(TDBConnection* connection, const QString& accion, const QString& usuario = QString(),
+                            const QString& objeto = QString(), int idObjeto = 0);
+void CreaActivityLog(TDBConnection& connection);

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSettings>
+
+#include "MySqlFixture.h"
+#include "RecordingInteraction.h"
+#include "db/DBError.h"
+#include "db/ObjectDefinition.h"
+#include "db/SchemaEngine.h"
+#include "db/VersionGuard.h"
+#include "support/ProgramInfo.h"
+
+namespace {
+// "Name type" of each live column, in table order.
+QStringList Columns(TDBConnection& c, const QString& table) {
+  QStringList names;
+  for (auto q = AbrirQry(&c, QStringLiteral("SHOW FULL COLUMNS FROM ") + table); !q->Eof(); q->Next())
+    names << q->AsString(QStringLiteral("Field")) + u' ' + q->AsString(QStringLiteral("Type"));
+  return names;
+}
+
+TDBObjectDefinition ReportDefinition(const QString& clave) {
+  TDBObjectDefinition d;
+  IniciaTabla(d, QStringLiteral("R03"), scID | scPrimaryKey);
+  AgregaIndexada(d, QStringLiteral("Fecha datetime default NULL"));
+  d.Add(QStringLiteral("Clave ") + clave);
+  d.Add(QStringLiteral("Cuenta integer(11) default NULL"));
+  TerminaDefinicion(d);
+  return d;
+}
+}  // namespace
+
+TEST(ObjectDefinition, BuildsATableDefinition) {
+  TDBObjectDefinition d;
+  IniciaTabla(d, QStringLiteral("T"), scID | scPrimaryKey | scTS | scBorrado | scExtra);
+  d.Add(QStringLiteral("ID int(11) NOT NULL auto_increment"));  // already there: kept once by the end
+  AgregaIndexada(d, QStringLiteral("`Fecha` datetime"), ikUnique);
+  TerminaDefinicion(d);
+  EXPECT_EQ(d.Lines.first(), QStringLiteral("CREATE TABLE T ("));
+  EXPECT_TRUE(d.Lines.contains(QStringLiteral("UNIQUE INDEX IDXFecha(Fecha)")));
+  EXPECT_EQ(d.Lines.at(d.Lines.size() - 3), QStringLiteral(")"));
+  EXPECT_EQ(d.Lines.at(d.Lines.size() - 2), QStringLiteral("COLLATE='utf8_general_ci'"));
+  EXPECT_EQ(d.Lines.last(), QStringLiteral("ENGINE=MyISAM;"));
+  EXPECT_FALSE(d.Lines.at(d.Lines.size() - 4).endsWith(u','));
+  EXPECT_TRUE(d.Lines.at(1).endsWith(u','));
+}
+
+class TSchemaTest : public TMySqlTest {
+protected:
+  void SetUp() override {
+    TMySqlTest::SetUp();
+    Recorder().Clear();
+    ReiniciaVersionDB();
+  }
+  void Revisa(TDBObjectDefinition d, bool drop = false) {
+    RevisaObjeto(host_, database_, user_, password_, d, drop, true);
+  }
+};
+
+TEST_F(TSchemaTest, CreatesThenLeavesAnEqualTableAlone) {
+  Revisa(ReportDefinition(QStringLiteral("varchar(20) default NULL")));
+  EXPECT_EQ(Columns(*db_, QStringLiteral("R03")),
+            (QStringList{QStringLiteral("ID int(11)"), QStringLiteral("Fecha datetime"), QStringLiteral("Clave varchar(20)"),
+                         QStringLiteral("Cuenta int(11)")}));
+  SetSchemaChanged(false);
+  Revisa(ReportDefinition(QStringLiteral("varchar(20) default NULL")));
+  EXPECT_FALSE(SchemaChanged()) << "integer(11) default NULL es int(11) nullable; IDXFecha ya existe";
+  EXPECT_TRUE(Recorder().messages.empty());
+}
+
+TEST_F(TSchemaTest, WidensAColumnAddsAndDropsColumns) {
+  Revisa(ReportDefinition(QStringLiteral("varchar(20) default NULL")));
+  EjecutaSQL(db_.get(), QStringLiteral("ALTER TABLE R03 ADD COLUMN Sobra int"));
+  EjecutaSQL(db_.get(), QStringLiteral("ALTER TABLE R03 DROP COLUMN Cuenta"));
+  Revisa(ReportDefinition(QStringLiteral("varchar(30) default NULL")), true);
+  EXPECT_EQ(Columns(*db_, QStringLiteral("R03")),
+            (QStringList{QStringLiteral("ID int(11)"), QStringLiteral("Fecha datetime"), QStringLiteral("Clave varchar(30)"),
+                         QStringLiteral("Cuenta int(11)")}));
+  EXPECT_TRUE(SchemaChanged());
+}
+
+TEST_F(TSchemaTest, FailedStatementIsScriptedShownAndSkipped) {
+  Revisa(ReportDefinition(QStringLiteral("varchar(20) default NULL")));
+  TDBObjectDefinition d = ReportDefinition(QStringLiteral("varchar(20) default NULL"));
+  d.Lines.insert(2, QStringLiteral("Mala tipoquenoexiste,"));
+  d.Lines.insert(3, QStringLiteral("Buena int(11) default NULL,"));
+  Revisa(d);
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_TRUE(Recorder().messages[0].text.startsWith(QStringLiteral("No fué posible crear la columna Mala de la tabla: R03\r\nError: ESQLError\r\n")));
+  EXPECT_TRUE(QFile::exists(HomePath(QStringLiteral("DEBUG/CreateTable_R03_Mala.sql"))));
+  EXPECT_TRUE(Columns(*db_, QStringLiteral("R03")).contains(QStringLiteral("Buena int(11)")));
+}
+
+TEST_F(TSchemaTest, ForeignKeysAndEngineOnInnoDB) {
+  TDBObjectDefinition parent;
+  IniciaTabla(parent, QStringLiteral("Padre"), scID | scPrimaryKey);
+  parent.Add(QStringLiteral("ENGINE=InnoDB;"));
+  TerminaDefinicion(parent);
+  Revisa(parent);
+  TDBObjectDefinition child;
+  IniciaTabla(child, QStringLiteral("Hijo"), scID | scPrimaryKey);
+  child.Add(QStringLiteral("IDPadre int(11) default NULL"));
+  child.Add(QStringLiteral("ENGINE=MyISAM;"));
+  TerminaDefinicion(child);
+  Revisa(child);
+  child.Lines.insert(3, QStringLiteral("FOREIGN KEY (IDPadre) REFERENCES Padre (ID) ON DELETE CASCADE,"));
+  child.Lines.last() = QStringLiteral("ENGINE=InnoDB;");
+  Revisa(child);
+  auto q = AbrirQry(db_.get(), QStringLiteral("show create table Hijo"));
+  const QString create = q->Value(1).toString();
+  EXPECT_TRUE(create.contains(QStringLiteral("ENGINE=InnoDB")));
+  EXPECT_TRUE(create.contains(QStringLiteral("REFERENCES `padre` (`ID`) ON DELETE CASCADE"), Qt::CaseInsensitive)) << create.toStdString();
+  SetSchemaChanged(false);
+  Revisa(child);
+  EXPECT_TRUE(Recorder().messages.empty());
+}
+
+TEST_F(TSchemaTest, UnionWithoutDistinctOrAllIsRefused) {
+  TDBObjectDefinition view;
+  view.ObjectType = otView;
+  view.ObjectName = QStringLiteral("V");
+  view.Add(QStringLiteral("CREATE VIEW V AS SELECT 1 AS A UNION SELECT 2"));
+  EXPECT_THROW(Revisa(view), EDatabaseError);
+  view.Lines[0] = QStringLiteral("CREATE VIEW V AS SELECT 1 AS A UNION ALL SELECT 2");
+  Revisa(view);
+  EXPECT_EQ(AbrirQry(db_.get(), QStringLiteral("SELECT COUNT(*) FROM V"))->Value(0).toInt(), 2);
+}
+
+TEST_F(TSchemaTest, VersionGuardRecordsFirstUseAndStopsOnANewerDatabase) {
+  EXPECT_TRUE(RevisaVersionEnHost(host_, database_, user_, password_));
+  auto q = AbrirQry(db_.get(), QStringLiteral("SELECT Version FROM VersionesProgramas WHERE Programa = 'CLARIGOS'"));
+  EXPECT_EQ(q->Value(0).toString(), GetProgramVersion());
+  ReiniciaVersionDB();
+  EXPECT_FALSE(RevisaVersionEnHost(host_, database_, user_, password_)) << "misma versión: nada que revisar";
+
+  EjecutaSQL(db_.get(), QStringLiteral("UPDATE VersionesProgramas SET Version = '99.1.0.0'"));
+  ReiniciaVersionDB();
+  SetRevertCode(QStringLiteral("secreto"));
+  Recorder().confirmAnswers = {false};  // Ignorar
+  Recorder().passwordAnswers = {QStringLiteral("secreto")};
+  EXPECT_TRUE(RevisaVersionEnHost(host_, database_, user_, password_));
+  EXPECT_EQ(AbrirQry(db_.get(), QStringLiteral("SELECT Version FROM VersionesProgramas"))->Value(0).toString(), QStringLiteral("0"));
+  EXPECT_FALSE(QSettings(GetIniFileName(), QSettings::IniFormat).value(QStringLiteral("CONFIG/CodigoReversion")).toString().contains(QStringLiteral("secreto")));
+}
+
+TEST_F(TSchemaTest, ActivityRowsAreWrittenAndOldOnesPurged) {
+  const qlonglong id = RegistraActividad(db_.get(), QStringLiteral("Prueba 'uno'"), QStringLiteral("ana"), QStringLiteral("Estación"), 4);
+  EXPECT_GT(id, 0);
+  EjecutaSQL(db_.get(), QStringLiteral("INSERT INTO ActivityLog (Accion, TS) VALUES ('vieja', DATE_SUB(NOW(), INTERVAL 3 MONTH))"));
+  ReiniciaVersionDB();
+  VersionDB(*db_, database_);
+  auto q = AbrirQry(db_.get(), QStringLiteral("SELECT Accion, Objeto, IDObjeto FROM ActivityLog"));
+  ASSERT_EQ(q->RecordCount(), 1);
+  EXPECT_EQ(q->AsString(QStringLiteral("Accion")), QStringLiteral("Prueba 'uno'"));
+  EXPECT_EQ(q->AsString(QStringLiteral("Objeto")), QStringLiteral("Estación"));
+}
