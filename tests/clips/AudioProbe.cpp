@@ -107,3 +107,14 @@ TAudioFacts ProbeAudio(const QString& path) {
   if (!facts.readable) facts.error = QStringLiteral("no samples decoded");
   return facts;
 }
+
+std::vector<TLoudStretch> Bridged(const std::vector<TLoudStretch>& loud, double maxGap) {
+  std::vector<TLoudStretch> bridged;
+  for (const TLoudStretch& stretch : loud) {
+    if (!bridged.empty() && stretch.from - bridged.back().to < maxGap)
+      bridged.back().to = stretch.to;
+    else
+      bridged.push_back(stretch);
+  }
+  return bridged;
+}

@@ -17,3 +17,7 @@ struct TAudioFacts {
 };
 
 TAudioFacts ProbeAudio(const QString& path);
+
+// Joins loud stretches separated by less than maxGap seconds: joining two AAC recordings without
+// re-encoding leaves a dip shorter than one frame where the second one begins.
+std::vector<TLoudStretch> Bridged(const std::vector<TLoudStretch>& loud, double maxGap);

@@ -1,0 +1,84 @@
+#include "clips/Mp4BoxSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <functional>
+#include <optional>
+
+#include "support/CmdSwitch.h"
+#include "support/DebugLog.h"
+#include "support/ProgramInfo.h"
+
+namespace {
+const QString kSection = QStringLiteral("MP4BOX/");
+
+struct TCache {
+  std::optional<QString> exePath, splitParams, catParams;
+};
+TCache cache;
+
+QString IniText(const QVariant& value) {
+  // QSettings reads an unquoted value holding commas as a list; the templates are plain text.
+  return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
+                                                  : value.toString();
+}
+
+// The switch, else the INI key, else the default (written back when shouldWrite allows it).
+QString Resolve(std::optional<QString>& slot, const QString& switchName, const QString& key,
+                const QString& defaultValue, const std::function<bool(const QString&)>& shouldWrite) {
+  if (slot) return *slot;
+  QString value;
+  if (!FindCmdSwitch(switchName, value)) {
+    QSettings ini(GetIniFileName(), QSettings::IniFormat);
+    if (ini.contains(kSection + key)) {
+      value = IniText(ini.value(kSection + key));
+    } else {
+      value = defaultValue;
+      if (shouldWrite(value)) {
+        ini.setValue(kSection + key, value);
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+          WriteLog(QStringLiteral("ClarigosUtils.MP4BOX -> no se pudo escribir ") + key + QStringLiteral(" en ") +
+                   GetIniFileName());
+      }
+    }
+  }
+  slot = value;
+  return value;
+}
+
+bool Always(const QString&) { return true; }
+}  // namespace
+
+QString DefaultMp4BoxExePath() {
+  const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+#ifdef Q_OS_WIN
+  return QDir(folder).filePath(QStringLiteral("clarigos-split.exe"));
+#else
+  return QDir(folder).filePath(QStringLiteral("clarigos-split"));
+#endif
+}
+
+QString Mp4BoxExePath() {
+  const QString path = Resolve(cache.exePath, QStringLiteral("MP4BOXEXEPATH"), QStringLiteral("EXEPATH"),
+                               DefaultMp4BoxExePath(), [](const QString& p) { return QFileInfo::exists(p); });
+  if (QFileInfo::exists(path) || !IsDebugMode()) return path;
+  // A developer's own splitter, used only in debug mode and never cached.
+  const QString debugPath =
+      QSettings(GetIniFileName(), QSettings::IniFormat).value(kSection + QStringLiteral("EXEPATHDEBUG")).toString();
+  return debugPath.isEmpty() ? path : debugPath;
+}
+
+QString Mp4BoxSplitParams() {
+  return Resolve(cache.splitParams, QStringLiteral("MP4BOXSPLITPARAMS"), QStringLiteral("SPLITPARAMS"),
+                 kDefaultSplitParams, Always);
+}
+
+QString Mp4BoxCatParams() {
+  return Resolve(cache.catParams, QStringLiteral("MP4BOXCATPARAMS"), QStringLiteral("CATPARAMS"),
+                 kDefaultCatParams, Always);
+}
+
+void ResetMp4BoxSettingsCache() { cache = TCache{}; }

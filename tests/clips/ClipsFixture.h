@@ -1,0 +1,23 @@
+#pragma once
+// Common set-up of the clip tests: the real splitter chosen by switch, a fresh recordings root and
+// output folder, the recorder cleared, debug mode off.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "support/DateTime.h"
+
+class ClipsTest : public testing::Test {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Copies a recording into root/"YYYY MM"/[sub/] named after its start moment.
+  QString Place(const QString& recording, TDateTime start, const QString& sub = QString()) const;
+  QString MonthPath(TDateTime moment) const;
+
+  static TDateTime At(int hour, int minute, double second, int day = 16, int month = 11, int year = 2023);
+
+  QString root_;
+  QString out_;
+};
