@@ -8,6 +8,10 @@
 #include "support/CmdSwitch.h"
 
 namespace {
+// Version stamp that GetFileVersion finds in every executable linking this file (the logger always does).
+[[gnu::used]] const char kVersionStamp[] = "CLARIGOS-FILE-VERSION:" CLARIGOS_VERSION_MAJOR "." CLARIGOS_VERSION_MINOR
+    "." CLARIGOS_VERSION_PATCH "." CLARIGOS_VERSION_TWEAK;
+
 std::mutex infoMutex;
 QString homeOverride;
 QString iniBaseOverride;
