@@ -1,0 +1,102 @@
+#include "shell/ConfigStore.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+#include "db/Connection.h"
+#include "db/DBError.h"
+#include "db/DBUtils.h"
+#include "db/SqlText.h"
+#include "support/ProgramInfo.h"
+
+std::unique_ptr<TDBConnection> AbrirConfigDB() {
+  auto connection = std::make_unique<TDBConnection>(kProtocolSQLite);
+  connection->SetDatabase(HomePath(QStringLiteral("Config.db")));
+  connection->Connect();
+  CrearTablaEstaciones(*connection);
+  return connection;
+}
+
+void CrearTablaEstaciones(TDBConnection& connection) {
+  EjecutaSQL(&connection, QStringLiteral(
+                              "CREATE TABLE IF NOT EXISTS Estaciones (\n"
+                              "  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                              "  Nombre TEXT,\n"
+                              "  CabinaIP TEXT,\n"
+                              "  RutaOyentor TEXT,\n"
+                              "  RutaGuardar TEXT,\n"
+                              "  Extra TEXT,\n"
+                              "  Borrado INTEGER DEFAULT 0,\n"
+                              "  TS TEXT DEFAULT CURRENT_TIMESTAMP\n"
+                              ")"));
+}
+
+QString LeerCampoEstacion(TDBConnection& connection, int id, const QString& column) {
+  static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  if (!identifier.match(column).hasMatch()) throw EDatabaseError(QStringLiteral("Nombre de columna no válido: ") + column);
+  auto q = AbrirQry(&connection, QStringLiteral("SELECT ID, ") + column + QStringLiteral(" FROM Estaciones WHERE ID = ") + QString::number(id));
+  return q->Eof() ? QString() : q->Value(column).toString();
+}
+
+void GuardarRutaGuardar(TDBConnection& connection, int id, const QString& folder) {
+  EjecutaSQL(&connection, QStringLiteral("UPDATE Estaciones SET RutaGuardar = ") + SQLTextLiteral(folder) +
+                              QStringLiteral(" WHERE ID = ") + QString::number(id));
+}
+
+QString SourceKindOf(const QString& extra) {
+  const QString first = extra.trimmed().section(u'\n', 0, 0).trimmed().toUpper();
+  if (first.isEmpty() || first == QLatin1String("AUREVIA")) return QStringLiteral("AUREVIA");
+  if (first == QLatin1String("DALET")) return QStringLiteral("DALET");
+  return QStringLiteral("FORMATO");
+}
+
+QString WithTrailingSeparator(const QString& folder) {
+  return folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
+}
+
+namespace {
+TStation StationFrom(const TMVKZQuery& q) {
+  return {q.Value(QStringLiteral("ID")).toInt(), q.AsString(QStringLiteral("Nombre")), q.AsString(QStringLiteral("CabinaIP")),
+          q.AsString(QStringLiteral("RutaOyentor")), q.AsString(QStringLiteral("RutaGuardar")), q.AsString(QStringLiteral("Extra"))};
+}
+const QString kSelect = QStringLiteral("SELECT ID, Nombre, CabinaIP, RutaOyentor, RutaGuardar, Extra FROM Estaciones");
+}  // namespace
+
+std::vector<TStation> ListarEstaciones(TDBConnection& connection) {
+  std::vector<TStation> list;
+  for (auto q = AbrirQry(&connection, kSelect + QStringLiteral(" ORDER BY ID")); !q->Eof(); q->Next()) list.push_back(StationFrom(*q));
+  return list;
+}
+
+std::optional<TStation> LeerEstacion(TDBConnection& connection, int id) {
+  auto q = AbrirQry(&connection, kSelect + QStringLiteral(" WHERE ID = ") + QString::number(id));
+  if (q->Eof()) return std::nullopt;
+  return StationFrom(*q);
+}
+
+QString GuardarEstacion(TDBConnection& connection, TStation& s) {
+  if (s.nombre.trimmed().isEmpty()) return QStringLiteral("El nombre de la estación es obligatorio.");
+  auto same = AbrirQry(&connection, QStringLiteral("SELECT ID FROM Estaciones WHERE Nombre = ") + SQLTextLiteral(s.nombre) +
+                                        QStringLiteral(" AND ID <> ") + QString::number(s.id));
+  if (!same->Eof()) return QStringLiteral("Ya existe una estación con el nombre \"%1\".").arg(s.nombre);
+  s.rutaOyentor = WithTrailingSeparator(s.rutaOyentor);
+  s.rutaGuardar = WithTrailingSeparator(s.rutaGuardar);
+  const QString values[] = {SQLTextLiteral(s.nombre), SQLTextLiteral(s.cabinaIP), SQLTextLiteral(s.rutaOyentor),
+                            SQLTextLiteral(s.rutaGuardar), SQLTextLiteral(s.extra)};
+  if (s.id == 0) {
+    s.id = static_cast<int>(EjecutaSQL(&connection, QStringLiteral("INSERT INTO Estaciones (Nombre, CabinaIP, RutaOyentor, RutaGuardar, Extra, Borrado) "
+                                                                   "VALUES (%1, %2, %3, %4, %5, 0)")
+                                                        .arg(values[0], values[1], values[2], values[3], values[4])));
+  } else {
+    EjecutaSQL(&connection, QStringLiteral("UPDATE Estaciones SET Nombre = %1, CabinaIP = %2, RutaOyentor = %3, RutaGuardar = %4, "
+                                           "Extra = %5 WHERE ID = %6")
+                                .arg(values[0], values[1], values[2], values[3], values[4], QString::number(s.id)));
+  }
+  return QString();
+}
+
+bool BorrarEstacion(TDBConnection& connection, int id) {
+  if (!LeerEstacion(connection, id)) return false;
+  EjecutaSQL(&connection, QStringLiteral("DELETE FROM Estaciones WHERE ID = ") + QString::number(id));
+  return true;
+}

@@ -1,0 +1,94 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/DBUtils.h"
+#include "shell/ConfigStore.h"
+#include "support/ProgramInfo.h"
+
+TEST(ConfigStore, CreatesConfigDbAndReadsBackFoldersExactly) {
+  const QString home = GetHomeFolder();
+  SetHomeFolder(TestEnv::NewTempFolder(QStringLiteral("cfg")));
+  {
+    auto db = AbrirConfigDB();
+    EXPECT_TRUE(QFile::exists(HomePath(QStringLiteral("Config.db"))));
+    TStation s{0, QStringLiteral("Estéreo Uno"), QStringLiteral("cabina1"), QStringLiteral("/grab"), QStringLiteral("/sal/"),
+               QStringLiteral("DALET\r\nsegunda línea\r\n")};
+    ASSERT_TRUE(GuardarEstacion(*db, s).isEmpty());
+    EXPECT_EQ(s.id, 1);
+    const QString folders[] = {QStringLiteral("C:\\Clarigos\\O'Brien\\"), QStringLiteral("/srv/it's here/"), QStringLiteral("\\\\pc\\d")};
+    for (const QString& folder : folders) {
+      GuardarRutaGuardar(*db, s.id, folder);
+      EXPECT_EQ(LeerCampoEstacion(*db, s.id, QStringLiteral("RutaGuardar")), folder);
+    }
+    EXPECT_EQ(LeerCampoEstacion(*db, s.id, QStringLiteral("Extra")), QStringLiteral("DALET\r\nsegunda línea\r\n"));
+    EXPECT_EQ(LeerCampoEstacion(*db, s.id, QStringLiteral("RutaOyentor")), QStringLiteral("/grab/"));
+    EXPECT_EQ(LeerCampoEstacion(*db, 99, QStringLiteral("CabinaIP")), QString());
+  }
+  SetHomeFolder(home);
+}
+
+TEST(ConfigStore, CatalogueRules) {
+  TDBConnection db(kProtocolSQLite);
+  db.SetDatabase(TestEnv::NewTempFolder() + QStringLiteral("/Config.db"));
+  db.Connect();
+  CrearTablaEstaciones(db);
+  TStation a{0, QStringLiteral("Radio"), {}, QStringLiteral("/a/"), QString(), {}};
+  ASSERT_TRUE(GuardarEstacion(db, a).isEmpty());
+  EXPECT_EQ(a.rutaOyentor, QStringLiteral("/a/")) << "only a missing separator is added";
+  EXPECT_EQ(a.rutaGuardar, QStringLiteral("/")) << "an empty folder becomes a single separator";
+  for (const QString& name : {QStringLiteral("radio"), QStringLiteral("Radió"), QStringLiteral("Radio ")}) {
+    TStation b{0, name, {}, {}, {}, {}};
+    EXPECT_TRUE(GuardarEstacion(db, b).isEmpty()) << name.toStdString();
+  }
+  TStation dup{0, QStringLiteral("Radio"), {}, {}, {}, {}};
+  EXPECT_FALSE(GuardarEstacion(db, dup).isEmpty());
+  TStation blank{0, QStringLiteral("  "), {}, {}, {}, {}};
+  EXPECT_FALSE(GuardarEstacion(db, blank).isEmpty());
+  EXPECT_EQ(ListarEstaciones(db).size(), 4u);
+  EXPECT_EQ(SourceKindOf(QString()), QStringLiteral("AUREVIA"));
+  EXPECT_EQ(SourceKindOf(QStringLiteral("dalet")), QStringLiteral("DALET"));
+  EXPECT_EQ(SourceKindOf(QStringLiteral("Clave,16,ftString")), QStringLiteral("FORMATO"));
+}
+
+#ifdef CLARIGOS_CLI_EXE
+TEST(StationsCli, AddSetListRemoveAndBadInput) {
+  const QString home = TestEnv::NewTempFolder(QStringLiteral("cli"));
+  const QString exe = QStringLiteral(CLARIGOS_CLI_EXE);
+  QString out, err;
+  ASSERT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name"),
+                               QStringLiteral("Radio Uno"), QStringLiteral("--booth"), QStringLiteral("10.1.1.1"),
+                               QStringLiteral("--recordings"), QStringLiteral("/grab"), QStringLiteral("--output=/sal")},
+                         &out, &err),
+            0)
+      << err.toStdString();
+  EXPECT_EQ(out, QStringLiteral("1\n"));
+
+  struct Bad {
+    QStringList args;
+  };
+  const Bad bad[] = {{{QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("Radio Uno")}},
+                     {{QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--booth"), QStringLiteral("x")}},
+                     {{QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("9"), QStringLiteral("--name"), QStringLiteral("x")}},
+                     {{QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("--extra-file"), home + QStringLiteral("/falta.txt")}},
+                     {{QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name")}},
+                     {{QStringLiteral("station"), QStringLiteral("remove"), QStringLiteral("uno")}}};
+  for (const Bad& b : bad) {
+    EXPECT_EQ(TestEnv::Run(exe, QStringList{QStringLiteral("--home"), home} + b.args, &out, &err), 2) << b.args.join(u' ').toStdString();
+    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+  }
+
+  qputenv("CLARIGOS_HOME", home.toUtf8());
+  EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("--extra"),
+                               QStringLiteral("DALET")}),
+            0);
+  EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("stations")}, &out), 0);
+  qunsetenv("CLARIGOS_HOME");
+  EXPECT_EQ(out, QStringLiteral("ID\tNombre\tCabinaIP\tRutaOyentor\tRutaGuardar\tFuente\n1\tRadio Uno\t10.1.1.1\t/grab/\t/sal/\tDALET\n"));
+  EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("remove"), QStringLiteral("1")}), 0);
+  EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("stations")}, &out), 0);
+  EXPECT_EQ(out.count(u'\n'), 1);
+}
+#endif
