@@ -1,0 +1,273 @@
+#include "audio/engine/AudioDecoder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <mutex>
+#include <vector>
+
+#include "audio/engine/FfmpegOwners.h"
+
+namespace {
+// Frames decoded before a seek target so that the codec's overlap is rebuilt before the first kept
+// sample (AAC needs one frame of history; two keep a margin).
+constexpr int64_t kSeekPrerollFrames = 2048;
+
+Audio::TError OpenErrorCode(int averror) {
+  if (averror == AVERROR(ENOENT) || averror == AVERROR(EACCES) || averror == AVERROR(EISDIR) ||
+      averror == AVERROR(EIO))
+    return Audio::kErrorFileOpen;
+  if (averror == AVERROR(ENOMEM)) return Audio::kErrorMem;
+  return Audio::kErrorFileForm;
+}
+}  // namespace
+
+struct TAudioDecoder::TImpl {
+  Ffmpeg::TFormat format;
+  Ffmpeg::TCodec codec;
+  Ffmpeg::TSwr swr;
+  Ffmpeg::TPacket packet{av_packet_alloc()};
+  Ffmpeg::TFrame frame{av_frame_alloc()};
+  AVStream* stream = nullptr;
+  int rate = 0;
+  int channels = 0;
+  int64_t length = 0;         // frames
+  bool lengthExact = true;    // false when the container only estimates it (then the end decides)
+  int64_t position = 0;       // frame of the next sample Read delivers
+  bool aligning = true;       // the next decoded frame's timestamp fixes where it starts
+  bool inputEnded = false;    // no more packets; the codec is being drained
+  bool codecEnded = false;
+  std::vector<int16_t> pending;  // converted samples not yet delivered
+  size_t pendingOffset = 0;      // in samples
+  int64_t pendingStart = 0;      // frame of pending[0] once aligned
+
+  int64_t FramesPending() const { return static_cast<int64_t>((pending.size() - pendingOffset) / channels); }
+
+  int64_t FrameOfTimestamp(int64_t ts) const {
+    const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
+    return av_rescale_q(ts - start, stream->time_base, AVRational{1, rate});
+  }
+
+  // Decodes the next frame into pending. false at the end of the stream or on a decoding failure
+  // (failed is set then).
+  bool DecodeMore(bool& failed) {
+    failed = false;
+    while (!codecEnded) {
+      const int got = avcodec_receive_frame(codec.get(), frame.get());
+      if (got == 0) {
+        Convert(failed);
+        av_frame_unref(frame.get());
+        if (failed) return false;
+        return true;
+      }
+      if (got == AVERROR_EOF) {
+        codecEnded = true;
+        break;
+      }
+      if (got != AVERROR(EAGAIN)) {
+        failed = true;
+        return false;
+      }
+      if (!FeedPacket(failed)) return false;
+    }
+    return false;
+  }
+
+  bool FeedPacket(bool& failed) {
+    if (inputEnded) return false;
+    for (;;) {
+      const int read = av_read_frame(format.get(), packet.get());
+      if (read < 0) {
+        inputEnded = true;
+        avcodec_send_packet(codec.get(), nullptr);
+        return true;
+      }
+      if (packet->stream_index != stream->index) {
+        av_packet_unref(packet.get());
+        continue;
+      }
+      const int sent = avcodec_send_packet(codec.get(), packet.get());
+      av_packet_unref(packet.get());
+      // A damaged packet is skipped like a decoder would on air; only a dead codec stops us.
+      if (sent < 0 && sent != AVERROR_INVALIDDATA && sent != AVERROR(EAGAIN)) {
+        failed = true;
+        return false;
+      }
+      return true;
+    }
+  }
+
+  void Convert(bool& failed) {
+    const int inFrames = frame->nb_samples;
+    int64_t frameStart = pendingStart + FramesPending();
+    const int64_t ts = frame->pts != AV_NOPTS_VALUE ? frame->pts : frame->best_effort_timestamp;
+    if (aligning && ts != AV_NOPTS_VALUE) frameStart = FrameOfTimestamp(ts);
+    if (pendingOffset >= pending.size()) {
+      pending.clear();
+      pendingOffset = 0;
+      pendingStart = frameStart;
+    }
+    const size_t oldSize = pending.size();
+    pending.resize(oldSize + static_cast<size_t>(inFrames) * channels);
+    uint8_t* out = reinterpret_cast<uint8_t*>(pending.data() + oldSize);
+    const int converted =
+        swr_convert(swr.get(), &out, inFrames, const_cast<const uint8_t**>(frame->extended_data), inFrames);
+    if (converted < 0) {
+      pending.resize(oldSize);
+      failed = true;
+      return;
+    }
+    pending.resize(oldSize + static_cast<size_t>(converted) * channels);
+    if (aligning) {
+      // Drop what lies before the wanted frame: the codec's priming after the start, the preroll
+      // after a seek.
+      const int64_t drop = std::clamp<int64_t>(position - pendingStart, 0, FramesPending());
+      pendingOffset += static_cast<size_t>(drop) * channels;
+      pendingStart += drop;
+      if (FramesPending() > 0) aligning = false;
+    }
+  }
+};
+
+TAudioDecoder::TAudioDecoder(std::unique_ptr<TImpl> impl) : impl_(std::move(impl)) {}
+TAudioDecoder::~TAudioDecoder() = default;
+
+std::unique_ptr<TAudioDecoder> TAudioDecoder::Open(const QString& path, bool mono, Audio::TError& error,
+                                                   QString& errorText) {
+  // Failures come back as values with the library's text; its own console chatter stays off.
+  static std::once_flag quiet;
+  std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
+  auto impl = std::make_unique<TImpl>();
+  auto fail = [&](Audio::TError code, const QString& text) {
+    error = code;
+    errorText = text;
+    return nullptr;
+  };
+  if (!impl->packet || !impl->frame) return fail(Audio::kErrorMem, QStringLiteral("out of memory"));
+  if (!QFileInfo(path).isFile()) return fail(Audio::kErrorFileOpen, QStringLiteral("not a file"));
+
+  AVFormatContext* rawFormat = nullptr;
+  const QByteArray localPath = QFile::encodeName(path);
+  int status = avformat_open_input(&rawFormat, localPath.constData(), nullptr, nullptr);
+  if (status < 0) return fail(OpenErrorCode(status), Ffmpeg::ErrorText(status));
+  impl->format.reset(rawFormat);
+  status = avformat_find_stream_info(impl->format.get(), nullptr);
+  if (status < 0) return fail(Audio::kErrorFileForm, Ffmpeg::ErrorText(status));
+
+  const AVCodec* codecInfo = nullptr;
+  status = av_find_best_stream(impl->format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codecInfo, 0);
+  if (status == AVERROR_DECODER_NOT_FOUND) return fail(Audio::kErrorCodec, Ffmpeg::ErrorText(status));
+  if (status < 0) return fail(Audio::kErrorFileForm, Ffmpeg::ErrorText(status));
+  impl->stream = impl->format->streams[status];
+  for (unsigned i = 0; i < impl->format->nb_streams; ++i)
+    if (impl->format->streams[i] != impl->stream) impl->format->streams[i]->discard = AVDISCARD_ALL;
+
+  impl->codec.reset(avcodec_alloc_context3(codecInfo));
+  if (!impl->codec) return fail(Audio::kErrorMem, QStringLiteral("out of memory"));
+  status = avcodec_parameters_to_context(impl->codec.get(), impl->stream->codecpar);
+  if (status < 0) return fail(Audio::kErrorCodec, Ffmpeg::ErrorText(status));
+  // With the packet time base known the codec shifts timestamps past the samples it skips.
+  impl->codec->pkt_timebase = impl->stream->time_base;
+  status = avcodec_open2(impl->codec.get(), codecInfo, nullptr);
+  if (status < 0) return fail(Audio::kErrorCodec, Ffmpeg::ErrorText(status));
+
+  impl->rate = impl->codec->sample_rate;
+  const int sourceChannels = impl->codec->ch_layout.nb_channels;
+  if (impl->rate <= 0 || sourceChannels <= 0)
+    return fail(Audio::kErrorFormat, QStringLiteral("no sample rate or channels"));
+  impl->channels = mono ? 1 : std::min(sourceChannels, 2);
+
+  AVChannelLayout outLayout;
+  av_channel_layout_default(&outLayout, impl->channels);
+  AVChannelLayout inLayout;
+  if (impl->codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+    av_channel_layout_default(&inLayout, sourceChannels);
+  else
+    av_channel_layout_copy(&inLayout, &impl->codec->ch_layout);
+  SwrContext* rawSwr = nullptr;
+  status = swr_alloc_set_opts2(&rawSwr, &outLayout, AV_SAMPLE_FMT_S16, impl->rate, &inLayout,
+                               impl->codec->sample_fmt, impl->rate, 0, nullptr);
+  av_channel_layout_uninit(&inLayout);
+  av_channel_layout_uninit(&outLayout);
+  impl->swr.reset(rawSwr);
+  if (status < 0 || (status = swr_init(impl->swr.get())) < 0)
+    return fail(Audio::kErrorFormat, Ffmpeg::ErrorText(status));
+
+  const AVStream* st = impl->stream;
+  if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
+    impl->length = av_rescale_q(st->duration, st->time_base, AVRational{1, impl->rate});
+  } else if (impl->format->duration != AV_NOPTS_VALUE && impl->format->duration > 0) {
+    impl->length = av_rescale_q(impl->format->duration, AV_TIME_BASE_Q, AVRational{1, impl->rate});
+  } else {
+    impl->length = std::numeric_limits<int64_t>::max() / 4;
+    impl->lengthExact = false;
+  }
+  if (impl->format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) impl->lengthExact = false;
+
+  error = Audio::kOk;
+  errorText.clear();
+  return std::unique_ptr<TAudioDecoder>(new TAudioDecoder(std::move(impl)));
+}
+
+int TAudioDecoder::SampleRate() const { return impl_->rate; }
+int TAudioDecoder::Channels() const { return impl_->channels; }
+int64_t TAudioDecoder::LengthFrames() const { return impl_->length; }
+int64_t TAudioDecoder::PositionFrames() const { return impl_->position; }
+
+bool TAudioDecoder::Seek(int64_t frame) {
+  TImpl& d = *impl_;
+  if (frame < 0 || frame > d.length) return false;
+  if (frame == d.position) return true;
+  // Within what is already decoded: just skip forward.
+  if (!d.aligning && frame > d.position && frame - d.position < d.FramesPending()) {
+    d.pendingOffset += static_cast<size_t>(frame - d.position) * d.channels;
+    d.pendingStart = frame;
+    d.position = frame;
+    return true;
+  }
+  // The target may lie before the start: the packets that prime the codec come first then.
+  const int64_t start = d.stream->start_time == AV_NOPTS_VALUE ? 0 : d.stream->start_time;
+  const int64_t target =
+      av_rescale_q(frame - kSeekPrerollFrames, AVRational{1, d.rate}, d.stream->time_base) + start;
+  int status = av_seek_frame(d.format.get(), d.stream->index, target, AVSEEK_FLAG_BACKWARD);
+  if (status < 0) status = av_seek_frame(d.format.get(), d.stream->index, target, AVSEEK_FLAG_ANY);
+  if (status < 0) return false;
+  avcodec_flush_buffers(d.codec.get());
+  d.pending.clear();
+  d.pendingOffset = 0;
+  d.pendingStart = frame;
+  d.position = frame;
+  d.aligning = true;
+  d.inputEnded = false;
+  d.codecEnded = false;
+  return true;
+}
+
+int TAudioDecoder::Read(int16_t* out, int maxFrames) {
+  TImpl& d = *impl_;
+  int done = 0;
+  while (done < maxFrames && d.position < d.length) {
+    if (d.FramesPending() == 0 || d.aligning) {
+      bool failed = false;
+      if (!d.DecodeMore(failed)) {
+        if (failed && done == 0) return -1;
+        // The real end: an estimated length is corrected, a truncated file ends where its data ends.
+        if (!failed) d.length = d.position;
+        break;
+      }
+      continue;
+    }
+    const int64_t take = std::min<int64_t>({d.FramesPending(), maxFrames - done, d.length - d.position});
+    const size_t samples = static_cast<size_t>(take) * d.channels;
+    std::memcpy(out + static_cast<size_t>(done) * d.channels, d.pending.data() + d.pendingOffset,
+                samples * sizeof(int16_t));
+    d.pendingOffset += samples;
+    d.pendingStart += take;
+    d.position += take;
+    done += static_cast<int>(take);
+  }
+  return done;
+}
