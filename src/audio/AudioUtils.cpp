@@ -28,12 +28,6 @@ int LevelToDb(int peak) {
   return static_cast<int>(std::nearbyint(20.0 * std::log10(peak / 32768.0))) + 90;
 }
 
-double RoundDecimals(int decimals, double value) {
-  const double scale = std::pow(10.0, decimals);
-  // A hair of tolerance so that 3.25 stored as 3.2499999... still goes up.
-  return std::floor(value * scale + 0.5 + 1e-9) / scale;
-}
-
 TAudioFileNameParts DecodeAudioFileName(const QString& path) {
   const QString name = QFileInfo(path).completeBaseName();
   const qsizetype first = name.indexOf(u'-');

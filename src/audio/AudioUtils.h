@@ -1,6 +1,6 @@
 #pragma once
-// Small audio helpers shared by the player and its controls: error names, level scale, rounding and
-// the reading of code, performer and title from a recording's file name.
+// Small audio helpers shared by the player and its controls: error names, the level scale and the
+// reading of code, performer and title from a recording's file name.
 #include <QString>
 
 // The engine's published name of an error code ("BASS_ERROR_FILEFORM"); empty for unknown codes.
@@ -9,9 +9,6 @@ QString BassErrorName(int code);
 // A 16-bit peak (0..32768) on the meters' 0..90 scale: 0 stays 0, otherwise
 // round-half-even(20 * log10(peak / 32768)) + 90.
 int LevelToDb(int peak);
-
-// Rounds to a number of decimals with halves going up (1.25 -> 1.3).
-double RoundDecimals(int decimals, double value);
 
 struct TAudioFileNameParts {
   QString code;

@@ -6,6 +6,7 @@
 #include "audio/AudioUtils.h"
 #include "audio/engine/AudioEngine.h"
 #include "support/DebugLog.h"
+#include "support/RoundDecimals.h"
 
 namespace {
 // Owns a decoding stream for the length of a search.

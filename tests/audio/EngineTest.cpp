@@ -172,7 +172,7 @@ TEST(AudioEngine, PauseHoldsThePositionAndVolumeSlidesEnd) {
   Audio::StreamFree(h);
 }
 
-TEST(AudioUtils, ErrorNamesLevelsRoundingAndFileNames) {
+TEST(AudioUtils, ErrorNamesLevelsAndFileNames) {
   EXPECT_EQ(BassErrorName(0), QStringLiteral("BASS_OK"));
   EXPECT_EQ(BassErrorName(41), QStringLiteral("BASS_ERROR_FILEFORM"));
   EXPECT_EQ(BassErrorName(-1), QStringLiteral("BASS_ERROR_UNKNOWN"));
@@ -184,8 +184,6 @@ TEST(AudioUtils, ErrorNamesLevelsRoundingAndFileNames) {
   for (const LevelCase c : {LevelCase{0, 0}, LevelCase{1, 0}, LevelCase{32768, 90}, LevelCase{16384, 84},
                             LevelCase{3277, 70}})
     EXPECT_EQ(LevelToDb(c.peak), c.db) << c.peak;
-  EXPECT_DOUBLE_EQ(RoundDecimals(1, 3.25), 3.3);
-  EXPECT_DOUBLE_EQ(RoundDecimals(1, 3.24), 3.2);
   struct NameCase {
     const char* path;
     const char* code;
