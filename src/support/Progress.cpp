@@ -1,6 +1,7 @@
 #include "support/Progress.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <vector>
 
 #include "support/DebugLog.h"
@@ -56,6 +57,12 @@ void InstallProgressViewFactory(TProgressViewFactory factory) { State().factory 
 int ProgressAdd(int max, const QString& title, int levels, const QString& caption, bool showCancel) {
   ProgressState& s = State();
   Q_ASSERT_X(levels >= 1 && max >= 0, "ProgressAdd", "Levels < 1 o Max < 0");
+  if (levels < 1 || max < 0) {
+    // A programming fault; release builds record it and carry on with the nearest sound values.
+    WriteLog(QStringLiteral("mvkUtils.ProgressAdd -> Levels (%1) o Max (%2) fuera de rango.").arg(levels).arg(max));
+    levels = std::max(levels, 1);
+    max = std::max(max, 0);
+  }
   if (!s.view) {
     auto onCancel = [] { State().cancelled = true; };
     s.view = s.factory ? s.factory(onCancel) : std::make_unique<TSilentProgressView>();

@@ -1,0 +1,52 @@
+#pragma once
+// The shared progress window: stacked labelled bars 40 px apart, an optional "Cancelar" button, sized to
+// its titles (up to the screen width) and never shrinking while open. It gives the focus back to the
+// control that had it when the window opened. Core code drives it through the Progress* calls.
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+#include "support/Progress.h"
+
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+class TMvkfrmProgress : public QWidget, public TProgressView {
+  Q_OBJECT
+public:
+  explicit TMvkfrmProgress(std::function<void()> onCancel);
+  ~TMvkfrmProgress() override;
+
+  void SetCaption(const QString& caption) override;
+  void AddBar(int max, const QString& title) override;
+  void SetBarPosition(int index, int position) override;
+  void SetBarMax(int index, int max) override;
+  void SetBarTitle(int index, const QString& title) override;
+  void RemoveLastBar() override;
+  void ShowCancel() override;
+  void ShowWindow() override;
+
+  const std::vector<QProgressBar*>& Bars() const { return bars_; }
+  const std::vector<QLabel*>& Titles() const { return titles_; }
+  QPushButton* CancelButton() const { return cancel_; }
+  // The open window, if any.
+  static TMvkfrmProgress* Current();
+
+protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+private:
+  void FitTitle(QLabel* title);
+  void SetClientSize(int width, int height);
+  QRect ScreenArea() const;
+
+  std::function<void()> onCancel_;
+  std::vector<QProgressBar*> bars_;
+  std::vector<QLabel*> titles_;
+  QPushButton* cancel_ = nullptr;
+  int cancelTop_ = 0;
+  QPointer<QWidget> savedWindow_;
+  QPointer<QWidget> savedFocus_;
+};

@@ -1,0 +1,21 @@
+#pragma once
+// The GUI's answers to what core code asks of the user: message boxes, yes/no questions, the folder
+// picker, the masked password prompt, event processing and the busy cursor.
+#include "support/UserInteraction.h"
+
+class TQtInteraction : public TUserInteraction {
+public:
+  ~TQtInteraction() override;
+  void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
+  bool Confirm(const QString& text, const QString& caption) override;
+  QString SelectFolder(const QString& caption, const QString& startFolder) override;
+  bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
+  void ProcessEvents() override;
+  void SetBusyCursor(bool busy) override;
+
+private:
+  bool cursorOverridden_ = false;
+};
+
+// Installs TQtInteraction and the Qt progress window. The GUI's main() calls it once the QApplication exists.
+void InstallQtInteraction();

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "QtPrinters.h"
+#include "RecordingInteraction.h"
+#include "TestEnv.h"
+#include "support/DebugLog.h"
+#include "support/MvkProgressWindow.h"
+#include "support/Progress.h"
+#include "support/QtInteraction.h"
+
+namespace {
+class ProgressWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    InstallProgressViewFactory(
+        [](std::function<void()> onCancel) { return std::make_unique<TMvkfrmProgress>(std::move(onCancel)); });
+    Recorder().Clear();
+  }
+  void TearDown() override {
+    if (ProgressWindowExists()) ProgressRemove(0);
+    InstallProgressViewFactory({});
+    SetDebugMode(false);
+  }
+  static TMvkfrmProgress& Window() { return *TMvkfrmProgress::Current(); }
+};
+
+QString TodaysLog() {
+  QFile file(DailyLogFileName(QDateTime::currentDateTime()));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+}  // namespace
+
+TEST_F(ProgressWindow, NestedLevelsStackBarsFortyPixelsApart) {
+  EXPECT_EQ(ProgressAdd(10, QStringLiteral("Generando clarigos"), 3, QStringLiteral("Por favor espere..."), true), 0);
+  EXPECT_EQ(ProgressAdd(100, QStringLiteral("Archivo 1"), 3), 1);
+  ASSERT_NE(TMvkfrmProgress::Current(), nullptr);
+  TMvkfrmProgress& w = Window();
+  EXPECT_TRUE(w.isVisible());
+  ASSERT_EQ(w.Bars().size(), 2u);
+  EXPECT_EQ(w.Bars()[0]->geometry(), QRect(16, 23, w.width() - 32, 16));
+  EXPECT_EQ(w.Bars()[1]->geometry(), QRect(16, 63, w.width() - 32, 16));
+  EXPECT_EQ(w.Titles()[0]->pos(), QPoint(16, 8));
+  EXPECT_EQ(w.Titles()[1]->pos(), QPoint(16, 48));
+  EXPECT_EQ(w.Bars()[1]->maximum(), 100);
+  // Cancel button below the bars: 2 bars -> 104, window 104 + 25 + 16.
+  EXPECT_TRUE(w.CancelButton()->isVisible());
+  EXPECT_EQ(w.CancelButton()->y(), 104);
+  EXPECT_EQ(w.height(), 145);
+
+  ProgressSet(1, 40);
+  ProgressInc(0, 3, QStringLiteral("Clarigo 3 de 10"));
+  EXPECT_EQ(w.Bars()[1]->value(), 40);
+  EXPECT_EQ(w.Bars()[0]->value(), 3);
+  EXPECT_EQ(w.Titles()[0]->text(), QStringLiteral("Clarigo 3 de 10"));
+  ProgressSetMax(1, 50);
+  EXPECT_EQ(w.Bars()[1]->maximum(), 50);
+
+  const int height = w.height();
+  ProgressRemove(1);
+  EXPECT_EQ(w.Bars().size(), 1u);
+  EXPECT_EQ(w.height(), height);  // never shrinks
+  EXPECT_EQ(ProgressAdd(5, QStringLiteral("Archivo 2"), 3), 1);
+  EXPECT_EQ(w.Bars().size(), 2u);
+  ProgressRemove(0);
+  EXPECT_EQ(TMvkfrmProgress::Current(), nullptr);
+  EXPECT_FALSE(ProgressWindowExists());
+}
+
+TEST_F(ProgressWindow, LevelsBeyondTheCapacityGetNoBar) {
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(ProgressAdd(10, QStringLiteral("Nivel %1").arg(i), 3), i);
+  EXPECT_EQ(ProgressAdd(10, QStringLiteral("Nivel 3"), 3), 3);
+  EXPECT_EQ(Window().Bars().size(), 3u);
+  ProgressSet(3, 7);  // ignored without a bar
+  ProgressInc(3, 1, QStringLiteral("nada"));
+  for (QProgressBar* bar : Window().Bars()) EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(ProgressPosition(3), -1);
+  // A deeper caller asking for more levels raises the capacity.
+  ProgressRemove(3);
+  EXPECT_EQ(ProgressAdd(10, QStringLiteral("Nivel 3"), 5), 3);
+  EXPECT_EQ(Window().Bars().size(), 4u);
+}
+
+TEST_F(ProgressWindow, LongTitleWidensUpToTheScreen) {
+  ProgressAdd(10, QStringLiteral("Corto"), 2);
+  TMvkfrmProgress& w = Window();
+  EXPECT_EQ(w.width(), 271);
+  const QString medium(80, u'm');
+  ProgressAdd(10, medium, 2);
+  const int labelWidth = w.Titles()[1]->width();
+  ASSERT_GT(labelWidth, 271 - 32);
+  const int screenWidth = w.screen()->availableGeometry().width();
+  EXPECT_EQ(w.width(), std::min(labelWidth + 32, screenWidth));
+  EXPECT_EQ(w.Bars()[0]->width(), w.width() - 32);
+  EXPECT_EQ(w.Bars()[1]->width(), w.width() - 32);
+
+  ProgressRemove(1);
+  ProgressAdd(10, QString(1000, u'W'), 2);
+  EXPECT_EQ(w.width(), screenWidth);
+  EXPECT_EQ(w.Bars()[1]->width(), screenWidth - 32);
+  ProgressRemove(1);
+  ProgressAdd(10, QStringLiteral("x"), 2);
+  EXPECT_EQ(w.width(), screenWidth);  // never shrinks
+}
+
+TEST_F(ProgressWindow, CancelIsSeenUntilTheNextAdd) {
+  EXPECT_FALSE(ProgressCancelled());
+  ProgressAdd(10, QStringLiteral("Generando"), 2, QStringLiteral("Por favor espere..."), true);
+  EXPECT_EQ(Window().windowTitle(), QStringLiteral("Por favor espere..."));
+  EXPECT_FALSE(ProgressCancelled());
+  Window().CancelButton()->click();
+  EXPECT_TRUE(ProgressCancelled());
+  EXPECT_FALSE(Window().CancelButton()->isEnabled());
+  ProgressAdd(10, QStringLiteral("Archivo"), 2, QStringLiteral("Otro título"));
+  EXPECT_FALSE(ProgressCancelled());
+  EXPECT_EQ(Window().windowTitle(), QStringLiteral("Otro título"));
+  EXPECT_TRUE(Window().CancelButton()->isVisible());  // stays once shown
+  ProgressRemove(0);
+  EXPECT_FALSE(ProgressCancelled());
+}
+
+TEST_F(ProgressWindow, FocusGoesBackToTheControlThatHadIt) {
+  QWidget form;
+  auto* layout = new QVBoxLayout(&form);
+  auto* first = new QLineEdit(&form);
+  auto* second = new QLineEdit(&form);
+  layout->addWidget(first);
+  layout->addWidget(second);
+  form.show();
+  QApplication::setActiveWindow(&form);
+  second->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), second);
+
+  ProgressAdd(10, QStringLiteral("Trabajando"), 3);
+  ProgressAdd(10, QStringLiteral("Más"), 3);
+  first->setFocus();
+  QApplication::processEvents();
+  ProgressRemove(1);
+  EXPECT_TRUE(ProgressWindowExists());
+  ProgressRemove(0);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), second);
+}
+
+TEST_F(ProgressWindow, MisuseIsLoggedOrShownInDebugMode) {
+  struct Case {
+    const char* label;
+    std::function<void()> call;
+    QString text;
+  } cases[] = {
+      {"remove", [] { ProgressRemove(0); },
+       QStringLiteral("La forma frmProgress no esta asignada. se está intentando quitar un progress que no existe.")},
+      {"inc", [] { ProgressInc(0, 1); },
+       QStringLiteral("La forma frmProgress no esta asignada. se está intentando incrementar un progress que no existe.")},
+      {"set", [] { ProgressSet(0, 1); },
+       QStringLiteral("La forma frmProgress no esta asignada. se está intentando asignar el progreso de un progress que no existe.")},
+      {"max", [] { ProgressSetMax(0, 1); },
+       QStringLiteral("La forma frmProgress no esta asignada. se está intentando cambiar el maximo de un progress que no existe.")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Recorder().Clear();
+    SetDebugMode(false);
+    c.call();
+    EXPECT_TRUE(Recorder().messages.empty());
+    EXPECT_TRUE(TodaysLog().contains(c.text + QStringLiteral("\r\n")));
+    EXPECT_FALSE(ProgressWindowExists());
+
+    SetDebugMode(true);
+    c.call();
+    ASSERT_EQ(Recorder().messages.size(), 1u);
+    EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+    EXPECT_EQ(Recorder().messages[0].text, c.text);
+  }
+}
+
+TEST_F(ProgressWindow, WaitCursorNestsAndStaysOffWhileTheWindowIsOpen) {
+  BeginWaitCursor();
+  BeginWaitCursor();
+  EndWaitCursor();
+  EXPECT_TRUE(Recorder().busyCursor);
+  EndWaitCursor();
+  EXPECT_FALSE(Recorder().busyCursor);
+  EXPECT_EQ(WaitCursorDepth(), 0);
+
+  ProgressAdd(1, QStringLiteral("x"));
+  BeginWaitCursor();  // ignored: the window keeps the program responsive
+  EXPECT_FALSE(Recorder().busyCursor);
+  EXPECT_EQ(WaitCursorDepth(), 0);
+  ProgressRemove(0);
+  EndWaitCursor();
+  EXPECT_EQ(WaitCursorDepth(), 0);
+  EXPECT_FALSE(Recorder().busyCursor);
+}
+
+TEST(QtInteraction, BusyCursorUsesTheOverrideCursor) {
+  auto previous = InstallUserInteraction(std::make_unique<TQtInteraction>());
+  ASSERT_EQ(QApplication::overrideCursor(), nullptr);
+  BeginWaitCursor();
+  BeginWaitCursor();
+  EndWaitCursor();
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  EndWaitCursor();
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EndWaitCursor();  // unbalanced end restores nothing more
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  InstallUserInteraction(std::move(previous));
+}

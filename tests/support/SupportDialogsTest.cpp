@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
+#include <cstdio>
+
+#include "QtPrinters.h"
+#include "support/FormReadOnly.h"
+#include "support/PasswordDialog.h"
+#include "support/TerminalProgress.h"
+
+namespace {
+// Runs action on the modal dialog once it is shown.
+void OnModal(std::function<void(TPasswordDialog*)> action) {
+  QTimer::singleShot(0, [action] {
+    auto* dialog = qobject_cast<TPasswordDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    action(dialog);
+  });
+}
+}  // namespace
+
+TEST(PasswordDialog, MaskedPromptReturnsTheTextOnlyWhenConfirmed) {
+  QString value = QStringLiteral("anterior");
+  OnModal([](TPasswordDialog* d) {
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Contraseña"));
+    EXPECT_EQ(d->Prompt()->text(), QStringLiteral("Ingrese la contraseña"));
+    EXPECT_EQ(d->Edit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(d->Edit()->maxLength(), 255);
+    EXPECT_EQ(d->Edit()->selectedText(), QStringLiteral("anterior"));
+    EXPECT_GT(d->Edit()->y(), d->Prompt()->geometry().bottom());
+    d->Edit()->setText(QStringLiteral("s3creta"));
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("OK")) b->click();
+  });
+  EXPECT_TRUE(InputPassword(QStringLiteral("Contraseña"), QStringLiteral("Ingrese la contraseña"), value));
+  EXPECT_EQ(value, QStringLiteral("s3creta"));
+
+  OnModal([](TPasswordDialog* d) {
+    d->Edit()->setText(QStringLiteral("otra"));
+    for (QPushButton* b : d->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("Cancelar")) b->click();
+  });
+  EXPECT_FALSE(InputPassword(QStringLiteral("Insert password"), QStringLiteral("Insert code:"), value));
+  EXPECT_EQ(value, QStringLiteral("s3creta"));
+}
+
+TEST(FormReadOnly, EveryEditorStopsTakingChanges) {
+  QWidget form;
+  auto* line = new QLineEdit(&form);
+  auto* memo = new QPlainTextEdit(&form);
+  auto* spin = new QSpinBox(&form);
+  auto* check = new QCheckBox(&form);
+  auto* combo = new QComboBox(&form);
+  auto* button = new QPushButton(QStringLiteral("&Aceptar"), &form);
+  auto* table = new QTableWidget(2, 2, &form);
+  auto* label = new QLabel(&form);
+  SetFormReadOnly(&form);
+  EXPECT_TRUE(line->isReadOnly());
+  EXPECT_TRUE(memo->isReadOnly());
+  EXPECT_TRUE(spin->isReadOnly());
+  EXPECT_FALSE(check->isEnabled());
+  EXPECT_FALSE(combo->isEnabled());
+  EXPECT_FALSE(button->isEnabled());
+  EXPECT_EQ(table->editTriggers(), QAbstractItemView::NoEditTriggers);
+  EXPECT_TRUE(label->isEnabled());
+}
+
+TEST(TerminalProgress, WritesALineWhenSomethingVisibleChanges) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  {
+    TTerminalProgressView view(out);
+    view.AddBar(10, QStringLiteral("Generando"));
+    view.ShowWindow();
+    for (int i = 1; i <= 10; ++i) view.SetBarPosition(0, i);
+    view.AddBar(0, QStringLiteral("Descargando"));
+    view.ShowWindow();
+    view.SetBarPosition(1, 2048);
+    view.SetBarTitle(0, QStringLiteral("Clarigo 2"));
+    view.RemoveLastBar();
+  }
+  std::rewind(out);
+  QByteArray text;
+  char buffer[4096];
+  while (size_t n = std::fread(buffer, 1, sizeof buffer, out)) text.append(buffer, static_cast<qsizetype>(n));
+  std::fclose(out);
+  const QStringList lines = QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
+  QStringList expected;
+  for (int p = 0; p <= 100; p += 10) expected << QStringLiteral("Generando %1%").arg(p);
+  expected << QStringLiteral("Generando 100% | Descargando 0") << QStringLiteral("Generando 100% | Descargando 2048")
+           << QStringLiteral("Clarigo 2 100% | Descargando 2048") << QStringLiteral("Clarigo 2 100%");
+  EXPECT_EQ(lines, expected);
+}
