@@ -1,7 +1,6 @@
 #include "db/MemTable.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cmath>
@@ -16,25 +15,66 @@ QString TypeError(const QVariant& value, const TField& field) {
       .arg(value.toString(), field.FieldName(), NombreTipoCampo(field.DataType()));
 }
 
-// Day count of a text in one of the forms the program writes or the drivers return.
-bool ParseDayCount(const QString& text, double& days) {
-  const QString t = text.trimmed();
-  static const char* const kDateTimeForms[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
-                                               "yyyy-MM-dd", "dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy"};
-  for (const char* form : kDateTimeForms) {
-    const QDateTime dt = QDateTime::fromString(t, QLatin1String(form));
-    if (dt.isValid()) {
-      days = TDateTime::FromQDateTime(dt).value;
-      return true;
+// Reads `count` digits at pos (advancing it); false when they are not all digits.
+bool Digits(QStringView t, qsizetype& pos, int count, int& value) {
+  if (pos + count > t.size()) return false;
+  value = 0;
+  for (int i = 0; i < count; ++i) {
+    const QChar c = t[pos + i];
+    if (!c.isDigit()) return false;
+    value = value * 10 + c.digitValue();
+  }
+  pos += count;
+  return true;
+}
+
+// "HH:mm[:ss[.fff]]" from pos to the end, as seconds; hours may pass 24 (MySQL TIME values do).
+bool ParseClock(QStringView t, qsizetype pos, double& seconds) {
+  qsizetype colon = t.indexOf(u':', pos);
+  if (colon <= pos) return false;
+  int hours = 0, minutes = 0, secs = 0;
+  qsizetype p = pos;
+  if (!Digits(t, p, static_cast<int>(colon - pos), hours) || !Digits(t, ++p, 2, minutes)) return false;
+  double fraction = 0;
+  if (p < t.size()) {
+    if (t[p] != u':' || !Digits(t, ++p, 2, secs)) return false;
+    if (p < t.size()) {
+      bool ok = false;
+      if (t[p] != u'.') return false;
+      fraction = t.mid(p).toDouble(&ok);
+      if (!ok) return false;
     }
   }
-  // Times and durations: [-]h:mm[:ss[.fff]], hours may pass 24 (MySQL TIME values do).
-  static const QRegularExpression duration(QStringLiteral("^(-?)(\\d+):(\\d{2})(?::(\\d{2})(\\.\\d+)?)?$"));
-  const auto m = duration.match(t);
-  if (m.hasMatch()) {
-    const double seconds = m.captured(2).toDouble() * 3600 + m.captured(3).toDouble() * 60 + m.captured(4).toDouble() +
-                           (m.captured(5).isEmpty() ? 0.0 : m.captured(5).toDouble());
-    days = (m.captured(1).isEmpty() ? 1 : -1) * seconds / kSecondsPerDay;
+  seconds = hours * 3600.0 + minutes * 60.0 + secs + fraction;
+  return true;
+}
+
+// Day count of a text in one of the forms the program writes or the drivers return:
+// "yyyy-MM-dd[ HH:mm:ss[.zzz]]", "dd/MM/yyyy[ HH:mm:ss]", "[-]H:mm[:ss]" or a plain number.
+// Parsed by hand: a bulk load meets this once per cell.
+bool ParseDayCount(const QString& text, double& days) {
+  const QStringView t = QStringView(text).trimmed();
+  int y = 0, m = 0, d = 0;
+  qsizetype p = 0;
+  bool dated = false;
+  if (t.size() >= 10 && t[4] == u'-' && t[7] == u'-') {
+    dated = Digits(t, p, 4, y) && Digits(t, ++p, 2, m) && Digits(t, ++p, 2, d);
+  } else if (t.size() >= 10 && t[2] == u'/' && t[5] == u'/') {
+    dated = Digits(t, p, 2, d) && Digits(t, ++p, 2, m) && Digits(t, ++p, 4, y);
+  }
+  if (dated) {
+    const QDate date(y, m, d);
+    if (!date.isValid()) return false;
+    double seconds = 0;
+    if (p < t.size() && !((t[p] == u' ' || t[p] == u'T') && ParseClock(t, p + 1, seconds))) return false;
+    days = TDateTime::FromDate(y, m, d).value + seconds / kSecondsPerDay;
+    return true;
+  }
+  const bool negative = t.startsWith(u'-');
+  double seconds = 0;
+  if (t.contains(u':')) {
+    if (!ParseClock(t, negative ? 1 : 0, seconds)) return false;
+    days = (negative ? -seconds : seconds) / kSecondsPerDay;
     return true;
   }
   bool ok = false;
