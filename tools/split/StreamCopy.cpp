@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "AudioInput.h"
@@ -15,43 +16,60 @@ std::string SecondsText(double seconds) {
   return text;
 }
 
-Status CheckSameFormat(const AudioInput& first, const AudioInput& other) {
-  const AVCodecParameters* a = first.parameters();
-  const AVCodecParameters* b = other.parameters();
-  if (a->codec_id != b->codec_id || a->sample_rate != b->sample_rate ||
-      a->ch_layout.nb_channels != b->ch_layout.nb_channels)
-    return Status::Fail("\"" + other.path() + "\" no tiene el mismo formato de audio que \"" + first.path() +
+// What two recordings must share to be joined without re-encoding.
+struct TAudioFormat {
+  AVCodecID codec;
+  int sampleRate;
+  int channels;
+  std::string path;
+
+  explicit TAudioFormat(const AudioInput& input)
+      : codec(input.parameters()->codec_id),
+        sampleRate(input.parameters()->sample_rate),
+        channels(input.parameters()->ch_layout.nb_channels),
+        path(input.path()) {}
+};
+
+Status CheckSameFormat(const TAudioFormat& first, const AudioInput& other) {
+  const TAudioFormat format(other);
+  if (format.codec != first.codec || format.sampleRate != first.sampleRate || format.channels != first.channels)
+    return Status::Fail("\"" + other.path() + "\" no tiene el mismo formato de audio que \"" + first.path +
                         "\"; no se pueden unir sin recodificar");
   return Status::Ok();
 }
 }  // namespace
 
 Status JoinRecordings(const SplitCommand& command) {
-  std::vector<std::unique_ptr<AudioInput>> inputs;
   std::vector<std::string> paths{command.source};
   paths.insert(paths.end(), command.appended.begin(), command.appended.end());
+  // Every file must open before anything is written; only one stays open at a time, to keep memory low.
+  std::optional<TAudioFormat> format;
   for (const std::string& path : paths) {
-    auto input = std::make_unique<AudioInput>();
-    if (Status status = input->Open(path); !status.ok()) return status;
-    if (!inputs.empty())
-      if (Status status = CheckSameFormat(*inputs.front(), *input); !status.ok()) return status;
-    inputs.push_back(std::move(input));
+    AudioInput input;
+    if (Status status = input.Open(path); !status.ok()) return status;
+    if (!format)
+      format.emplace(input);
+    else if (Status status = CheckSameFormat(*format, input); !status.ok())
+      return status;
   }
 
-  const AudioInput& first = *inputs.front();
-  const AVRational timeBase = first.timeBase();
-  const int64_t frame = first.FrameDuration();
   AudioOutput output;
-  if (Status status = output.Open(command.out, first.parameters(), timeBase); !status.ok()) return status;
-
+  AVRational timeBase{1, 1};
+  int64_t frame = 0;
   // Packets are laid end to end. A packet is written only once the next one is known: a file's last
   // packet may be shortened by its end trim, but inside the joined stream it plays a whole frame.
   Packet pending = NewPacket();
   Packet packet = NewPacket();
   bool havePending = false;
   int64_t next = 0;
-  for (size_t i = 0; i < inputs.size(); ++i) {
-    AudioInput& input = *inputs[i];
+  for (size_t i = 0; i < paths.size(); ++i) {
+    AudioInput input;
+    if (Status status = input.Open(paths[i]); !status.ok()) return status;
+    if (i == 0) {
+      timeBase = input.timeBase();
+      frame = input.FrameDuration();
+      if (Status status = output.Open(command.out, input.parameters(), timeBase); !status.ok()) return status;
+    }
     for (;;) {
       bool atEnd = false;
       if (Status status = input.Read(packet.get(), atEnd); !status.ok()) return status;

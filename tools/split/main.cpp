@@ -2,6 +2,9 @@
 // copy. Exit code 0 on success; 1 when the work failed, 2 for a bad command line; the reason goes to
 // stderr and no partial output is left behind.
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <string>
 #include <vector>
 
@@ -14,6 +17,11 @@ extern "C" {
 
 int main(int argc, char** argv) {
   av_log_set_level(AV_LOG_ERROR);
+#ifdef __GLIBC__
+  // The container indexes grow by reallocation; kept in their own mappings they grow in place instead of
+  // being copied, which keeps a two-hour join's peak memory low.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
   std::string error;
   const auto command = ParseSplitCommand(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!command) {

@@ -1,0 +1,105 @@
+// Batch of 50 proof clips from a day of hourly recordings (10 of them crossing an hour), cut by the
+// program, against the same cuts done with the ffmpeg command line by stream copy, in the same run.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "clips/ClarigosUtils.h"
+#include "clips/ClipPaths.h"
+#include "support/CmdSwitch.h"
+#include "support/ProgramInfo.h"
+
+namespace {
+struct TItem {
+  TDateTime start;
+  int seconds;
+};
+constexpr int kMargin = 5;
+
+bool Run(const QString& program, const QStringList& args) {
+  QProcess process;
+  process.start(program, args);
+  return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool Ffmpeg(QStringList args) {
+  args.prepend(QStringLiteral("error"));
+  args.prepend(QStringLiteral("-loglevel"));
+  args.prepend(QStringLiteral("-y"));
+  return Run(QStringLiteral("ffmpeg"), args);
+}
+
+QString HourFile(const QString& root, TDateTime hour) {
+  return MonthFolder(root, hour) + u'/' + FormatDateTime(QStringLiteral("yyyymmdd_hhnnss"), hour) + ".m4a";
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir work;
+  SetHomeFolder(work.path());
+  SetCmdParameters({QStringLiteral("MP4BOXEXEPATH=") + QStringLiteral(CLARIGOS_SPLIT_EXE)});
+  const QString root = work.path() + QStringLiteral("/oyentor");
+  const QString ours = work.path() + QStringLiteral("/clarigos");
+  const QString theirs = work.path() + QStringLiteral("/ffmpeg");
+  QDir().mkpath(ours);
+  QDir().mkpath(theirs);
+
+  // One hour of mono 16 kHz AAC, copied for every hour of the day.
+  const TDateTime day = TDateTime::FromDate(2023, 11, 16);
+  const QString hour = work.path() + QStringLiteral("/hora.m4a");
+  if (!Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=16000:duration=3600", "-ac", "1", "-c:a", "aac",
+               "-b:a", "32k", hour})) {
+    std::fprintf(stderr, "ffmpeg could not make the recording\n");
+    return 1;
+  }
+  QDir().mkpath(MonthFolder(root, day));
+  for (int h = 0; h < 24; ++h) QFile::copy(hour, HourFile(root, day.AddSeconds(h * 3600.0)));
+
+  std::vector<TItem> items;
+  for (int i = 0; i < 40; ++i) items.push_back({day.AddSeconds(i % 23 * 3600.0 + 600 + i * 37), 30});
+  for (int i = 0; i < 10; ++i) items.push_back({day.AddSeconds(i * 3600.0 + 3590), 30});
+
+  QElapsedTimer timer;
+  timer.start();
+  QStringList errors;
+  for (size_t i = 0; i < items.size(); ++i) {
+    QString out = ours + QStringLiteral("/clip%1").arg(i);
+    ObtenerClarigoOyentor(root, out, kMargin, errors, items[i].seconds / kSecondsPerDay, items[i].start);
+  }
+  const double oursMs = timer.elapsed();
+  if (!errors.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(errors.join('\n')));
+    return 1;
+  }
+
+  timer.restart();
+  for (size_t i = 0; i < items.size(); ++i) {
+    const TDateTime from = items[i].start.AddSeconds(-kMargin);
+    const TDateTime to = items[i].start.AddSeconds(items[i].seconds + kMargin);
+    const TDateTime hourStart(from.value - FloorSeconds(from.value - from.DateOnly().value) % 3600 / kSecondsPerDay);
+    const long long a = FloorSeconds(from.value - hourStart.value);
+    const long long b = CeilSeconds(to.value - hourStart.value);
+    QString source = HourFile(root, hourStart);
+    if (b > 3600) {  // crossing: concatenate the two hours first
+      const QString list = theirs + QStringLiteral("/list.txt");
+      QFile file(list);
+      file.open(QIODevice::WriteOnly);
+      file.write(("file '" + source + "'\nfile '" + HourFile(root, hourStart.AddSeconds(3600)) + "'\n").toUtf8());
+      file.close();
+      const QString joined = theirs + QStringLiteral("/joined.m4a");
+      Ffmpeg({"-f", "concat", "-safe", "0", "-i", list, "-c", "copy", joined});
+      source = joined;
+    }
+    Ffmpeg({"-ss", QString::number(a), "-to", QString::number(b), "-i", source, "-c", "copy",
+            theirs + QStringLiteral("/clip%1.m4a").arg(i)});
+  }
+  const double theirsMs = timer.elapsed();
+  std::printf("clips: 50 clips (10 crossing an hour): clarigos %.0f ms, ffmpeg CLI %.0f ms, ratio %.2f (target <= 1.5)\n",
+              oursMs, theirsMs, oursMs / theirsMs);
+  return 0;
+}
