@@ -1,0 +1,81 @@
+// The booth (MySQL) side of the report: the main statement over the month tables that exist, and the
+// announcement rows derived from the gaps between aired items.
+#include <QDateTime>
+
+#include "db/Connection.h"
+#include "db/DBUtils.h"
+#include "db/MemTable.h"
+#include "db/MemTableLoad.h"
+#include "log/CamposReporte.h"
+#include "log/CargaReporte.h"
+#include "log/ConectarCabina.h"
+#include "log/Locuciones.h"
+#include "support/UserInteraction.h"
+
+namespace {
+std::optional<TDateTime> Moment(const QVariant& value) {
+  if (value.isNull() || !value.isValid()) return std::nullopt;
+  const QDateTime dt = value.toDateTime();
+  if (!dt.isValid()) return std::nullopt;
+  return TDateTime::FromQDateTime(dt);
+}
+
+// Keeps the table's controls disabled for the scope.
+struct TControlesDeshabilitados {
+  TMemTable& table;
+  explicit TControlesDeshabilitados(TMemTable& t) : table(t) { table.DisableControls(); }
+  ~TControlesDeshabilitados() { table.EnableControls(); }
+};
+
+void AgregarLocuciones(TMemTable& table, TDBConnection& connection, const TFiltroReporte& filtro,
+                       const QStringList& tables) {
+  std::vector<TItemAire> items;
+  {
+    auto query = AbrirQry(&connection, SentenciaLocuciones(filtro, tables));
+    const int fecha = query->FieldIndex(QStringLiteral("Fecha"));
+    const int fin = query->FieldIndex(QStringLiteral("fechafin"));
+    for (; !query->Eof(); query->Next()) items.push_back(TItemAire{Moment(query->Value(fecha)), Moment(query->Value(fin))});
+  }
+  const auto gaps = HuecosDeLocucion(InicioRango(filtro), items);
+  TControlesDeshabilitados disabled(table);
+  const QString spoken = QStringLiteral("LOCUCIÓN");
+  for (const THuecoLocucion& gap : gaps) {
+    table.Append();
+    table.FieldByName(QStringLiteral("Seleccionado")).SetInteger(1);
+    table.FieldByName(QStringLiteral("TipoAudio")).SetInteger(kTipoAudioLocucion);
+    table.FieldByName(QStringLiteral("Fecha")).SetDateTime(gap.inicio);
+    table.FieldByName(QStringLiteral("FechaFin")).SetDateTime(gap.fin);
+    table.FieldByName(QStringLiteral("DurAire")).SetFloat(gap.fin.value - gap.inicio.value);
+    table.FieldByName(QStringLiteral("Clave")).SetString(QString());
+    table.FieldByName(QStringLiteral("Titulo")).SetString(spoken);
+    table.FieldByName(QStringLiteral("Descripcion")).SetString(spoken);
+    table.FieldByName(QStringLiteral("Fuente")).SetString(spoken);
+    table.FieldByName(QStringLiteral("ID")).SetInteger(-1);
+    table.Post();
+  }
+  table.SortOnFields(QStringLiteral("Fecha;ID"));
+}
+}  // namespace
+
+bool TCargaReporte::CargarReporteAurevia(const TFiltroReporte& filtro, const TEstacionReporte& estacion) {
+  const auto connection = ConectarCabina(callbacks_, estacion.id, estacion.nombre);
+  if (!connection) return false;
+  // A month table appears only when its month starts: leave out the ones the booth does not have yet.
+  QStringList tables;
+  for (const QString& qualified : TablasDelRango(filtro)) {
+    const QString database = qualified.section(u'.', 0, 0);
+    const QString table = qualified.section(u'.', 1);
+    if (ExisteTabla(*connection, database, table)) tables << qualified;
+  }
+  if (tables.isEmpty()) {
+    Ui().ShowMessage(TMessageKind::Information,
+                     QStringLiteral("La computadora %1 no tiene reportes de las fechas elegidas.")
+                         .arg(callbacks_.CabinaIP(estacion.id)));
+    return false;
+  }
+  CargarEnMemoria(table_, connection.get(), SentenciaReporte(filtro, tables), QStringLiteral("Cargando datos ..."),
+                  true, false, true);
+  if (filtro.locuciones) AgregarLocuciones(table_, *connection, filtro, tables);
+  if (table_.Active()) table_.First();
+  return true;
+}

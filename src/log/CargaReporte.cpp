@@ -1,0 +1,82 @@
+#include "log/CargaReporte.h"
+
+#include "db/DBError.h"
+#include "db/FieldTypes.h"
+#include "db/MemTable.h"
+#include "db/MemTableLoad.h"
+#include "log/CamposReporte.h"
+#include "log/FormatoArchivo.h"
+#include "log/LeerArchivoLog.h"
+#include "log/TipoFuente.h"
+#include "support/DebugLog.h"
+#include "support/Progress.h"
+#include "support/UserInteraction.h"
+
+namespace {
+// Replaces the table's fields by the described layout's. Answers the reason when it cannot.
+QString PrepararTablaFormato(TMemTable& table, const std::vector<TCampoArchivo>& layout) {
+  table.Close();
+  LimpiarCampos(table);
+  for (const TCampoArchivo& f : CamposDeTabla(layout)) {
+    const TFieldType type = TipoCampo(f.type);
+    if (!IsStorableFieldType(type))
+      return QStringLiteral("El formato del archivo de reportes usa el tipo de campo desconocido %1 (campo %2).")
+          .arg(f.type, f.name);
+    AgregarCampo(table, f.name, type);
+  }
+  table.Open();
+  return QString();
+}
+}  // namespace
+
+bool TCargaReporte::Fail(const QString& message) {
+  Ui().ShowMessage(TMessageKind::Error, message);
+  return false;
+}
+
+bool TCargaReporte::Mostrar(const TFiltroReporte& filtro, const TEstacionReporte& estacion) {
+  if (!filtro.comerciales && !filtro.otrosAudios && !filtro.locuciones)
+    return Fail(QStringLiteral("No se ha seleccionado el tipo de audio a desplegar."));
+  const QString kind = TipoFuenteDeExtra(callbacks_.Extra(estacion.id));
+  TWaitCursor busy;
+  try {
+    if (ClaseDeFuente(kind) == TLogSourceKind::Described) return CargarArchivos(filtro, estacion, kind);
+    PrepararTablaReporte(table_);
+    if (ClaseDeFuente(kind) == TLogSourceKind::Dalet) return CargarArchivos(filtro, estacion, kind);
+    return CargarReporteAurevia(filtro, estacion);
+  } catch (const EDatabaseError& e) {
+    WriteLog(QStringLiteral("CargaReporte.Mostrar -> ") + e.Describe());
+    return Fail(e.Message());
+  }
+}
+
+bool TCargaReporte::CargarArchivos(const TFiltroReporte& filtro, const TEstacionReporte& estacion,
+                                   const QString& kind) {
+  std::vector<TCampoArchivo> layout = DaletLayout();
+  QString conditions;
+  if (ClaseDeFuente(kind) == TLogSourceKind::Described) {
+    const TFormatoArchivo format = ParseFormatoArchivo(kind);
+    layout = format.layout;
+    conditions = format.conditions;
+    if (layout.empty()) {
+      table_.Close();
+      table_.Open();
+      return true;  // not a usable description: the report stays empty
+    }
+    QString problem = ValidarFormato(layout, ParseCondiciones(conditions));
+    if (problem.isEmpty()) problem = PrepararTablaFormato(table_, layout);
+    if (!problem.isEmpty()) {
+      table_.Close();
+      table_.ClearFields();
+      return Fail(problem);
+    }
+  }
+  const QString pattern = callbacks_.CabinaIP(estacion.id);
+  bool ok = true;
+  const TDateTime last = filtro.hasta.DateOnly();
+  for (TDateTime day = filtro.desde.DateOnly(); day <= last; day = TDateTime(day.value + 1.0)) {
+    if (!LeerArchivoLog(table_, FormatDateTime(pattern, day), layout, conditions, filtro.clave, day)) ok = false;
+  }
+  if (table_.Active()) table_.First();
+  return ok;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The report grid's columns in grid order, shared by the window and the headless listing, and the
+// text each column shows for a stored value.
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+enum class TVistaColumna { Check, Image, DateTime, Time, Text };
+
+struct TColumnaReporte {
+  QString field;    // memory-table field
+  QString caption;  // grid header (empty for the tick and image columns)
+  QString name;     // name in listings ("Duración" for DurAire)
+  int width;        // pixels; 0 for the default width
+  TVistaColumna view;
+};
+
+const std::vector<TColumnaReporte>& ColumnasReporte();
+
+// Display text of a stored value (day counts for date and time columns); empty for null or a value
+// that cannot be shown.
+QString TextoColumna(const TColumnaReporte& column, const QVariant& stored);
+
+inline const QString kFormatoFechaReporte = QStringLiteral("dd/mm/yyyy hh:nn:ss");

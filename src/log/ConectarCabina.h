@@ -1,0 +1,14 @@
+#pragma once
+// The connection to a station's booth computer (the automation system's MySQL server). CabinaIP may be
+// "host:port" for a server that does not listen on 3306.
+#include <QString>
+#include <memory>
+
+#include "log/ClarigosCallbacks.h"
+
+class TDBConnection;
+
+// None, after telling the user why, when no station is selected, the station has no booth name, or
+// the booth cannot be reached. The caller owns the connection.
+std::unique_ptr<TDBConnection> ConectarCabina(const TClarigosCallbacks& callbacks, int stationID,
+                                              const QString& stationName);

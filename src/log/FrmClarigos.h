@@ -1,0 +1,103 @@
+#pragma once
+// The report window: station, dates, kinds and key; "Mostrar" fills the report table memReporte from
+// the station's log source; the grid shows it with a tick box per row. Everything it needs from the
+// configuration store arrives through the callbacks of CrearClarigos.
+#include <QWidget>
+#include <functional>
+
+#include "log/ClarigosCallbacks.h"
+#include "log/SentenciaReporte.h"
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTableView;
+class QToolButton;
+class TMemTable;
+class TMemTableModel;
+class TGridReporteModel;
+class TMVKZQuery;
+
+class TfrmClarigos : public QWidget {
+  Q_OBJECT
+public:
+  TfrmClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos, TClarigosCallbacks callbacks);
+  ~TfrmClarigos() override;
+
+  // What the batch generation and the player need from the window.
+  TMemTable& Reporte() const { return *memReporte_; }
+  int EstacionID() const;
+  QString Siglas() const;  // the selected station's name
+  int Segundos() const;
+  const TClarigosCallbacks& Callbacks() const { return callbacks_; }
+  int FilaActual() const;  // focused grid row, -1 when none
+  TFiltroReporte Filtro() const;
+  bool Cargando() const { return loading_; }
+
+  // The actions whose behaviour lives elsewhere: each stays disabled until its handler is set.
+  QAction* actGenerarArchivos() const { return actGenerarArchivos_; }
+  QAction* actReproducirAudio() const { return actReproducirAudio_; }
+  void SetOnGenerarArchivos(std::function<void()> handler);
+  void SetOnReproducirAudio(std::function<void()> handler);
+  // Called by the hidden click in the bottom panel's top-left corner (developer access).
+  void SetOnAccesoDesarrollador(std::function<void()> handler) { onAccesoDesarrollador_ = std::move(handler); }
+
+  void MarcarTodos(bool value);
+  void actMostrarExecute();
+  // Re-reads the station list, keeping the selected station when it is still there.
+  void RefrescarEstaciones();
+
+protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+  QWidget* CrearPanelSuperior();
+  QWidget* CrearPanelBotones();
+  void CrearGrid();
+  void EstacionCambiada();
+  void ActualizarPie();
+  void AsignarManejador(QAction* action, std::function<void()>& slot, std::function<void()> handler);
+
+  TClarigosCallbacks callbacks_;
+  TMVKZQuery* qryEstaciones_;
+  TMemTable* memReporte_;
+  TMemTableModel* memModel_ = nullptr;
+  TGridReporteModel* gridModel_ = nullptr;
+
+  QComboBox* cbEstaciones_ = nullptr;
+  QToolButton* btnEstaciones_ = nullptr;
+  QDateEdit* Fecha1_ = nullptr;
+  QDateEdit* Fecha2_ = nullptr;
+  QLineEdit* edClave_ = nullptr;
+  QCheckBox* chkComerciales_ = nullptr;
+  QCheckBox* chkOtrosAudios_ = nullptr;
+  QCheckBox* chkLocuciones_ = nullptr;
+  QTableView* cxgReportes_ = nullptr;
+  QLabel* lblCuenta_ = nullptr;
+  QWidget* pnlBotones_ = nullptr;
+  QSpinBox* edSegundos_ = nullptr;
+  QLabel* edRutaOyentor_ = nullptr;
+
+  QAction* actMostrar_ = nullptr;
+  QAction* actEstaciones_ = nullptr;
+  QAction* actSalir_ = nullptr;
+  QAction* actGenerarArchivos_ = nullptr;
+  QAction* actReproducirAudio_ = nullptr;
+  QAction* actSeleccionarTodos_ = nullptr;
+  QAction* actNoSeleccionar_ = nullptr;
+
+  std::function<void()> onGenerarArchivos_;
+  std::function<void()> onReproducirAudio_;
+  std::function<void()> onAccesoDesarrollador_;
+  bool loading_ = false;
+  bool closePending_ = false;
+};
+
+// Creates the report window inside owner (filling its client area, no border), selects the first
+// station of the list and shows it.
+TfrmClarigos* CrearClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos, TClarigosCallbacks callbacks);

@@ -1,0 +1,32 @@
+#pragma once
+// The report grid's model: the fixed grid columns over the report table's model, matched by field name
+// (a column whose field the table lacks stays empty), with the tick box, the audio-kind images and the
+// date and time texts. Changes of the source arrive as they are, so a bulk fill is one reset.
+#include <QAbstractTableModel>
+#include <QIcon>
+#include <vector>
+
+class TMemTableModel;
+
+class TGridReporteModel : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  explicit TGridReporteModel(TMemTableModel* source, QObject* parent = nullptr);
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+  // The three audio-kind pictures (commercials, music and other audio, spoken).
+  static QIcon ImagenTipoAudio(int imageIndex);
+
+private:
+  void MapColumns();
+  QVariant Stored(int row, int column) const;
+
+  TMemTableModel* source_;
+  std::vector<int> sourceColumn_;  // per grid column; -1 when the table has no such field
+};

@@ -1,0 +1,21 @@
+#pragma once
+// Reads one day's log file into the report table. The daily file itself is never opened: it is copied
+// into the program's temporary folder first (the automation system may be writing it) and the copy is
+// read and deleted.
+#include <QString>
+#include <vector>
+
+#include "log/FormatoArchivo.h"
+#include "support/DateTime.h"
+
+class TMemTable;
+
+// A missing file adds nothing and answers true. A file that cannot be copied or opened is reported
+// (error message and diagnostic log) and answers false. Every other line is appended when it passes the
+// key and the conditions; a value that does not fit its field leaves that field empty.
+bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector<TCampoArchivo>& layout,
+                    const QString& conditions, const QString& key, TDateTime day);
+
+// Decodes one line of a log file: UTF-8, or Latin-1 when the bytes are not valid UTF-8 (files written
+// by Windows automation systems).
+QString DecodificarLinea(QByteArrayView bytes);

@@ -1,0 +1,152 @@
+#include <QFile>
+
+#include "ReporteFixture.h"
+#include "log/FormatoArchivo.h"
+#include "support/TempFolder.h"
+
+namespace {
+QString DaletLine(const QStringList& values) {
+  QString line;
+  for (size_t i = 0; i < DaletLayout().size(); ++i)
+    line += values.value(qsizetype(i)).leftJustified(DaletLayout()[i].width, u' ', true);
+  return line;
+}
+
+void Write(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(content);
+}
+
+TDateTime Day(int d) { return TDateTime::FromDate(2024, 1, d); }
+}  // namespace
+
+class CargaArchivos : public TReporteTest {
+protected:
+  void SetUp() override {
+    TReporteTest::SetUp();
+    folder_ = TestEnv::NewTempFolder(QStringLiteral("dalet"));
+    cabinaIP_ = u'"' + folder_ + QStringLiteral("/LOG\"yyyymmdd\".TXT\"");
+  }
+  QString FileOf(int day) const { return folder_ + QStringLiteral("/LOG202401%1.TXT").arg(day, 2, 10, QLatin1Char('0')); }
+  QString folder_;
+};
+
+TEST_F(CargaArchivos, DaletDaysWithOneMissing) {
+  extra_ = QStringLiteral("  dalet \r\n");
+  Write(FileOf(1), (DaletLine({"XEABC", "08:00:00", "30", "K1", "Spot uno", "Cliente", "CARTUCHERA", "C1"}) + "\r\n" +
+                    DaletLine({"XEABC", "09:00:00", "20", "K2", "Spot dos", "Cliente", "BOTONES", "C2"}).left(155) +
+                    "\r\n\r\n   \r\n")
+                       .toUtf8());
+  Write(FileOf(3), DaletLine({"XEABC", "23:59:50", "15.5", "K3", "Spot tres"}).toUtf8());
+  ASSERT_TRUE(Mostrar(Day(1), Day(3)));
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+  ASSERT_EQ(table_.RecordCount(), 3);
+  EXPECT_EQ(Moment(0, "Fecha"), "01/01/2024 08:00:00");
+  EXPECT_EQ(Moment(0, "FechaFin"), "01/01/2024 08:00:30");
+  EXPECT_EQ(Text(0, "Fuente"), "CARTUCHERA");
+  EXPECT_EQ(Text(1, "Clave"), "K2");
+  EXPECT_EQ(Text(1, "Fuente"), "BOTONES");  // the cut-short line keeps every field but the last
+  EXPECT_EQ(Moment(2, "Fecha"), "03/01/2024 23:59:50");
+  EXPECT_EQ(FormatDateTime("dd/mm/yyyy hh:nn:ss.zzz", TDateTime(Value(2, "FechaFin").toDouble())),
+            "04/01/2024 00:00:05.500");
+  EXPECT_FALSE(Value(0, "Seleccionado").isValid());
+  EXPECT_FALSE(Value(0, "TipoAudio").isValid());
+  // The scratch copies are gone and the daily files are untouched.
+  EXPECT_TRUE(QDir(GetProgramTempFolder()).entryList(QDir::Files).filter("LOG2024").isEmpty());
+  EXPECT_TRUE(QFile::exists(FileOf(1)));
+}
+
+TEST_F(CargaArchivos, KeyFilterAndBadLinesNeverStopTheLoad) {
+  extra_ = QStringLiteral("DALET");
+  QByteArray content;
+  content += DaletLine({"X", "no es hora", "abc", "K1", "malo"}).toUtf8() + "\n";
+  content += QByteArray("\xff\xfe corto\n");
+  // A line written in Latin-1 by a Windows automation system.
+  content += DaletLine({"X", "10:00:00", "5", "K1", "LOCUCION"}).toLatin1().replace("LOCUCION", "LOCUCI\xd3N") + "\n";
+  content += DaletLine({"X", "11:00:00", "5", "K2", "otra"}).toUtf8() + "\n";
+  Write(FileOf(2), content);
+  ASSERT_TRUE(Mostrar(Day(2), Day(2), QStringLiteral("K1")));
+  ASSERT_EQ(table_.RecordCount(), 2);
+  EXPECT_EQ(Moment(0, "Fecha"), "02/01/2024 00:00:00");
+  EXPECT_FALSE(Value(0, "DurAire").isValid());
+  EXPECT_EQ(Text(1, "Titulo"), QString::fromUtf8("LOCUCIÓN"));
+}
+
+TEST_F(CargaArchivos, UnreadableDayIsReportedAndTheOthersLoad) {
+  extra_ = QStringLiteral("DALET");
+  Write(FileOf(1), DaletLine({"X", "10:00:00", "5", "K1"}).toUtf8());
+  QDir().mkpath(FileOf(2));  // a folder where the day's file should be: it cannot be read
+  Write(FileOf(3), DaletLine({"X", "10:00:00", "5", "K3"}).toUtf8());
+  EXPECT_FALSE(Mostrar(Day(1), Day(3)));
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].startsWith("No posible abrir el archivo ")) << Messages()[0].toStdString();
+  EXPECT_TRUE(Messages()[0].contains(".\r\n\r\nEFOpenError: "));
+  ASSERT_EQ(table_.RecordCount(), 2);
+  EXPECT_EQ(Text(1, "Clave"), "K3");
+}
+
+TEST_F(CargaArchivos, DescribedFormatThenDaletRestoresTheDesignedFields) {
+  extra_ = QStringLiteral(
+      "# Formato de la estación\r\n"
+      "<Estructura>\r\n"
+      "Hora, 8, ftTime\r\n"
+      "Fecha, 9, ftTime\r\n"
+      "Clave, 6, ftString\r\n"
+      "Fuente, 8, ftString\r\n"
+      "Nivel, 3, ftInteger\r\n"
+      "Seleccionado, 1, ftInteger\r\n"
+      "<\\Estructura>\r\n"
+      "<Condiciones>\r\n"
+      "# nada de botones\r\n"
+      "Fuente <> Botones\r\n"
+      "Nivel >= 5\r\n"
+      "<\\Condiciones>\r\n");
+  Write(FileOf(5), QByteArray("IGNORADO 10:00:00AB1   CART    7  1\n"
+                              "IGNORADO 10:05:00AB2   BOTONES 9  \n"
+                              "IGNORADO 10:10:00AB3   CART    4  \n"
+                              "IGNORADO 10:15:00AB4   CART    x1 \n"
+                              "IGNORADO 10:20:00AB5   CART    12 0\n"));
+  ASSERT_TRUE(Mostrar(Day(5), Day(5)));
+  EXPECT_EQ(FieldNames(), QStringList({"HORA", "FECHA", "CLAVE", "FUENTE", "NIVEL", "SELECCIONADO", "FechaFin", "DurAire"}));
+  ASSERT_EQ(table_.RecordCount(), 2);
+  EXPECT_EQ(Text(0, "CLAVE"), "AB1");
+  EXPECT_EQ(Moment(0, "FECHA"), "05/01/2024 10:00:00");
+  EXPECT_EQ(Value(1, "NIVEL").toLongLong(), 12);
+  EXPECT_EQ(Value(1, "SELECCIONADO").toLongLong(), 0);
+
+  extra_ = QStringLiteral("DALET");
+  ASSERT_TRUE(Mostrar(Day(5), Day(5)));
+  EXPECT_EQ(FieldNames(), QStringList({"Seleccionado", "Fecha", "Clave", "Titulo", "Tipo", "ID", "TipoAudio", "FechaFin",
+                                       "Fuente", "Descripcion", "DurAire"}));
+}
+
+TEST_F(CargaArchivos, UnusableFormatsLeaveTheReportEmptyWithAMessage) {
+  Write(FileOf(5), QByteArray("AB1   CART    \n"));
+  struct Case {
+    const char* extra;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"<ESTRUCTURA>\nClave, 6, ftString\nclave, 8, ftString\n",
+       "El formato del archivo de reportes nombra dos veces el campo CLAVE."},
+      {"<ESTRUCTURA>\nClave, 6, ftString\nFuente, 8, ftCosa\n",
+       "El formato del archivo de reportes usa el tipo de campo desconocido FTCOSA (campo FUENTE)."},
+      {"<ESTRUCTURA>\nClave, 6, ftString\n<CONDICIONES>\nFuente = X\n",
+       "La condición sobre el campo FUENTE no corresponde a ningún campo del formato."},
+      {"OTRO SISTEMA", nullptr},
+  };
+  for (const Case& c : cases) {
+    Recorder().Clear();
+    extra_ = QString::fromUtf8(c.extra);
+    EXPECT_EQ(Mostrar(Day(5), Day(5)), c.message == nullptr) << c.extra;
+    EXPECT_EQ(table_.RecordCount(), 0) << c.extra;
+    EXPECT_EQ(Messages(), c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << c.extra;
+  }
+}
+
+TEST_F(CargaArchivos, NoKindTicked) {
+  extra_ = QStringLiteral("DALET");
+  EXPECT_FALSE(Mostrar(Day(1), Day(1), QString(), false, false, false));
+  EXPECT_EQ(Messages(), QStringList{"No se ha seleccionado el tipo de audio a desplegar."});
+}
