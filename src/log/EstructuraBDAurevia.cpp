@@ -1,12 +1,18 @@
 #include "log/EstructuraBDAurevia.h"
 
+#include "db/Connection.h"
+#include "db/DBSettings.h"
+#include "db/DBUtils.h"
+#include "db/ObjectDefinition.h"
+#include "db/SchemaEngine.h"
+
 QString BaseDatosReportes(TDateTime day) { return QStringLiteral("REPORTES_AUREVIA_") + FormatDateTime(QStringLiteral("YYYY"), day); }
 
 QString TablaReportes(TDateTime day) { return u'R' + FormatDateTime(QStringLiteral("MM"), day); }
 
 QString NombreTablaReportes(TDateTime day) { return BaseDatosReportes(day) + u'.' + TablaReportes(day); }
 
-QStringList LineasTablaReportes(const QString& tableName) {
+void DefinicionTablaReportes(TDBObjectDefinition& definition, const QString& tableName) {
   struct Column {
     const char* line;
     bool indexed;
@@ -23,21 +29,32 @@ QStringList LineasTablaReportes(const QString& tableName) {
       {"`Comando` varchar(200) default NULL,", false},  {"`Cue` double default NULL,", false},
       {"`BassChannel` bigint default NULL,", true},     {"`VersionAurevia` varchar(20) default NULL,", false},
   };
-  QStringList lines{QStringLiteral("CREATE TABLE ") + tableName + QStringLiteral(" ("),
-                    QStringLiteral("ID int(11) NOT NULL auto_increment,"),
-                    QStringLiteral("PRIMARY KEY  (ID),"),
-                    QStringLiteral("TS TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,"),
-                    QStringLiteral("Borrado TINYINT(1) UNSIGNED DEFAULT 0,"),
-                    QStringLiteral("Extra BLOB NULL,")};
+  IniciaTabla(definition, tableName, scID | scPrimaryKey | scTS | scBorrado | scExtra);
   for (const Column& column : kColumns) {
-    const QString line = QString::fromLatin1(column.line);
-    lines << line;
-    if (column.indexed) {
-      const QString name = line.section(u'`', 1, 1);
-      lines << QStringLiteral("INDEX IDX%1(%1),").arg(name);
-    }
+    if (column.indexed)
+      AgregaIndexada(definition, QString::fromLatin1(column.line));
+    else
+      definition.Add(QString::fromLatin1(column.line));
   }
-  lines.last().chop(1);  // the line before the closing parenthesis has no comma
-  lines << QStringLiteral(")") << QStringLiteral("COLLATE='utf8_general_ci'") << QStringLiteral("ENGINE=MyISAM;");
-  return lines;
+  TerminaDefinicion(definition);
+}
+
+QString NombreTablaReportes(TDBConnection* connection, TModoTablaReportes mode, TDateTime day) {
+  const QString name = NombreTablaReportes(day);
+  if (mode == TModoTablaReportes::SoloNombre || !connection) return name;
+  const QString database = BaseDatosReportes(day);
+  const QString table = TablaReportes(day);
+  if (mode == TModoTablaReportes::CrearSiFalta && ExisteTabla(*connection, database, table)) return name;
+  TDBObjectDefinition definition;
+  DefinicionTablaReportes(definition, table);
+  const bool showProgress = SchemaShowProgress();
+  SetSchemaShowProgress(false);
+  try {
+    RevisaObjeto(connection->HostName(), database, DBUserName(), DBPassword(), definition, false, true);
+  } catch (...) {
+    SetSchemaShowProgress(showProgress);
+    throw;
+  }
+  SetSchemaShowProgress(showProgress);
+  return name;
 }

@@ -143,3 +143,14 @@ TEST_F(CargaAurevia, BoothNameAndConnectionMessages) {
     EXPECT_EQ(table_.RecordCount(), 0);
   }
 }
+
+TEST_F(CargaAurevia, TableNamingModes) {
+  const TDateTime day = At(2033, 5, 17);
+  EjecutaSQL(booth_.get(), QStringLiteral("DROP DATABASE IF EXISTS REPORTES_AUREVIA_2033"));
+  EjecutaSQL(booth_.get(), QStringLiteral("CREATE DATABASE REPORTES_AUREVIA_2033"));
+  databases_.insert(QStringLiteral("REPORTES_AUREVIA_2033"));
+  EXPECT_EQ(NombreTablaReportes(booth_.get(), TModoTablaReportes::SoloNombre, day), "REPORTES_AUREVIA_2033.R05");
+  EXPECT_FALSE(ExisteTabla(*booth_, QStringLiteral("REPORTES_AUREVIA_2033"), QStringLiteral("R05")));
+  EXPECT_EQ(NombreTablaReportes(booth_.get(), TModoTablaReportes::CrearSiFalta, day), "REPORTES_AUREVIA_2033.R05");
+  EXPECT_TRUE(ExisteTabla(*booth_, QStringLiteral("REPORTES_AUREVIA_2033"), QStringLiteral("R05")));
+}

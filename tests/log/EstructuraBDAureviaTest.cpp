@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "db/ObjectDefinition.h"
 #include "log/EstructuraBDAurevia.h"
 
 TEST(EstructuraBDAurevia, NamesByYearAndMonth) {
@@ -48,5 +49,7 @@ TEST(EstructuraBDAurevia, DefinitionLines) {
       "COLLATE='utf8_general_ci'",
       "ENGINE=MyISAM;",
   };
-  EXPECT_EQ(LineasTablaReportes(QStringLiteral("R12")), expected);
+  TDBObjectDefinition definition;
+  DefinicionTablaReportes(definition, QStringLiteral("R12"));
+  EXPECT_EQ(definition.Lines, expected);
 }
