@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -339,7 +340,9 @@ void TfrmClarigos::RefrescarEstaciones() {
   EstacionCambiada();
 }
 
-void TfrmClarigos::EstacionCambiada() { edRutaOyentor_->setText(callbacks_.RutaOyentor(EstacionID())); }
+void TfrmClarigos::EstacionCambiada() {
+  edRutaOyentor_->setText(cbEstaciones_->currentIndex() < 0 ? QString() : callbacks_.RutaOyentor(EstacionID()));
+}
 
 void TfrmClarigos::ActualizarPie() {
   int count = 0;
@@ -416,7 +419,9 @@ bool TfrmClarigos::eventFilter(QObject* watched, QEvent* event) {
 
 TfrmClarigos* CrearClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos, TClarigosCallbacks callbacks) {
   auto* frm = new TfrmClarigos(owner, estaciones, segundos, std::move(callbacks));
-  if (owner) {
+  if (auto* main = qobject_cast<QMainWindow*>(owner)) {
+    main->setCentralWidget(frm);
+  } else if (owner) {
     if (!owner->layout()) {
       auto* fill = new QVBoxLayout(owner);
       fill->setContentsMargins(0, 0, 0, 0);
