@@ -19,23 +19,23 @@ protected:
   }
   void TearDown() override { DropBoothDatabases(); }
 
-  // Log rows over the turn of 2023: gaps of 4 s and 5 s, an item inside a longer one, a row without an
+  // Log rows over the turn of year y (each test its own years: the tests may run at the same time): gaps of 4 s and 5 s, an item inside a longer one, a row without an
   // end, a BOTONES row, rows that are not aired audio and a row out of the range.
-  void FillTurnOfTheYear() {
-    CreateMonthTable(At(2023, 12, 1));
-    CreateMonthTable(At(2024, 1, 1));
-    AddRow(At(2023, 12, 30, 6, 0, 0), At(2023, 12, 30, 6, 0, 30), 1, 2, "SPOT1", "Cliente A", "CARTUCHERA");
-    AddRow(At(2023, 12, 30, 6, 0, 34), At(2023, 12, 30, 6, 1, 0), 1, 1, "CANCION", "Grupo", "CARTUCHERA");
-    AddRow(At(2023, 12, 30, 6, 1, 5), At(2023, 12, 30, 6, 1, 35), 1, 7, "TEXTO1", "Cliente B", "CARTUCHERA");
-    AddRow(At(2023, 12, 30, 6, 1, 20), At(2023, 12, 30, 6, 1, 25), 1, 4, "VT", "Locutor", "CARTUCHERA");
-    AddRow(At(2023, 12, 30, 6, 1, 40), std::nullopt, 1, 6, "NOTA", "Noticias", "CARTUCHERA", 20);
-    AddRow(At(2023, 12, 30, 6, 2, 10), At(2023, 12, 30, 6, 2, 20), 1, 2, "RAFAGA", "Cliente C", "BOTONES");
-    AddRow(At(2023, 12, 30, 6, 3, 0), At(2023, 12, 30, 6, 3, 30), 4, 2, "FALLA", "", "CARTUCHERA");
-    AddRow(At(2023, 12, 30, 6, 4, 0), At(2023, 12, 30, 6, 4, 30), 1, 0, "CMD", "", "CARTUCHERA");
-    AddRow(At(2023, 12, 31, 23, 59, 50), At(2024, 1, 1, 0, 0, 10), 1, 2, "SPOT2", "Cliente A", "CARTUCHERA");
-    AddRow(At(2024, 1, 1, 0, 0, 15), At(2024, 1, 1, 0, 0, 45), 1, 3, "OTRO", "Varios", "CARTUCHERA");
-    AddRow(At(2024, 1, 2, 12, 0, 0), At(2024, 1, 2, 12, 0, 30), 1, 2, "O'Brien\\1", "Cliente D", "CARTUCHERA");
-    AddRow(At(2024, 1, 4, 10, 0, 0), At(2024, 1, 4, 10, 0, 30), 1, 2, "FUERA", "Cliente A", "CARTUCHERA");
+  void FillTurnOfTheYear(int y) {
+    CreateMonthTable(At(y, 12, 1));
+    CreateMonthTable(At(y + 1, 1, 1));
+    AddRow(At(y, 12, 30, 6, 0, 0), At(y, 12, 30, 6, 0, 30), 1, 2, "SPOT1", "Cliente A", "CARTUCHERA");
+    AddRow(At(y, 12, 30, 6, 0, 34), At(y, 12, 30, 6, 1, 0), 1, 1, "CANCION", "Grupo", "CARTUCHERA");
+    AddRow(At(y, 12, 30, 6, 1, 5), At(y, 12, 30, 6, 1, 35), 1, 7, "TEXTO1", "Cliente B", "CARTUCHERA");
+    AddRow(At(y, 12, 30, 6, 1, 20), At(y, 12, 30, 6, 1, 25), 1, 4, "VT", "Locutor", "CARTUCHERA");
+    AddRow(At(y, 12, 30, 6, 1, 40), std::nullopt, 1, 6, "NOTA", "Noticias", "CARTUCHERA", 20);
+    AddRow(At(y, 12, 30, 6, 2, 10), At(y, 12, 30, 6, 2, 20), 1, 2, "RAFAGA", "Cliente C", "BOTONES");
+    AddRow(At(y, 12, 30, 6, 3, 0), At(y, 12, 30, 6, 3, 30), 4, 2, "FALLA", "", "CARTUCHERA");
+    AddRow(At(y, 12, 30, 6, 4, 0), At(y, 12, 30, 6, 4, 30), 1, 0, "CMD", "", "CARTUCHERA");
+    AddRow(At(y, 12, 31, 23, 59, 50), At(y + 1, 1, 1, 0, 0, 10), 1, 2, "SPOT2", "Cliente A", "CARTUCHERA");
+    AddRow(At(y + 1, 1, 1, 0, 0, 15), At(y + 1, 1, 1, 0, 0, 45), 1, 3, "OTRO", "Varios", "CARTUCHERA");
+    AddRow(At(y + 1, 1, 2, 12, 0, 0), At(y + 1, 1, 2, 12, 0, 30), 1, 2, "O'Brien\\1", "Cliente D", "CARTUCHERA");
+    AddRow(At(y + 1, 1, 4, 10, 0, 0), At(y + 1, 1, 4, 10, 0, 30), 1, 2, "FUERA", "Cliente A", "CARTUCHERA");
   }
 
   QStringList Column(const QString& field) const {
@@ -47,7 +47,7 @@ protected:
 };
 
 TEST_F(CargaAurevia, CommercialsOverTwoYears) {
-  FillTurnOfTheYear();
+  FillTurnOfTheYear(2023);
   ASSERT_TRUE(Mostrar(At(2023, 12, 30, 17), At(2024, 1, 2, 9))) << Messages().join('\n').toStdString();
   EXPECT_TRUE(Messages().isEmpty());
   EXPECT_EQ(Column("Clave"), QStringList({"SPOT1", "TEXTO1", "RAFAGA", "SPOT2", "O'Brien\\1"}));
@@ -58,27 +58,27 @@ TEST_F(CargaAurevia, CommercialsOverTwoYears) {
 }
 
 TEST_F(CargaAurevia, EveryKindWithAnnouncements) {
-  FillTurnOfTheYear();
-  ASSERT_TRUE(Mostrar(At(2023, 12, 30), At(2024, 1, 2), QString(), true, true, true))
+  FillTurnOfTheYear(2025);
+  ASSERT_TRUE(Mostrar(At(2025, 12, 30), At(2026, 1, 2), QString(), true, true, true))
       << Messages().join('\n').toStdString();
   // Sorted on Fecha then ID: a derived row (ID -1) comes before a logged row of the same moment.
   const QStringList expected{
-      "30/12/2023 00:00:00 LOCUCIÓN hasta 30/12/2023 06:00:00",  // from midnight to the first item
-      "30/12/2023 06:00:00 SPOT1",
-      "30/12/2023 06:00:34 CANCION",  // 4 s after the spot: no announcement
-      "30/12/2023 06:01:00 LOCUCIÓN hasta 30/12/2023 06:01:05",  // 5 s
-      "30/12/2023 06:01:05 TEXTO1",
-      "30/12/2023 06:01:20 VT",  // inside TEXTO1: nothing starts at its end
-      "30/12/2023 06:01:35 LOCUCIÓN hasta 30/12/2023 06:01:40",
+      "30/12/2025 00:00:00 LOCUCIÓN hasta 30/12/2025 06:00:00",  // from midnight to the first item
+      "30/12/2025 06:00:00 SPOT1",
+      "30/12/2025 06:00:34 CANCION",  // 4 s after the spot: no announcement
+      "30/12/2025 06:01:00 LOCUCIÓN hasta 30/12/2025 06:01:05",  // 5 s
+      "30/12/2025 06:01:05 TEXTO1",
+      "30/12/2025 06:01:20 VT",  // inside TEXTO1: nothing starts at its end
+      "30/12/2025 06:01:35 LOCUCIÓN hasta 30/12/2025 06:01:40",
       // NOTA has no end, so the next gap starts again where TEXTO1 ended; BOTONES rows do not count.
-      "30/12/2023 06:01:35 LOCUCIÓN hasta 31/12/2023 23:59:50",
-      "30/12/2023 06:01:40 NOTA",
-      "30/12/2023 06:02:10 RAFAGA",
-      "31/12/2023 23:59:50 SPOT2",
-      "01/01/2024 00:00:10 LOCUCIÓN hasta 01/01/2024 00:00:15",
-      "01/01/2024 00:00:15 OTRO",
-      "01/01/2024 00:00:45 LOCUCIÓN hasta 02/01/2024 12:00:00",
-      "02/01/2024 12:00:00 O'Brien\\1",
+      "30/12/2025 06:01:35 LOCUCIÓN hasta 31/12/2025 23:59:50",
+      "30/12/2025 06:01:40 NOTA",
+      "30/12/2025 06:02:10 RAFAGA",
+      "31/12/2025 23:59:50 SPOT2",
+      "01/01/2026 00:00:10 LOCUCIÓN hasta 01/01/2026 00:00:15",
+      "01/01/2026 00:00:15 OTRO",
+      "01/01/2026 00:00:45 LOCUCIÓN hasta 02/01/2026 12:00:00",
+      "02/01/2026 12:00:00 O'Brien\\1",
   };
   QStringList rows;
   for (int row = 0; row < table_.RecordCount(); ++row) {
@@ -99,14 +99,14 @@ TEST_F(CargaAurevia, EveryKindWithAnnouncements) {
 }
 
 TEST_F(CargaAurevia, OnlyAnnouncementsAndKeyWithQuote) {
-  FillTurnOfTheYear();
-  ASSERT_TRUE(Mostrar(At(2024, 1, 1), At(2024, 1, 1), QString(), false, false, true));
+  FillTurnOfTheYear(2027);
+  ASSERT_TRUE(Mostrar(At(2028, 1, 1), At(2028, 1, 1), QString(), false, false, true));
   // The main statement asks for no kind; the day's only gap runs from its midnight to OTRO.
   EXPECT_EQ(Column("Titulo"), QStringList({"LOCUCIÓN"}));
-  EXPECT_EQ(Column("Fecha"), QStringList({"01/01/2024 00:00:00"}));
-  EXPECT_EQ(Column("FechaFin"), QStringList({"01/01/2024 00:00:15"}));
+  EXPECT_EQ(Column("Fecha"), QStringList({"01/01/2028 00:00:00"}));
+  EXPECT_EQ(Column("FechaFin"), QStringList({"01/01/2028 00:00:15"}));
 
-  ASSERT_TRUE(Mostrar(At(2023, 12, 30), At(2024, 1, 2), QStringLiteral("O'Brien\\1")));
+  ASSERT_TRUE(Mostrar(At(2027, 12, 30), At(2028, 1, 2), QStringLiteral("O'Brien\\1")));
   EXPECT_EQ(Column("Clave"), QStringList({"O'Brien\\1"}));
 }
 
