@@ -7,6 +7,7 @@
 
 #include "support/MvkProgressWindow.h"
 #include "support/PasswordDialog.h"
+#include "support/ViewStringListWindow.h"
 
 namespace {
 QString CaptionOr(const QString& caption) {
@@ -49,6 +50,11 @@ void TQtInteraction::SetBusyCursor(bool busy) {
   else
     QApplication::restoreOverrideCursor();
   cursorOverridden_ = busy;
+}
+
+int TQtInteraction::ShowTextLines(const QString& caption, const QString& prompt, bool showCancel,
+                                  const QStringList& lines) {
+  return ShowStringListWindow(caption, prompt, showCancel, lines);
 }
 
 void InstallQtInteraction() {

@@ -12,6 +12,7 @@ public:
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
   void SetBusyCursor(bool busy) override;
+  int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines) override;
 
 private:
   bool cursorOverridden_ = false;

@@ -15,6 +15,11 @@ void PrintLine(const QString& text) {
 }
 }  // namespace
 
+int TUserInteraction::ShowTextLines(const QString& caption, const QString& prompt, bool, const QStringList& lines) {
+  ShowMessage(TMessageKind::Information, prompt + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")), caption);
+  return kModalOk;
+}
+
 TUserInteraction& Ui() { return *Installed(); }
 
 std::unique_ptr<TUserInteraction> InstallUserInteraction(std::unique_ptr<TUserInteraction> ui) {
@@ -38,4 +43,11 @@ bool TTerminalInteraction::InputPassword(const QString&, const QString&, QString
 
 void TTerminalInteraction::ProcessEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
+}
+
+int TTerminalInteraction::ShowTextLines(const QString& caption, const QString& prompt, bool, const QStringList& lines) {
+  if (!caption.isEmpty()) PrintLine(caption);
+  if (!prompt.isEmpty()) PrintLine(prompt);
+  for (const QString& line : lines) PrintLine(line);
+  return kModalOk;
 }

@@ -2,6 +2,7 @@
 // What core code may ask of the person at the keyboard, without knowing about widgets: the GUI installs
 // a Qt implementation, the CLI a terminal one, tests a scripted recorder.
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 enum class TMessageKind { Information, Warning, Error };
@@ -21,7 +22,15 @@ public:
   virtual void ProcessEvents() = 0;
   // Shows or hides the busy cursor.
   virtual void SetBusyCursor(bool busy) = 0;
+  // Shows read-only lines under a prompt (they can be saved to a file where a window system exists);
+  // answers kModalOk or kModalCancel. The base shows them as an information message.
+  virtual int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines);
 };
+
+// How a modal window was closed (0 when nothing was shown).
+inline constexpr int kModalNone = 0;
+inline constexpr int kModalOk = 1;
+inline constexpr int kModalCancel = 2;
 
 // The installed implementation; a terminal one (stderr, default answers) until another is installed.
 TUserInteraction& Ui();
@@ -38,6 +47,7 @@ public:
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
   void SetBusyCursor(bool) override {}
+  int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines) override;
 
 private:
   bool confirmAnswer_;

@@ -37,8 +37,15 @@ void TRecordingInteraction::ProcessEvents() {
 
 void TRecordingInteraction::SetBusyCursor(bool busy) { busyCursor = busy; }
 
+int TRecordingInteraction::ShowTextLines(const QString& caption, const QString& prompt, bool showCancel,
+                                         const QStringList& lines) {
+  textLines.push_back({caption, prompt, showCancel, lines});
+  return kModalOk;
+}
+
 void TRecordingInteraction::Clear() {
   messages.clear();
+  textLines.clear();
   questions.clear();
   confirmAnswers.clear();
   folderAnswers.clear();

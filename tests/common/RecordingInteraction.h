@@ -19,8 +19,17 @@ public:
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
   void SetBusyCursor(bool busy) override;
+  int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines) override;
+
+  struct TextLines {
+    QString caption;
+    QString prompt;
+    bool showCancel;
+    QStringList lines;
+  };
 
   std::vector<Message> messages;
+  std::vector<TextLines> textLines;  // every list window shown (closed with OK)
   QStringList questions;
   std::deque<bool> confirmAnswers;      // popped per question; false when empty
   std::deque<QString> folderAnswers;    // popped per folder dialog; empty (cancel) when none left

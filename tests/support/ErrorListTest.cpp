@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "../db/MySqlFixture.h"
+#include "QtPrinters.h"
+#include "RecordingInteraction.h"
+#include "TestEnv.h"
+#include "db/Query.h"
+#include "db/VersionGuard.h"
+#include "support/ErrorList.h"
+#include "support/ViewStringListWindow.h"
+
+namespace {
+const QString kQuestion = QStringLiteral("Ocurrieron errores al realizar la operación. ¿Desea verlos?");
+const QString kCaption = QStringLiteral("Ver errores...");
+const QString kPrompt = QStringLiteral("Se produjeron los siguientes errores:");
+}  // namespace
+
+TEST(ErrorList, BlankErrorsShowNothing) {
+  Recorder().Clear();
+  EXPECT_EQ(NotifyErrors(QStringLiteral(" \r\n \n"), kQuestion, kCaption), kModalNone);
+  EXPECT_EQ(NotifyErrorList({}, kQuestion, kCaption), kModalNone);
+  EXPECT_TRUE(Recorder().questions.isEmpty());
+  EXPECT_TRUE(Recorder().textLines.empty());
+}
+
+TEST(ErrorList, QuestionDeclinedOrAcceptedAndDirectShowing) {
+  const QStringList errors{QStringLiteral("- Uno."), QStringLiteral("- Dos:"), QStringLiteral("  detalle.")};
+  Recorder().Clear();
+  Recorder().confirmAnswers = {false};
+  EXPECT_EQ(NotifyErrorList(errors, kQuestion, kCaption, false, kPrompt), kModalCancel);
+  EXPECT_EQ(Recorder().questions, QStringList{kQuestion});
+  EXPECT_TRUE(Recorder().textLines.empty());
+
+  Recorder().Clear();
+  Recorder().confirmAnswers = {true};
+  EXPECT_EQ(NotifyErrorList(errors, kQuestion, kCaption, false, kPrompt), kModalOk);
+  ASSERT_EQ(Recorder().textLines.size(), 1u);
+  EXPECT_EQ(Recorder().textLines[0].caption, kCaption);
+  EXPECT_EQ(Recorder().textLines[0].prompt, kPrompt);
+  EXPECT_EQ(Recorder().textLines[0].lines, errors);
+
+  Recorder().Clear();
+  EXPECT_EQ(NotifyErrors(QStringLiteral("- Uno.\r\n- Dos.\r\n"), QString(), kCaption), kModalOk);
+  EXPECT_TRUE(Recorder().questions.isEmpty());
+  ASSERT_EQ(Recorder().textLines.size(), 1u);
+  EXPECT_EQ(Recorder().textLines[0].lines, (QStringList{QStringLiteral("- Uno."), QStringLiteral("- Dos.")}));
+}
+
+class ErrorListActivity : public TMySqlTest {};
+
+TEST_F(ErrorListActivity, ShowingAndDecliningAreRecorded) {
+  SetDefaultConnection(db_.get());
+  Recorder().Clear();
+  Recorder().confirmAnswers = {false};
+  NotifyErrors(QStringLiteral("- Falta el archivo."), kQuestion, kCaption);
+  NotifyErrors(QStringLiteral("- Otro error."), QString(), kCaption);
+  SetDefaultConnection(nullptr);
+  auto q = AbrirQry(db_.get(), QStringLiteral("SELECT Accion FROM ActivityLog ORDER BY ID"));
+  ASSERT_EQ(q->RecordCount(), 2);
+  EXPECT_EQ(q->AsString(QStringLiteral("Accion")),
+            QStringLiteral("El usuario eligió no ver los siguientes errores: \r\n- Falta el archivo."));
+  q->Next();
+  EXPECT_EQ(q->AsString(QStringLiteral("Accion")), QStringLiteral("Se notificó al usuario de errores: \r\n- Otro error."));
+}
+
+TEST(ViewStringList, ButtonsFollowShowCancelAndSavingKeepsEveryLine) {
+  TFrmViewStringList window;
+  window.show();
+  EXPECT_EQ(window.size(), QSize(680, 458));
+  EXPECT_FALSE(window.btnCancelar()->isVisible());
+  EXPECT_EQ(window.btnAceptar()->x(), window.btnCancelar()->x());
+  window.SetShowCancel(true);
+  EXPECT_TRUE(window.btnCancelar()->isVisible());
+  EXPECT_EQ(window.btnCancelar()->x() - window.btnAceptar()->x(), 87);
+  EXPECT_EQ(window.MemStrings()->geometry(), QRect(16, 43, 641, 350));
+  window.resize(800, 500);
+  EXPECT_EQ(window.MemStrings()->geometry(), QRect(16, 43, 761, 392));
+
+  const QStringList lines{QStringLiteral("- Uno."), QString(), QStringLiteral("  ñandú."), QString()};
+  window.SetLines(lines);
+  EXPECT_TRUE(window.MemStrings()->isReadOnly());
+  const QString file = TestEnv::NewTempFolder(QStringLiteral("save")) + QStringLiteral("/errores.txt");
+  QString error;
+  ASSERT_TRUE(window.SaveTo(file, error)) << error.toStdString();
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), QByteArray("- Uno.\r\n\r\n  ñandú.\r\n\r\n"));
+  EXPECT_FALSE(window.SaveTo(TestEnv::NewTempFolder(QStringLiteral("x")) + QStringLiteral("/no/existe.txt"), error));
+  EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ViewStringList, ModalShowingAnswersHowItWasClosed) {
+  QTimer::singleShot(0, [] {
+    auto* window = qobject_cast<TFrmViewStringList*>(QApplication::activeModalWidget());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Notas de la versión"));
+    EXPECT_EQ(window->lblPrompt()->text(), QStringLiteral("clarigos 1.0.0.2"));
+    EXPECT_EQ(window->Lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    window->btnAceptar()->click();
+  });
+  EXPECT_EQ(ShowStringListWindow(QStringLiteral("Notas de la versión"), QStringLiteral("clarigos 1.0.0.2"), false,
+                                 {QStringLiteral("a"), QStringLiteral("b")}),
+            kModalOk);
+}
