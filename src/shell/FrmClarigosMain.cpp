@@ -1,0 +1,77 @@
+#include "shell/FrmClarigosMain.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QSettings>
+
+#include "db/Connection.h"
+#include "db/DBError.h"
+#include "db/Query.h"
+#include "log/FrmClarigos.h"
+#include "shell/ConfigStore.h"
+#include "shell/EstacionCallbacks.h"
+#include "support/DebugLog.h"
+#include "support/ProgramInfo.h"
+#include "support/UserInteraction.h"
+
+namespace {
+const QString kSegundosKey = QStringLiteral("CONFIG/Segundos");
+constexpr int kSegundosPorOmision = 40;
+}  // namespace
+
+int LeerSegundos() {
+  QSettings ini(GetIniFileName(), QSettings::IniFormat);
+  bool ok = false;
+  const int seconds = ini.value(kSegundosKey).toInt(&ok);
+  return ok ? seconds : kSegundosPorOmision;
+}
+
+void GuardarSegundos(int seconds) {
+  QSettings ini(GetIniFileName(), QSettings::IniFormat);
+  ini.setValue(kSegundosKey, seconds);
+  ini.sync();
+  if (ini.status() != QSettings::NoError)
+    WriteLog(QStringLiteral("FrmClarigosMain.GuardarSegundos -> no se pudo escribir ") + GetIniFileName());
+}
+
+TFrmClarigosMain::TFrmClarigosMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("FrmClarigosMain"));
+  resize(1009, 592);
+  QAction* salir = menuBar()->addAction(QStringLiteral("Salir"));
+  salir->setObjectName(QStringLiteral("Salir1"));
+  connect(salir, &QAction::triggered, this, &QWidget::close);
+  FormCreate();
+}
+
+TFrmClarigosMain::~TFrmClarigosMain() {
+  if (DefaultConnection() == dbConfig_.get()) SetDefaultConnection(nullptr);
+  delete frmClarigos_;  // before the station list it reads
+}
+
+void TFrmClarigosMain::FormCreate() {
+  try {
+    dbConfig_ = AbrirConfigDB();
+    qryEstaciones_ = std::make_unique<TMVKZQuery>(dbConfig_.get());
+    qryEstaciones_->SetSQL(QStringLiteral("SELECT ID, Cast(Nombre as char(50)) as Nombre\r\nFROM Estaciones\r\nORDER BY Nombre"));
+    qryEstaciones_->Open();
+  } catch (const EDatabaseError& e) {
+    WriteLog(QStringLiteral("TFrmClarigosMain.FormCreate -> ") + e.Describe());
+    Ui().ShowMessage(TMessageKind::Error, e.Message());
+    return;
+  }
+  SetDefaultConnection(dbConfig_.get());
+  setWindowTitle(QStringLiteral("Clarigos de transmisión v") + GetProgramVersion());
+  TClarigosCallbacks callbacks = CallbacksDeEstacion(*dbConfig_);
+  callbacks.OnCerrar = [this] { GuardarSegundosYCerrar(); };
+  frmClarigos_ = CrearClarigos(this, qryEstaciones_.get(), LeerSegundos(), std::move(callbacks));
+}
+
+void TFrmClarigosMain::GuardarSegundosYCerrar() {
+  GuardarSegundos(frmClarigos_->Segundos());
+  close();
+}
+
+void TFrmClarigosMain::closeEvent(QCloseEvent* event) {
+  if (!IsDebugMode() && onCerrarPrograma_) onCerrarPrograma_();
+  event->accept();
+}
