@@ -1,5 +1,6 @@
 #include "log/LectorLineas.h"
 
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -11,7 +12,7 @@ int IndexOf(const QStringList& fields, const QString& name) {
 
 bool Is(const QString& name, const char* expected) { return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0; }
 
-int TwoDigits(const QString& text, int at) {
+int TwoDigits(QStringView text, int at) {
   const QChar a = text[at];
   const QChar b = text[at + 1];
   if (!a.isDigit() || !b.isDigit()) return -1;
@@ -25,9 +26,9 @@ bool ToInteger(const QString& text, qlonglong& number) {
 }
 }  // namespace
 
-int SegundosDeHora(const QString& text) {
+int SegundosDeHora(QStringView text) {
   if (text.size() < 8) return -1;
-  const QString hms = text.right(8);
+  const QStringView hms = text.right(8);
   const int h = TwoDigits(hms, 0);
   const int n = TwoDigits(hms, 3);
   const int s = TwoDigits(hms, 6);
@@ -54,21 +55,24 @@ TLectorLineas::TLectorLineas(const std::vector<TCampoArchivo>& layout, const QSt
   for (TCondicion& c : conditions) checks_.push_back(Check{IndexOf(tableFields, c.field), c.op, std::move(c.value)});
 }
 
-bool TLectorLineas::Leer(const QString& line, TDateTime day, std::vector<QVariant>& values) const {
-  values.assign(size_t(fieldCount_), QVariant());
+bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<QVariant>& values) const {
+  values.resize(size_t(fieldCount_));
+  for (QVariant& value : values) value.clear();
   if (line.trimmed().isEmpty()) return false;
-  const double midnight = day.DateOnly().value;
+  // Day counts of dates after 1899 are positive: the whole part is the day's midnight. (Going through
+  // the calendar would consult the time zone for every line.)
+  const double midnight = std::floor(day.value);
   qsizetype position = 0;
   for (const Slot& slot : slots_) {
     const qsizetype start = position;
     position += slot.width;
     if (slot.field < 0 || line.size() < position) continue;
-    const QString text = line.mid(start, slot.width).trimmed();
+    const QStringView text = line.sliced(start, slot.width).trimmed();
     if (text.isEmpty()) continue;
     QVariant& value = values[size_t(slot.field)];
     switch (slot.role) {
       case Role::Text:
-        value = text;
+        value = text.toString();
         break;
       case Role::Moment: {
         const int seconds = SegundosDeHora(text);

@@ -20,7 +20,7 @@ public:
   // Fills values (one per table field; null when unset) and answers whether the row is kept: false for
   // a blank line and for a row that fails the key or a condition. Texts are QString; Fecha, FechaFin
   // and DurAire hold day counts (double).
-  bool Leer(const QString& line, TDateTime day, std::vector<QVariant>& values) const;
+  bool Leer(QStringView line, TDateTime day, std::vector<QVariant>& values) const;
 
   int FieldCount() const { return fieldCount_; }
 
@@ -51,4 +51,4 @@ private:
 };
 
 // Time of day from the last eight characters of a text read as "HH:NN:SS"; -1 when unreadable.
-int SegundosDeHora(const QString& text);
+int SegundosDeHora(QStringView text);

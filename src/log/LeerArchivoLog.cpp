@@ -77,17 +77,21 @@ bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector
   const QByteArray content = file.readAll();
   file.close();
 
+  // Decoded whole when the file is UTF-8; line by line (Latin-1 where needed) otherwise.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  const QString text = utf8.decode(content);
+  const bool wholeFile = !utf8.hasError();
+
   TControlesDeshabilitados disabled(table);
   std::vector<QVariant> values;
-  qsizetype start = 0;
-  while (start < content.size()) {
-    qsizetype end = content.indexOf('\n', start);
-    if (end < 0) end = content.size();
-    qsizetype stop = end;
-    if (stop > start && content[stop - 1] == '\r') --stop;
-    const QString line = DecodificarLinea(QByteArrayView(content).sliced(start, stop - start));
+  auto handle = [&](QStringView line) {
+    if (line.endsWith(u'\r')) line.chop(1);
     if (reader.Leer(line, day, values)) AppendRow(table, values);
-    start = end + 1;
+  };
+  if (wholeFile) {
+    for (QStringView line : QStringView(text).tokenize(u'\n')) handle(line);
+  } else {
+    for (const QByteArray& line : content.split('\n')) handle(DecodificarLinea(line));
   }
   return true;
 }
