@@ -23,6 +23,16 @@ Audio::TError OpenErrorCode(int averror) {
   if (averror == AVERROR(ENOMEM)) return Audio::kErrorMem;
   return Audio::kErrorFileForm;
 }
+bool HeaderDescribesAudio(const AVFormatContext* format) {
+  if (!format->iformat || !std::strstr(format->iformat->name, "mp4")) return false;
+  for (unsigned i = 0; i < format->nb_streams; ++i) {
+    const AVCodecParameters* par = format->streams[i]->codecpar;
+    if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->codec_id != AV_CODEC_ID_NONE && par->sample_rate > 0 &&
+        par->ch_layout.nb_channels > 0)
+      return true;
+  }
+  return false;
+}
 }  // namespace
 
 struct TAudioDecoder::TImpl {
@@ -154,8 +164,12 @@ std::unique_ptr<TAudioDecoder> TAudioDecoder::Open(const QString& path, bool mon
   int status = avformat_open_input(&rawFormat, localPath.constData(), nullptr, nullptr);
   if (status < 0) return fail(OpenErrorCode(status), Ffmpeg::ErrorText(status));
   impl->format.reset(rawFormat);
-  status = avformat_find_stream_info(impl->format.get(), nullptr);
-  if (status < 0) return fail(Audio::kErrorFileForm, Ffmpeg::ErrorText(status));
+  // MP4 headers describe their audio fully; other containers are probed by decoding a little.
+  const bool describedByHeader = HeaderDescribesAudio(impl->format.get());
+  if (!describedByHeader) {
+    status = avformat_find_stream_info(impl->format.get(), nullptr);
+    if (status < 0) return fail(Audio::kErrorFileForm, Ffmpeg::ErrorText(status));
+  }
 
   const AVCodec* codecInfo = nullptr;
   status = av_find_best_stream(impl->format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codecInfo, 0);
