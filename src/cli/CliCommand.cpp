@@ -15,10 +15,16 @@ TCliCommandRegistration::TCliCommandRegistration(const QString& name, const QStr
 
 const std::map<QString, TCliCommandInfo>& CliCommands() { return Registry(); }
 
-void CliOut(const QString& text) {
+namespace {
+void WriteUtf8(const QString& text, FILE* stream) {
   const QByteArray bytes = text.toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+  std::fflush(stream);
 }
+}  // namespace
+
+void CliOut(const QString& text) { WriteUtf8(text, stdout); }
+void CliErr(const QString& line) { WriteUtf8(line + u'\n', stderr); }
 
 TCliArgs::TCliArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions) {
   bool onlyPositionals = false;

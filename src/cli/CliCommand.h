@@ -50,3 +50,5 @@ const std::map<QString, TCliCommandInfo>& CliCommands();
 
 // Text written to stdout as UTF-8.
 void CliOut(const QString& text);
+// One line written to stderr as UTF-8.
+void CliErr(const QString& line);

@@ -9,14 +9,10 @@
 #include "support/CmdSwitch.h"
 #include "support/DebugLog.h"
 #include "support/ProgramInfo.h"
+#include "support/TerminalProgress.h"
 #include "support/UserInteraction.h"
 
 namespace {
-void Err(const QString& line) {
-  const QByteArray bytes = (line + u'\n').toUtf8();
-  std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-}
-
 QString Usage() {
   QString text = QStringLiteral("Uso: clarigos-cli [--home CARPETA] [--debug] COMANDO [opciones]\nComandos:\n");
   for (const auto& [name, info] : CliCommands()) text += QStringLiteral("  ") + info.usage + u'\n';
@@ -28,6 +24,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   SetIniBaseName(QStringLiteral("clarigos"));
   InstallUserInteraction(std::make_unique<TTerminalInteraction>());
+  InstallTerminalProgress();
 
   QStringList args = app.arguments().mid(1);
   QString home = qEnvironmentVariable("CLARIGOS_HOME");
@@ -44,13 +41,13 @@ int main(int argc, char** argv) {
     } else if (arg.startsWith(QLatin1String("--home="))) {
       home = arg.mid(7);
     } else {
-      Err(QStringLiteral("Opción desconocida o incompleta: %1").arg(arg));
+      CliErr(QStringLiteral("Opción desconocida o incompleta: %1").arg(arg));
       return kExitUsage;
     }
   }
   if (!home.isEmpty()) {
     if (!QDir(home).exists()) {
-      Err(QStringLiteral("La carpeta de inicio no existe: %1").arg(home));
+      CliErr(QStringLiteral("La carpeta de inicio no existe: %1").arg(home));
       return kExitUsage;
     }
     SetHomeFolder(QDir(home).absolutePath());
@@ -61,16 +58,16 @@ int main(int argc, char** argv) {
   int code = kExitUsage;
   const auto command = args.isEmpty() ? CliCommands().end() : CliCommands().find(args.first());
   if (command == CliCommands().end()) {
-    Err(args.isEmpty() ? QStringLiteral("Falta el comando.") : QStringLiteral("Comando desconocido: %1").arg(args.first()));
-    Err(Usage().trimmed());
+    CliErr(args.isEmpty() ? QStringLiteral("Falta el comando.") : QStringLiteral("Comando desconocido: %1").arg(args.first()));
+    CliErr(Usage().trimmed());
   } else {
     try {
       code = command->second.run(args.mid(1));
     } catch (const TCliUsageError& e) {
-      Err(e.Message());
+      CliErr(e.Message());
       code = kExitUsage;
     } catch (const EDatabaseError& e) {
-      Err(e.Describe());
+      CliErr(e.Describe());
       code = kExitFailure;
     }
   }

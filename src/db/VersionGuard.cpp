@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QHostInfo>
-#include <QNetworkInterface>
 #include <QRandomGenerator>
 #include <QSettings>
 
@@ -13,6 +11,7 @@
 #include "db/DBUtils.h"
 #include "support/DateTime.h"
 #include "support/MvkStrings.h"
+#include "support/NetworkIdentity.h"
 #include "support/ProgramInfo.h"
 #include "support/UserInteraction.h"
 
@@ -39,14 +38,6 @@ void Terminate(const TOnClose& onClose) {
   QCoreApplication::quit();
 }
 
-QString LocalAddress(bool mac) {
-  for (const QNetworkInterface& i : QNetworkInterface::allInterfaces()) {
-    if (i.flags().testFlag(QNetworkInterface::IsLoopBack) || !i.flags().testFlag(QNetworkInterface::IsUp)) continue;
-    for (const QNetworkAddressEntry& e : i.addressEntries())
-      if (e.ip().protocol() == QAbstractSocket::IPv4Protocol) return mac ? i.hardwareAddress() : e.ip().toString();
-  }
-  return mac ? QString() : QStringLiteral("Error al obtener la IP de la PC");
-}
 }  // namespace
 
 void ReiniciaVersionDB() { cache = TVersionCache(); }
@@ -159,7 +150,7 @@ qlonglong RegistraActividad(TDBConnection* connection, const QString& accion, co
   }
   QString columns = QStringLiteral("FechaLocal,Usuario, Programa, IP, MAC, Accion, Version");
   QString values = SQLDateTime(TDateTime::Now()) + u',' + SQLQuoted(usuario) + u',' + SQLQuoted(GetProductName()) + u',' +
-                   SQLQuoted(LocalAddress(false)) + u',' + SQLQuoted(LocalAddress(true)) + u',' + SQLQuoted(accion) + u',' +
+                   SQLQuoted(GetPCIP()) + u',' + SQLQuoted(GetMACAddress()) + u',' + SQLQuoted(accion) + u',' +
                    SQLQuoted(GetProgramVersion());
   if (!objeto.isEmpty()) {
     columns += QStringLiteral(",Objeto,IDObjeto");

@@ -3,7 +3,8 @@
 #include <cmath>
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// 30 December 1899, as a constant so that globals initialised in other files may already use it.
+constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 constexpr qint64 kMsecPerDay = 86400000;
 
 // Microsecond-rounded seconds: removes the binary noise of day fractions before whole-second steps.

@@ -33,10 +33,12 @@ QString NewTempFolder(const QString& hint) {
   return path;
 }
 
-int Run(const QString& program, const QStringList& args, QString* out, QString* err, int timeoutMs) {
+int Run(const QString& program, const QStringList& args, QString* out, QString* err, int timeoutMs,
+        const QByteArray& input) {
   QProcess process;
   process.start(program, args);
   if (!process.waitForStarted()) return -1;
+  if (!input.isEmpty()) process.write(input);
   process.closeWriteChannel();
   if (!process.waitForFinished(timeoutMs)) {
     process.kill();

@@ -14,9 +14,9 @@ QString Home();
 QString NewTempFolder(const QString& hint = QString());
 
 // Runs a program with arguments; returns its exit code (-1 when it could not start). stdout/stderr
-// are returned through the optional outputs.
+// are returned through the optional outputs; input is written to its standard input.
 int Run(const QString& program, const QStringList& args, QString* out = nullptr, QString* err = nullptr,
-        int timeoutMs = 300000);
+        int timeoutMs = 300000, const QByteArray& input = QByteArray());
 
 // Makes (once, cached under the build tree) an audio file with ffmpeg from a lavfi filter graph,
 // e.g. "sine=frequency=440:duration=5". Extra output options may follow (codec, rate, channels).

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSettings>
 
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
+#include "db/VersionGuard.h"
 #include "shell/ConfigStore.h"
 #include "support/ProgramInfo.h"
 
@@ -90,5 +92,41 @@ TEST(StationsCli, AddSetListRemoveAndBadInput) {
   EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("remove"), QStringLiteral("1")}), 0);
   EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("stations")}, &out), 0);
   EXPECT_EQ(out.count(u'\n'), 1);
+}
+
+TEST(SecretsCli, RevertCodeIsStoredOnlyAsSaltedHashAndBadInputIsRefused) {
+  const QString home = TestEnv::NewTempFolder(QStringLiteral("secrets"));
+  const QString exe = QStringLiteral(CLARIGOS_CLI_EXE);
+  const QStringList base{QStringLiteral("--home"), home};
+  QString out, err;
+  ASSERT_EQ(TestEnv::Run(exe, base + QStringList{QStringLiteral("revert-code")}, &out, &err, 60000, "codigo-7731\n"), 0)
+      << err.toStdString();
+
+  QFile ini(home + QStringLiteral("/clarigos.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(ini.readAll().contains("codigo-7731"));
+
+  const QString previousHome = GetHomeFolder();
+  SetHomeFolder(home);
+  SetIniBaseName(QStringLiteral("clarigos"));
+  EXPECT_TRUE(CheckRevertCode(QStringLiteral("codigo-7731")));
+  EXPECT_FALSE(CheckRevertCode(QStringLiteral("codigo-7732")));
+  SetIniBaseName(QString());
+  SetHomeFolder(previousHome);
+
+  // A second store uses a new salt: the same code never leaves the same trace.
+  const QByteArray firstHash = QSettings(home + QStringLiteral("/clarigos.ini"), QSettings::IniFormat)
+                                   .value(QStringLiteral("CONFIG/CodigoReversion")).toByteArray();
+  ASSERT_EQ(TestEnv::Run(exe, base + QStringList{QStringLiteral("revert-code")}, nullptr, nullptr, 60000, "codigo-7731\n"), 0);
+  EXPECT_NE(QSettings(home + QStringLiteral("/clarigos.ini"), QSettings::IniFormat).value(QStringLiteral("CONFIG/CodigoReversion")).toByteArray(),
+            firstHash);
+
+  const QStringList bad[] = {{QStringLiteral("revert-code")},
+                             {QStringLiteral("revert-code"), QStringLiteral("codigo-en-la-linea")},
+                             {QStringLiteral("db-password"), QStringLiteral("--user"), QStringLiteral("locutor")}};
+  for (const QStringList& args : bad) {
+    EXPECT_EQ(TestEnv::Run(exe, base + args, &out, &err), 2) << args.join(u' ').toStdString();
+    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+  }
 }
 #endif
