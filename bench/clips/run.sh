@@ -8,5 +8,5 @@ cmake --build "$build" --target bench_clips clarigos-split >/dev/null
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=48000:duration=3600 -ac 2 -c:a aac -b:a 128k "$work/a.m4a"
-kb=$(/usr/bin/time -f %M "$build/tools/split/clarigos-split" -cat "$work/a.m4a" "$work/a.m4a" -out "$work/j.m4a" 2>&1 | tail -1)
+kb=$(/usr/bin/time -f %M "$build/bin/clarigos-split" -cat "$work/a.m4a" "$work/a.m4a" -out "$work/j.m4a" 2>&1 | tail -1)
 awk -v kb="$kb" 'BEGIN { printf "clips: splitter peak memory joining two one-hour 48 kHz stereo files: %.1f MB (target < 64 MB, ratio %.2f)\n", kb / 1024, kb / 1024 / 64 }'
