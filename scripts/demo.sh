@@ -62,8 +62,8 @@ done >"$home/dalet/$ymd.txt"
 cat "$home/dalet/$ymd.txt"
 
 step "Grabando tres horas de aire (mono, 8 kHz, AAC) en $month_folder"
-# The marker tone (880 Hz) sounds over each commercial's stretch of the hour that holds it; a quiet
-# pink-noise bed fills the rest, as a logger's recording of a quiet studio would.
+# The marker tone (880 Hz at half of full scale; the sine source makes 1/8) sounds over each commercial's
+# stretch of the hour that holds it; a quiet pink-noise bed fills the rest, like a quiet studio.
 gate_for_hour() {
   local hour="$1" gate="" item at seconds from to h m s
   for item in "${commercials[@]}"; do
@@ -82,7 +82,7 @@ for hour in 10 11 12; do
   ffmpeg -hide_banner -loglevel error -nostdin -y \
     -f lavfi -i "anoisesrc=color=pink:amplitude=0.02:sample_rate=8000:duration=3600" \
     -f lavfi -i "sine=frequency=880:sample_rate=8000:duration=3600" \
-    -filter_complex "[1]volume='0.5*($(gate_for_hour "$hour"))':eval=frame[tone];[0][tone]amix=inputs=2:normalize=0" \
+    -filter_complex "[1]volume='4*($(gate_for_hour "$hour"))':eval=frame[tone];[0][tone]amix=inputs=2:normalize=0" \
     -ac 1 -c:a aac -b:a 16k "$file" &
   pids+=($!)
 done
@@ -111,8 +111,14 @@ status=0
 step "Resultado"
 if [ "$status" -eq 0 ]; then
   echo "Los clarigos están en: $home/clarigos/"
-  ls -l "$home/clarigos"
-  echo "Cada clarigo lleva el tono de 880 Hz donde salió el comercial, con 5 segundos de aire antes y después."
+  echo "Cada uno debe durar lo del comercial más 5 segundos antes y 5 después, con el tono donde salió al aire:"
+  for clip in "$home"/clarigos/*.m4a; do
+    length="$(ffprobe -v error -show_entries format=duration -of csv=p=0 "$clip")"
+    # The loud stretch is what lies between the end of the first silence and the start of the next.
+    tone="$(ffmpeg -hide_banner -nostats -i "$clip" -af silencedetect=noise=-20dB:d=0.5 -f null - 2>&1 |
+      awk '/silence_end/ && !from { from = $5 } /silence_start/ && from { to = $5 } END { printf "%.1f s a %.1f s", from, to }')"
+    printf '  %s  dura %.1f s, tono de %s\n' "$(basename "$clip")" "$length" "$tone"
+  done
   echo "Para escucharlos: ffplay -autoexit \"$home/clarigos/<archivo>.m4a\".  La ventana: scripts/demo.sh --gui"
 else
   echo "La generación terminó con errores (código $status); vea los mensajes de arriba y $home/LOGS/." >&2

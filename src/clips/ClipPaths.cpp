@@ -5,11 +5,6 @@
 #include "support/ScanFolder.h"
 #include "support/TempFolder.h"
 
-QString WithTrailingSeparator(const QString& folder) {
-  if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(QDir::separator())) return folder;
-  return folder + QDir::separator();
-}
-
 QString MonthFolder(const QString& root, TDateTime moment) {
   return WithTrailingSeparator(root) + FormatDateTime(QStringLiteral("YYYY MM"), moment);
 }

@@ -5,8 +5,7 @@
 #include <functional>
 
 #include "support/DateTime.h"
-
-QString WithTrailingSeparator(const QString& folder);
+#include "support/FolderNames.h"
 
 // root (with its separator) + the moment formatted "YYYY MM".
 QString MonthFolder(const QString& root, TDateTime moment);

@@ -50,10 +50,6 @@ QString SourceKindOf(const QString& extra) {
   return QStringLiteral("FORMATO");
 }
 
-QString WithTrailingSeparator(const QString& folder) {
-  return folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
-}
-
 namespace {
 TStation StationFrom(const TMVKZQuery& q) {
   return {q.Value(QStringLiteral("ID")).toInt(), q.AsString(QStringLiteral("Nombre")), q.AsString(QStringLiteral("CabinaIP")),

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "support/FolderNames.h"
+
 class TDBConnection;
 
 // Opens (creating when missing) "<home>/Config.db"; raises EDatabaseError when it cannot.
@@ -26,8 +28,6 @@ struct TStation {
 
 // The source kind named by an Extra text: "AUREVIA", "DALET" or "FORMATO".
 QString SourceKindOf(const QString& extra);
-// The folder rule of the catalogue editor: a trailing separator is added when missing.
-QString WithTrailingSeparator(const QString& folder);
 
 std::vector<TStation> ListarEstaciones(TDBConnection& connection);
 std::optional<TStation> LeerEstacion(TDBConnection& connection, int id);

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QMenuBar>
-#include <QSettings>
 
 #include "db/Connection.h"
 #include "db/DBError.h"
@@ -10,29 +9,10 @@
 #include "log/FrmClarigos.h"
 #include "shell/ConfigStore.h"
 #include "shell/EstacionCallbacks.h"
+#include "shell/SegundosIni.h"
 #include "support/DebugLog.h"
 #include "support/ProgramInfo.h"
 #include "support/UserInteraction.h"
-
-namespace {
-const QString kSegundosKey = QStringLiteral("CONFIG/Segundos");
-constexpr int kSegundosPorOmision = 40;
-}  // namespace
-
-int LeerSegundos() {
-  QSettings ini(GetIniFileName(), QSettings::IniFormat);
-  bool ok = false;
-  const int seconds = ini.value(kSegundosKey).toInt(&ok);
-  return ok ? seconds : kSegundosPorOmision;
-}
-
-void GuardarSegundos(int seconds) {
-  QSettings ini(GetIniFileName(), QSettings::IniFormat);
-  ini.setValue(kSegundosKey, seconds);
-  ini.sync();
-  if (ini.status() != QSettings::NoError)
-    WriteLog(QStringLiteral("FrmClarigosMain.GuardarSegundos -> no se pudo escribir ") + GetIniFileName());
-}
 
 TFrmClarigosMain::TFrmClarigosMain(QWidget* parent) : QMainWindow(parent) {
   setObjectName(QStringLiteral("FrmClarigosMain"));

@@ -33,7 +33,3 @@ private:
   TfrmClarigos* frmClarigos_ = nullptr;
   std::function<void()> onCerrarPrograma_;
 };
-
-// The INI's margin seconds ("CONFIG"/"Segundos", default 40) and its writer.
-int LeerSegundos();
-void GuardarSegundos(int seconds);

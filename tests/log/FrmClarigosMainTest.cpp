@@ -11,6 +11,7 @@
 #include "log/FrmClarigos.h"
 #include "shell/ConfigStore.h"
 #include "shell/FrmClarigosMain.h"
+#include "shell/SegundosIni.h"
 #include "support/ProgramInfo.h"
 
 TEST(FrmClarigosMain, MarginIsSavedOnlyThroughSalir) {

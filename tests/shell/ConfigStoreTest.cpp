@@ -40,7 +40,7 @@ TEST(ConfigStore, CatalogueRules) {
   TStation a{0, QStringLiteral("Radio"), {}, QStringLiteral("/a/"), QString(), {}};
   ASSERT_TRUE(GuardarEstacion(db, a).isEmpty());
   EXPECT_EQ(a.rutaOyentor, QStringLiteral("/a/")) << "only a missing separator is added";
-  EXPECT_EQ(a.rutaGuardar, QStringLiteral("/")) << "an empty folder becomes a single separator";
+  EXPECT_EQ(a.rutaGuardar, QString()) << "an empty folder stays empty, never the root folder";
   for (const QString& name : {QStringLiteral("radio"), QStringLiteral("Radió"), QStringLiteral("Radio ")}) {
     TStation b{0, name, {}, {}, {}, {}};
     EXPECT_TRUE(GuardarEstacion(db, b).isEmpty()) << name.toStdString();

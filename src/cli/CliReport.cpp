@@ -1,0 +1,63 @@
+#include "cli/CliReport.h"
+
+#include <QDate>
+
+#include "cli/CliCommand.h"
+#include "db/Connection.h"
+#include "db/MemTable.h"
+#include "log/CargaReporte.h"
+#include "shell/EstacionCallbacks.h"
+
+namespace {
+QDate ParseDate(const TCliArgs& a, const QString& option) {
+  if (!a.Has(option)) throw TCliUsageError(QStringLiteral("Falta --%1 AAAA-MM-DD.").arg(option));
+  const QDate date = QDate::fromString(a.Value(option), QStringLiteral("yyyy-MM-dd"));
+  if (!date.isValid()) throw TCliUsageError(QStringLiteral("Fecha no válida en --%1: %2").arg(option, a.Value(option)));
+  return date;
+}
+
+TStation FindStation(TDBConnection& db, const QString& nameOrId) {
+  bool numeric = false;
+  const int id = nameOrId.toInt(&numeric);
+  for (const TStation& s : ListarEstaciones(db))
+    if ((numeric && s.id == id) || (!numeric && s.nombre.compare(nameOrId, Qt::CaseInsensitive) == 0)) return s;
+  throw TCliUsageError(QStringLiteral("No existe la estación %1.").arg(nameOrId));
+}
+
+void ApplyKinds(const QString& list, TFiltroReporte& filtro) {
+  filtro.comerciales = filtro.otrosAudios = filtro.locuciones = false;
+  for (const QString& raw : list.split(u',', Qt::SkipEmptyParts)) {
+    const QString kind = raw.trimmed().toLower();
+    if (kind == u"comerciales") filtro.comerciales = true;
+    else if (kind == u"otros") filtro.otrosAudios = true;
+    else if (kind == u"locuciones") filtro.locuciones = true;
+    else throw TCliUsageError(QStringLiteral("Tipo de audio desconocido en --kinds: %1").arg(raw));
+  }
+}
+}  // namespace
+
+QStringList CliReportOptions() {
+  return {QStringLiteral("station"), QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("kinds"),
+          QStringLiteral("key")};
+}
+
+TCliReport::TCliReport(const TCliArgs& a) {
+  if (!a.Has(QStringLiteral("station"))) throw TCliUsageError(QStringLiteral("Falta --station NOMBRE|ID."));
+  filtro_.desde = TDateTime::FromQDateTime(ParseDate(a, QStringLiteral("from")).startOfDay());
+  filtro_.hasta = TDateTime::FromQDateTime(ParseDate(a, QStringLiteral("to")).startOfDay());
+  if (filtro_.hasta < filtro_.desde) throw TCliUsageError(QStringLiteral("--to es anterior a --from."));
+  filtro_.clave = a.Value(QStringLiteral("key"));
+  ApplyKinds(a.Value(QStringLiteral("kinds"), QStringLiteral("comerciales")), filtro_);
+
+  config_ = AbrirConfigDB();
+  station_ = FindStation(*config_, a.Value(QStringLiteral("station")));
+  callbacks_ = CallbacksDeEstacion(*config_);
+  table_ = std::make_unique<TMemTable>();
+}
+
+TCliReport::~TCliReport() = default;
+
+bool TCliReport::Load() {
+  TCargaReporte carga(*table_, callbacks_);
+  return carga.Mostrar(filtro_, TEstacionReporte{station_.id, station_.nombre});
+}

@@ -1,0 +1,38 @@
+#pragma once
+// What "list" and "generate" share: the options that choose a station's report (--station NAME|ID,
+// --from, --to, --kinds, --key) and its loading exactly as the report window's "Mostrar" does it.
+#include <QStringList>
+#include <memory>
+
+#include "log/ClarigosCallbacks.h"
+#include "log/SentenciaReporte.h"
+#include "shell/ConfigStore.h"
+
+class TCliArgs;
+class TDBConnection;
+class TMemTable;
+
+// The report options, for a command's TCliArgs value options.
+QStringList CliReportOptions();
+
+class TCliReport {
+public:
+  // Reads the options, opens Config.db and finds the station; bad options raise TCliUsageError.
+  explicit TCliReport(const TCliArgs& args);
+  ~TCliReport();
+
+  // Empties the table and fills it from the station's log source; false when a problem was reported.
+  bool Load();
+
+  const TStation& Station() const { return station_; }
+  const TFiltroReporte& Filtro() const { return filtro_; }
+  const TClarigosCallbacks& Callbacks() const { return callbacks_; }
+  TMemTable& Table() const { return *table_; }
+
+private:
+  std::unique_ptr<TDBConnection> config_;
+  TStation station_;
+  TFiltroReporte filtro_;
+  TClarigosCallbacks callbacks_;
+  std::unique_ptr<TMemTable> table_;
+};

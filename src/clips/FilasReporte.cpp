@@ -1,0 +1,29 @@
+#include "clips/FilasReporte.h"
+
+#include "db/MemTable.h"
+
+namespace {
+int ColumnOf(const TMemTable& table, const char* name) {
+  const TField* field = table.FindField(QString::fromLatin1(name));
+  return field ? field->Index() : -1;
+}
+}  // namespace
+
+std::vector<TClipRow> FilasDeClips(const TMemTable& table) {
+  const int fecha = ColumnOf(table, "Fecha");
+  const int durAire = ColumnOf(table, "DurAire");
+  const int seleccionado = ColumnOf(table, "Seleccionado");
+  std::vector<TClipRow> rows;
+  rows.reserve(static_cast<size_t>(table.RecordCount()));
+  for (int row = 0; row < table.RecordCount(); ++row) {
+    TClipRow clip;
+    if (fecha >= 0) clip.fecha = TDateTime(table.RowValue(row, fecha).toDouble());
+    if (durAire >= 0) clip.durAire = table.RowValue(row, durAire).toDouble();
+    if (seleccionado >= 0) {
+      const QVariant& tick = table.RowValue(row, seleccionado);
+      clip.seleccionado = tick.isValid() && tick.toLongLong() == 1;
+    }
+    rows.push_back(clip);
+  }
+  return rows;
+}

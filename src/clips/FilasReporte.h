@@ -1,0 +1,11 @@
+#pragma once
+// The rows of a clip batch taken from the report table, in the table's order (the grid's order): each
+// row's "Fecha", "DurAire" and whether its "Seleccionado" equals 1. A table that lacks one of these
+// fields gives rows without that value (a table without "Seleccionado" has no ticked row).
+#include <vector>
+
+#include "clips/GenerarArchivos.h"
+
+class TMemTable;
+
+std::vector<TClipRow> FilasDeClips(const TMemTable& table);
