@@ -76,7 +76,6 @@ TfrmClarigos::TfrmClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos,
   actSalir_->setObjectName(QStringLiteral("actSalir"));
   actGenerarArchivos_ = new QAction(QStringLiteral("&Generar archivos"), this);
   actGenerarArchivos_->setObjectName(QStringLiteral("actGenerarArchivos"));
-  actGenerarArchivos_->setEnabled(false);
   actReproducirAudio_ = new QAction(QStringLiteral("Reproducir audio"), this);
   actReproducirAudio_->setObjectName(QStringLiteral("actReproducirAudio"));
   actReproducirAudio_->setEnabled(false);
@@ -111,9 +110,7 @@ TfrmClarigos::TfrmClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos,
     callbacks_.OnEstaciones();
     RefrescarEstaciones();
   });
-  connect(actGenerarArchivos_, &QAction::triggered, this, [this] {
-    if (onGenerarArchivos_) onGenerarArchivos_();
-  });
+  connect(actGenerarArchivos_, &QAction::triggered, this, &TfrmClarigos::actGenerarArchivosExecute);
   connect(actReproducirAudio_, &QAction::triggered, this, [this] {
     if (onReproducirAudio_) onReproducirAudio_();
   });
@@ -252,7 +249,7 @@ QWidget* TfrmClarigos::CrearPanelBotones() {
   auto* btnGenera = new QPushButton(pnlBotones_);
   btnGenera->setObjectName(QStringLiteral("btnGenera"));
   btnGenera->setText(actGenerarArchivos_->text());
-  btnGenera->setEnabled(false);
+  btnGenera->setEnabled(actGenerarArchivos_->isEnabled());
   btnGenera->setMinimumHeight(36);
   connect(btnGenera, &QPushButton::clicked, actGenerarArchivos_, &QAction::trigger);
   connect(actGenerarArchivos_, &QAction::enabledChanged, btnGenera, &QWidget::setEnabled);
@@ -310,10 +307,6 @@ void TfrmClarigos::AsignarManejador(QAction* action, std::function<void()>& slot
   action->setEnabled(bool(slot));
 }
 
-void TfrmClarigos::SetOnGenerarArchivos(std::function<void()> handler) {
-  AsignarManejador(actGenerarArchivos_, onGenerarArchivos_, std::move(handler));
-}
-
 void TfrmClarigos::SetOnReproducirAudio(std::function<void()> handler) {
   AsignarManejador(actReproducirAudio_, onReproducirAudio_, std::move(handler));
 }
@@ -353,10 +346,26 @@ void TfrmClarigos::ActualizarPie() {
   lblCuenta_->setText(QString::number(count));
 }
 
-void TfrmClarigos::actMostrarExecute() {
-  if (loading_) return;
+bool TfrmClarigos::EmpezarTrabajo() {
+  if (loading_) return false;
   loading_ = true;
-  actMostrar_->setEnabled(false);
+  for (QAction* action : {actMostrar_, actGenerarArchivos_, actEstaciones_}) action->setEnabled(false);
+  cbEstaciones_->setEnabled(false);
+  return true;
+}
+
+void TfrmClarigos::TerminarTrabajo() {
+  loading_ = false;
+  for (QAction* action : {actMostrar_, actGenerarArchivos_, actEstaciones_}) action->setEnabled(true);
+  cbEstaciones_->setEnabled(true);
+  if (closePending_) {
+    closePending_ = false;
+    close();
+  }
+}
+
+void TfrmClarigos::actMostrarExecute() {
+  if (!EmpezarTrabajo()) return;
   try {
     TCargaReporte carga(*memReporte_, callbacks_);
     carga.Mostrar(Filtro(), TEstacionReporte{EstacionID(), Siglas()});
@@ -365,12 +374,7 @@ void TfrmClarigos::actMostrarExecute() {
     Ui().ShowMessage(TMessageKind::Error, QString::fromUtf8(e.what()));
   }
   ActualizarPie();
-  loading_ = false;
-  actMostrar_->setEnabled(true);
-  if (closePending_) {
-    closePending_ = false;
-    close();
-  }
+  TerminarTrabajo();
 }
 
 void TfrmClarigos::MarcarTodos(bool value) {
@@ -400,7 +404,7 @@ void TfrmClarigos::MarcarTodos(bool value) {
 
 void TfrmClarigos::closeEvent(QCloseEvent* event) {
   if (loading_) {
-    // The load keeps processing events; the window closes when it ends.
+    // The load or the batch keeps processing events; the window closes when it ends.
     closePending_ = true;
     event->ignore();
     return;

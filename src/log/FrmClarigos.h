@@ -36,18 +36,20 @@ public:
   const TClarigosCallbacks& Callbacks() const { return callbacks_; }
   int FilaActual() const;  // focused grid row, -1 when none
   TFiltroReporte Filtro() const;
+  // True while a load or a clip batch runs (both keep processing events).
   bool Cargando() const { return loading_; }
 
-  // The actions whose behaviour lives elsewhere: each stays disabled until its handler is set.
   QAction* actGenerarArchivos() const { return actGenerarArchivos_; }
+  // The action whose behaviour lives elsewhere: it stays disabled until its handler is set.
   QAction* actReproducirAudio() const { return actReproducirAudio_; }
-  void SetOnGenerarArchivos(std::function<void()> handler);
   void SetOnReproducirAudio(std::function<void()> handler);
   // Called by the hidden click in the bottom panel's top-left corner (developer access).
   void SetOnAccesoDesarrollador(std::function<void()> handler) { onAccesoDesarrollador_ = std::move(handler); }
 
   void MarcarTodos(bool value);
   void actMostrarExecute();
+  // "Generar archivos": the batch over the ticked rows (FrmClarigosGenerar.cpp).
+  void actGenerarArchivosExecute();
   // Re-reads the station list, keeping the selected station when it is still there.
   void RefrescarEstaciones();
 
@@ -62,6 +64,10 @@ private:
   void EstacionCambiada();
   void ActualizarPie();
   void AsignarManejador(QAction* action, std::function<void()>& slot, std::function<void()> handler);
+  // A load or a clip batch processes events while it runs: until it ends the window takes no second
+  // run, no station change, and a close waits for the end. EmpezarTrabajo is false when one already runs.
+  bool EmpezarTrabajo();
+  void TerminarTrabajo();
 
   TClarigosCallbacks callbacks_;
   TMVKZQuery* qryEstaciones_;
@@ -91,7 +97,6 @@ private:
   QAction* actSeleccionarTodos_ = nullptr;
   QAction* actNoSeleccionar_ = nullptr;
 
-  std::function<void()> onGenerarArchivos_;
   std::function<void()> onReproducirAudio_;
   std::function<void()> onAccesoDesarrollador_;
   bool loading_ = false;

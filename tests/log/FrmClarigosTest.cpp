@@ -204,11 +204,12 @@ TEST_F(FrmClarigos, NoKindTickedAndSalir) {
 
 TEST_F(FrmClarigos, HandlersEnableTheirActions) {
   TfrmClarigos* frm = Create();
-  int generated = 0;
-  frm->SetOnGenerarArchivos([&] { ++generated; });
-  EXPECT_TRUE(frm->actGenerarArchivos()->isEnabled());
-  Find<QPushButton>(frm, "btnGenera")->click();
-  EXPECT_EQ(generated, 1);
+  int played = 0;
+  EXPECT_FALSE(frm->actReproducirAudio()->isEnabled());
+  frm->SetOnReproducirAudio([&] { ++played; });
+  EXPECT_TRUE(frm->actReproducirAudio()->isEnabled());
+  frm->actReproducirAudio()->trigger();
+  EXPECT_EQ(played, 1);
   int developer = 0;
   frm->SetOnAccesoDesarrollador([&] { ++developer; });
   auto* panel = frm->findChild<QWidget*>("pnlBotones");

@@ -1,0 +1,144 @@
+// "Generar archivos" in the real report window under offscreen: rows shown by "Mostrar" from a DALET file,
+// ticked in the grid, cut through the window's action; while the batch runs the window refuses another
+// run, a station change and closing.
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QTableView>
+
+#include "ClipsFixture.h"
+#include "RecordingInteraction.h"
+#include "Recordings.h"
+#include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/DBUtils.h"
+#include "db/MemTable.h"
+#include "db/Query.h"
+#include "log/FormatoArchivo.h"
+#include "log/FrmClarigos.h"
+
+class FrmGenerarTest : public ClipsTest {
+protected:
+  void SetUp() override {
+    ClipsTest::SetUp();
+    dalet_ = TestEnv::NewTempFolder(QStringLiteral("dalet"));
+    config_ = std::make_unique<TDBConnection>(kProtocolSQLite);
+    config_->SetDatabase(dalet_ + QStringLiteral("/Config.db"));
+    config_->Connect();
+    EjecutaSQL(config_.get(), QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
+    EjecutaSQL(config_.get(), QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (3, 'Norte'), (4, 'Sur')"));
+    estaciones_ = std::make_unique<TMVKZQuery>(config_.get());
+    estaciones_->SetSQL(QStringLiteral("SELECT ID, Nombre FROM Estaciones ORDER BY Nombre"));
+
+    callbacks_.OnRutaOyentor = [this](int) { return root_; };
+    callbacks_.OnRutaGuardar = [](int) { return QStringLiteral("/anterior/"); };
+    callbacks_.OnCabinaIP = [this](int) { return u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'"); };
+    callbacks_.OnExtra = [this](int) {
+      ++loads_;
+      return QStringLiteral("DALET");
+    };
+    callbacks_.OnGuardarRutaGuardar = [this](int id, const QString& folder) {
+      stored_ << QStringLiteral("%1 %2").arg(id).arg(folder);
+      if (duringBatch_) duringBatch_();
+    };
+    callbacks_.OnCerrar = [this] { ++closes_; };
+  }
+
+  void WriteDalet(const QStringList& times) const {
+    QFile file(dalet_ + QStringLiteral("/20231116.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (const QString& at : times) {
+      const QStringList values{"NORTE", at, "10", "K" + at, "SPOT", "COMERCIAL", "CARTUCHERA", "C"};
+      QString line;
+      for (size_t i = 0; i < DaletLayout().size(); ++i)
+        line += values.value(qsizetype(i)).leftJustified(DaletLayout()[i].width, u' ', true);
+      file.write((line + QStringLiteral("\r\n")).toLatin1());
+    }
+  }
+
+  TfrmClarigos* Show() {
+    owner_ = std::make_unique<QWidget>();
+    TfrmClarigos* frm = CrearClarigos(owner_.get(), estaciones_.get(), 5, callbacks_);
+    owner_->show();
+    for (QDateEdit* edit : frm->findChildren<QDateEdit*>()) edit->setDate(QDate(2023, 11, 16));
+    frm->actMostrarExecute();
+    return frm;
+  }
+
+  // Ticks a grid row through the grid's own model, as a click on its tick box does.
+  static void Tick(TfrmClarigos* frm, int row) {
+    QAbstractItemModel* model = frm->findChild<QTableView*>(QStringLiteral("cxgReportes"))->model();
+    ASSERT_TRUE(model->setData(model->index(row, 0), int(Qt::Checked), Qt::CheckStateRole));
+  }
+
+  QString dalet_;
+  std::unique_ptr<TDBConnection> config_;
+  std::unique_ptr<TMVKZQuery> estaciones_;
+  std::unique_ptr<QWidget> owner_;
+  TClarigosCallbacks callbacks_;
+  QStringList stored_;
+  std::function<void()> duringBatch_;
+  int loads_ = 0;
+  int closes_ = 0;
+};
+
+TEST_F(FrmGenerarTest, TickedRowsBecomeClipsThroughTheWindowsAction) {
+  Place(MarkedRecording(64, {{20, 30}, {40, 50}}), At(10, 0, 0));
+  WriteDalet({"10:00:20", "10:00:30", "10:00:40"});
+  TfrmClarigos* frm = Show();
+  ASSERT_EQ(frm->Reporte().RecordCount(), 3);
+  Tick(frm, 0);
+  Tick(frm, 2);
+  Recorder().Clear();
+  Recorder().folderAnswers.push_back(out_);
+
+  frm->actGenerarArchivos()->trigger();
+
+  const QString folder = out_ + QDir::separator();
+  EXPECT_EQ(stored_, QStringList{"3 " + folder});
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files),
+            (QStringList{"Norte_20231116_100020.m4a", "Norte_20231116_100040.m4a"}));
+  for (const QString& name : QDir(out_).entryList(QDir::Files)) {
+    const TAudioFacts facts = ProbeAudio(QDir(out_).filePath(name));
+    EXPECT_NEAR(facts.seconds, 20, 0.2) << name.toStdString();
+    ASSERT_EQ(facts.loud.size(), 1u) << name.toStdString();
+    EXPECT_NEAR(facts.loud.front().from, 5, 0.2);
+    EXPECT_NEAR(facts.loud.front().to, 15, 0.2);
+  }
+  ASSERT_FALSE(Recorder().messages.empty());
+  EXPECT_EQ(Recorder().messages.back().text, "Los archivos fueron generados en la carpeta:\r\n" + folder);
+  EXPECT_FALSE(frm->Cargando());
+  EXPECT_TRUE(frm->actGenerarArchivos()->isEnabled());
+}
+
+TEST_F(FrmGenerarTest, TheWindowStaysPutWhileTheBatchRuns) {
+  Place(MarkedRecording(64, {{20, 30}}), At(10, 0, 0));
+  WriteDalet({"10:00:20"});
+  TfrmClarigos* frm = Show();
+  Tick(frm, 0);
+  Recorder().Clear();
+  Recorder().folderAnswers.push_back(out_);
+  Recorder().folderAnswers.push_back(out_);
+  auto* estaciones = frm->findChild<QComboBox*>(QStringLiteral("cbEstaciones"));
+  const int loadsBefore = loads_;
+  duringBatch_ = [&] {
+    EXPECT_TRUE(frm->Cargando());
+    frm->actMostrarExecute();                  // ignored
+    frm->actGenerarArchivosExecute();          // ignored: no second folder question
+    EXPECT_FALSE(frm->actGenerarArchivos()->isEnabled());
+    EXPECT_FALSE(estaciones->isEnabled());     // no station change
+    frm->close();                              // waits for the batch
+    EXPECT_EQ(closes_, 0);
+  };
+
+  frm->actGenerarArchivos()->trigger();
+
+  EXPECT_EQ(loads_, loadsBefore);
+  EXPECT_EQ(Recorder().questions.size(), 1);
+  EXPECT_EQ(stored_.size(), 1);
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files), QStringList{"Norte_20231116_100020.m4a"});
+  EXPECT_EQ(closes_, 1);
+}
