@@ -100,7 +100,7 @@ TEST_F(FrmClarigos, StartsOnTheFirstStation) {
   EXPECT_EQ(Find<QSpinBox>(frm, "edSegundos")->value(), -5);
   EXPECT_FALSE(Find<QToolButton>(frm, "btnEstaciones")->isVisible());
   EXPECT_TRUE(Find<QCheckBox>(frm, "chkComerciales")->isChecked());
-  EXPECT_FALSE(frm->actGenerarArchivos()->isEnabled());
+  EXPECT_TRUE(frm->actGenerarArchivos()->isEnabled());
   EXPECT_FALSE(frm->actReproducirAudio()->isEnabled());
   EXPECT_EQ(frm->actGenerarArchivos()->objectName(), "actGenerarArchivos");
 
