@@ -176,6 +176,26 @@ QVariant TField::Convert(const QVariant& value) const {
   return QVariant(text);
 }
 
+bool TField::IsStoredForm(const QVariant& value) const {
+  const int id = value.metaType().id();
+  if (IsIntegerFieldType(type_)) return id == QMetaType::LongLong;
+  if (IsFloatFieldType(type_) || type_ == TFieldType::ftDateTime || type_ == TFieldType::ftTimeStamp)
+    return id == QMetaType::Double;
+  if (type_ == TFieldType::ftDate) return id == QMetaType::Double && value.toDouble() == std::floor(value.toDouble());
+  if (type_ == TFieldType::ftTime) {
+    if (id != QMetaType::Double) return false;
+    const double days = value.toDouble();
+    return days - std::floor(days) == days;
+  }
+  if (IsDateTimeFieldType(type_)) return false;
+  if (type_ == TFieldType::ftBoolean) return id == QMetaType::Bool;
+  if (IsBinaryFieldType(type_)) return id == QMetaType::QByteArray;
+  if (id != QMetaType::QString || value.isNull()) return false;
+  const bool sized = type_ == TFieldType::ftString || type_ == TFieldType::ftWideString ||
+                     type_ == TFieldType::ftFixedChar || type_ == TFieldType::ftFixedWideChar;
+  return !sized || size_ <= 0 || value.toString().size() <= size_;
+}
+
 QString TField::TextOf(const QVariant& stored) const {
   if (!stored.isValid()) return QString();
   switch (type_) {
@@ -267,6 +287,23 @@ void TMemTable::Append() {
   state_ = TDataSetState::dsInsert;
 }
 
+void TMemTable::AppendRecord(std::vector<QVariant> values) {
+  RequireActive("agregar un registro");
+  if (values.size() != fields_.size())
+    throw EDatabaseError(QStringLiteral("Registro de %1 valores para una tabla de %2 campos").arg(values.size()).arg(fields_.size()));
+  if (state_ != TDataSetState::dsBrowse) Post();
+  for (size_t i = 0; i < values.size(); ++i) {
+    QVariant& value = values[i];
+    if (!value.isValid() || fields_[i]->IsStoredForm(value)) continue;
+    try {
+      value = fields_[i]->Convert(value);
+    } catch (const EDatabaseError&) {
+      value.clear();
+    }
+  }
+  PostNewRow(std::move(values));
+}
+
 void TMemTable::Edit() {
   RequireActive("editar");
   if (state_ != TDataSetState::dsBrowse) return;
@@ -277,24 +314,29 @@ void TMemTable::Edit() {
 
 void TMemTable::Post() {
   if (state_ == TDataSetState::dsInsert) {
-    rows_.push_back(std::move(buffer_));
+    Row row = std::move(buffer_);
     buffer_.clear();
     state_ = TDataSetState::dsBrowse;
-    const int row = RecordCount() - 1;
-    if (disabled_ > 0) {
-      pendingReset_ = true;
-      current_ = row;
-      eof_ = bof_ = false;
-    } else {
-      emit RowsAppended(row, row);
-      SetCurrent(row);
-    }
+    PostNewRow(std::move(row));
   } else if (state_ == TDataSetState::dsEdit) {
     rows_[static_cast<size_t>(current_)] = std::move(buffer_);
     buffer_.clear();
     state_ = TDataSetState::dsBrowse;
     if (disabled_ > 0) pendingReset_ = true;
     else emit RowChanged(current_);
+  }
+}
+
+void TMemTable::PostNewRow(Row values) {
+  rows_.push_back(std::move(values));
+  const int row = RecordCount() - 1;
+  if (disabled_ > 0) {
+    pendingReset_ = true;
+    current_ = row;
+    eof_ = bof_ = false;
+  } else {
+    emit RowsAppended(row, row);
+    SetCurrent(row);
   }
 }
 

@@ -50,6 +50,8 @@ public:
 
   // The stored form of a value for this field (the conversion SetValue applies).
   QVariant Convert(const QVariant& value) const;
+  // Whether a value is already in this field's stored form (Convert would return it unchanged).
+  bool IsStoredForm(const QVariant& value) const;
   // Display text of a stored value of this field.
   QString TextOf(const QVariant& stored) const;
 
@@ -89,6 +91,9 @@ public:
   void EmptyTable();
 
   void Append();  // posts a pending edit first
+  // Bulk form of Append + SetValue + Post: one value per field in field order (an invalid QVariant is
+  // null), converted like SetValue, except that a value that does not fit its field is stored as null.
+  void AppendRecord(std::vector<QVariant> values);
   void Edit();
   void Post();
   void Cancel();
@@ -131,6 +136,7 @@ private:
   void SetActiveValue(int column, const QVariant& stored);
   void RequireActive(const char* action) const;
   void SetCurrent(int row);
+  void PostNewRow(Row row);
   void AnnounceReset();
 
   std::vector<std::unique_ptr<TField>> fields_;

@@ -3,8 +3,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <filesystem>
+#include <system_error>
 
-#include "db/DBError.h"
 #include "db/MemTable.h"
 #include "log/LectorLineas.h"
 #include "support/DebugLog.h"
@@ -32,26 +33,37 @@ struct TControlesDeshabilitados {
   ~TControlesDeshabilitados() { table.EnableControls(); }
 };
 
-void AppendRow(TMemTable& table, const std::vector<QVariant>& values) {
-  table.Append();
-  for (size_t i = 0; i < values.size(); ++i) {
-    if (!values[i].isValid()) continue;
-    try {
-      table.Fields(int(i)).SetValue(values[i]);
-    } catch (const EDatabaseError&) {
-      // A value that does not fit its field (text in a number field) leaves the field empty.
+// Decodes lines into one reused buffer: UTF-8, or Latin-1 when the bytes are not valid UTF-8 (files
+// written by Windows automation systems).
+class TDecodificadorLineas {
+public:
+  QStringView Decode(QByteArrayView bytes) {
+    utf8_.resetState();
+    buffer_.resize(qsizetype(utf8_.requiredSpace(bytes.size())));
+    const QChar* end = utf8_.appendToBuffer(buffer_.data(), bytes);
+    if (utf8_.hasError()) {
+      buffer_.resize(bytes.size());
+      QChar* out = buffer_.data();
+      for (const char c : bytes) *out++ = QChar(uchar(c));
+      return buffer_;
     }
+    return QStringView(buffer_.constData(), end - buffer_.constData());
   }
-  table.Post();
+
+private:
+  QStringDecoder utf8_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+  QString buffer_;
+};
+
+// Copies with the system's own file copy (no pass through this process's memory).
+bool CopiarArchivo(const QString& from, const QString& to, QString& error) {
+  std::error_code code;
+  std::filesystem::copy_file(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(),
+                             std::filesystem::copy_options::overwrite_existing, code);
+  if (code) error = QString::fromLocal8Bit(code.message());
+  return !code;
 }
 }  // namespace
-
-QString DecodificarLinea(QByteArrayView bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8.decode(bytes);
-  if (utf8.hasError()) text = QString::fromLatin1(bytes);
-  return text;
-}
 
 bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector<TCampoArchivo>& layout,
                     const QString& conditions, const QString& key, TDateTime day) {
@@ -63,10 +75,9 @@ bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector
 
   TCopiaTemporal copy{GetProgramTempPath() + FormatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), TDateTime::Now()) +
                       QFileInfo(fileName).fileName()};
-  QFile::remove(copy.path);
-  QFile source(fileName);
-  if (!source.copy(copy.path)) {
-    ReportOpenFailure(fileName, source.errorString());
+  QString copyError;
+  if (!CopiarArchivo(fileName, copy.path, copyError)) {
+    ReportOpenFailure(fileName, copyError);
     return false;
   }
   QFile file(copy.path);
@@ -74,24 +85,26 @@ bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector
     ReportOpenFailure(copy.path, file.errorString());
     return false;
   }
-  const QByteArray content = file.readAll();
-  file.close();
-
-  // Decoded whole when the file is UTF-8; line by line (Latin-1 where needed) otherwise.
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  const QString text = utf8.decode(content);
-  const bool wholeFile = !utf8.hasError();
+  // Mapped when the system allows it (no copy into this process), read whole otherwise.
+  QByteArray read;
+  QByteArrayView content;
+  if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
+    content = QByteArrayView(mapped, file.size());
+  } else {
+    read = file.readAll();
+    content = read;
+  }
 
   TControlesDeshabilitados disabled(table);
+  TDecodificadorLineas decoder;
   std::vector<QVariant> values;
-  auto handle = [&](QStringView line) {
-    if (line.endsWith(u'\r')) line.chop(1);
-    if (reader.Leer(line, day, values)) AppendRow(table, values);
-  };
-  if (wholeFile) {
-    for (QStringView line : QStringView(text).tokenize(u'\n')) handle(line);
-  } else {
-    for (const QByteArray& line : content.split('\n')) handle(DecodificarLinea(line));
+  while (!content.isEmpty()) {
+    const qsizetype newline = content.indexOf('\n');
+    QByteArrayView line = newline < 0 ? content : content.first(newline);
+    content = newline < 0 ? QByteArrayView() : content.sliced(newline + 1);
+    if (line.endsWith('\r')) line.chop(1);
+    if (reader.Leer(decoder.Decode(line), day, values)) table.AppendRecord(std::move(values));
+    values.clear();
   }
   return true;
 }

@@ -16,6 +16,3 @@ class TMemTable;
 bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector<TCampoArchivo>& layout,
                     const QString& conditions, const QString& key, TDateTime day);
 
-// Decodes one line of a log file: UTF-8, or Latin-1 when the bytes are not valid UTF-8 (files written
-// by Windows automation systems).
-QString DecodificarLinea(QByteArrayView bytes);
