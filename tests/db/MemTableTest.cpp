@@ -77,6 +77,37 @@ TEST(MemTable, ConvertsValuesToTheFieldType) {
   EXPECT_THROW(fecha.SetString(QStringLiteral("ayer")), EDatabaseError);
 }
 
+TEST(MemTable, AppendRecordConvertsLikeSetValueAndEmptiesMisfits) {
+  TMemTable t;
+  AddReportFields(t);
+  t.Open();
+  int appended = 0;
+  QObject::connect(&t, &TMemTable::RowsAppended, [&](int first, int last) { appended += last - first + 1; });
+  const TDateTime fecha = TDateTime::FromDateTime(2024, 3, 1, 10, 0, 0);
+  AddRow(t, fecha, 1, QStringLiteral("A1"));
+  t.AppendRecord({QStringLiteral("doce"), fecha.value, QString(250, u'x'), QStringLiteral(" 7 "), 1.5});
+  t.AppendRecord({qlonglong(1), QStringLiteral("2024-03-01 10:00:30"), QStringLiteral("B2"), QVariant(), QStringLiteral("00:01:30")});
+  ASSERT_EQ(t.RecordCount(), 3);
+  EXPECT_EQ(appended, 3);
+  EXPECT_EQ(t.CurrentRow(), 2);
+
+  EXPECT_FALSE(t.RowValue(1, 0).isValid()) << "un texto en un campo numérico queda vacío";
+  EXPECT_EQ(t.RowValue(1, 1), t.RowValue(0, 1));
+  EXPECT_EQ(t.RowValue(1, 2).toString().size(), 200);
+  EXPECT_EQ(t.RowValue(1, 3).metaType().id(), QMetaType::LongLong);
+  EXPECT_EQ(t.RowValue(1, 3).toLongLong(), 7);
+  EXPECT_DOUBLE_EQ(t.RowValue(1, 4).toDouble(), 0.5) << "un campo de hora guarda solo la hora";
+  EXPECT_EQ(t.RowValue(2, 0).toLongLong(), 1);
+  EXPECT_EQ(t.RowValue(2, 1).metaType().id(), QMetaType::Double);
+  EXPECT_NEAR((t.RowValue(2, 1).toDouble() - fecha.value) * kSecondsPerDay, 30.0, 1e-6);
+  EXPECT_EQ(t.RowValue(2, 2).toString(), QStringLiteral("B2"));
+  EXPECT_FALSE(t.RowValue(2, 3).isValid());
+  EXPECT_NEAR(t.RowValue(2, 4).toDouble() * kSecondsPerDay, 90.0, 1e-6);
+
+  EXPECT_THROW(t.AppendRecord({qlonglong(1)}), EDatabaseError) << "un valor por campo";
+  EXPECT_EQ(t.RecordCount(), 3);
+}
+
 TEST(MemTable, OpeningRejectsUnknownTypesAndDuplicateNames) {
   TMemTable unknown;
   unknown.AddField(QStringLiteral("A"), TFieldType::ftUnknown);
