@@ -55,6 +55,32 @@ TEST(AudioEngine, LengthComesFromTheContainerAndMatchesTheDecodedData) {
   Audio::StreamFree(h);
 }
 
+// The length an MP4 stream reports before anything is decoded comes from its header alone; it must be
+// the edited length the decoding context finds and exactly as many frames as the decoder delivers.
+TEST(AudioEngine, HeaderLengthEqualsTheDecodedLength) {
+  struct Case {
+    QString name;
+    int rate;
+    int channels;
+    double seconds;
+  };
+  for (const Case& c : {Case{QStringLiteral("odd-mono.m4a"), 8000, 1, 1.2345},
+                        Case{QStringLiteral("odd-stereo.m4a"), 44100, 2, 0.9871},
+                        Case{QStringLiteral("odd-wide.m4a"), 22050, 1, 2.0003}}) {
+    const QString file = TestEnv::CachedAudio(
+        c.name, QStringLiteral("sine=frequency=300:sample_rate=%1:duration=%2").arg(c.rate).arg(c.seconds),
+        {QStringLiteral("-ac"), QString::number(c.channels), QStringLiteral("-c:a"), QStringLiteral("aac")});
+    const Audio::THandle h = OpenDecoding(file);
+    ASSERT_NE(h, 0u) << c.name.toStdString();
+    const int64_t headerLength = Audio::ChannelGetLength(h);
+    EXPECT_NEAR(Audio::ChannelBytes2Seconds(h, headerLength), c.seconds, 0.001) << c.name.toStdString();
+    const std::vector<int16_t> all = ReadAll(h);
+    EXPECT_EQ(static_cast<int64_t>(all.size()) * 2, headerLength) << c.name.toStdString();
+    EXPECT_EQ(Audio::ChannelGetLength(h), headerLength) << c.name.toStdString();
+    Audio::StreamFree(h);
+  }
+}
+
 TEST(AudioEngine, SeekingIsSampleAccurate) {
   const QString file = AudioFixtures::EndsLoud(2.0);
   const Audio::THandle whole = OpenDecoding(file);

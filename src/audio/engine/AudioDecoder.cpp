@@ -7,9 +7,12 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "audio/engine/FfmpegOwners.h"
+#include "audio/engine/Mp4Timing.h"
+#include "support/DebugLog.h"
 
 namespace {
 // Frames decoded before a seek target so that the codec's overlap is rebuilt before the first kept
@@ -23,8 +26,10 @@ Audio::TError OpenErrorCode(int averror) {
   if (averror == AVERROR(ENOMEM)) return Audio::kErrorMem;
   return Audio::kErrorFileForm;
 }
+bool IsMp4(const AVFormatContext* format) { return format->iformat && std::strstr(format->iformat->name, "mp4"); }
+
 bool HeaderDescribesAudio(const AVFormatContext* format) {
-  if (!format->iformat || !std::strstr(format->iformat->name, "mp4")) return false;
+  if (!IsMp4(format)) return false;
   for (unsigned i = 0; i < format->nb_streams; ++i) {
     const AVCodecParameters* par = format->streams[i]->codecpar;
     if (par->codec_type == AVMEDIA_TYPE_AUDIO && par->codec_id != AV_CODEC_ID_NONE && par->sample_rate > 0 &&
@@ -41,6 +46,10 @@ struct TAudioDecoder::TImpl {
   Ffmpeg::TSwr swr;
   Ffmpeg::TPacket packet{av_packet_alloc()};
   Ffmpeg::TFrame frame{av_frame_alloc()};
+  QByteArray path;  // in the local file name encoding
+  bool mono = false;
+  bool deferred = false;  // only the header has been read; the decoding context opens on first use
+  bool broken = false;    // that deferred open failed
   AVStream* stream = nullptr;
   int rate = 0;
   int channels = 0;
@@ -53,6 +62,136 @@ struct TAudioDecoder::TImpl {
   std::vector<int16_t> pending;  // converted samples not yet delivered
   size_t pendingOffset = 0;      // in samples
   int64_t pendingStart = 0;      // frame of pending[0] once aligned
+
+  bool OpenContext(AVDictionary** options, Audio::TError& error, QString& errorText) {
+    auto fail = [&](Audio::TError code, const QString& text) {
+      error = code;
+      errorText = text;
+      CloseContext();
+      return false;
+    };
+    AVFormatContext* rawFormat = nullptr;
+    int status = avformat_open_input(&rawFormat, path.constData(), nullptr, options);
+    if (status < 0) return fail(OpenErrorCode(status), Ffmpeg::ErrorText(status));
+    format.reset(rawFormat);
+    // MP4 headers describe their audio fully; other containers are probed by decoding a little.
+    if (!HeaderDescribesAudio(format.get())) {
+      status = avformat_find_stream_info(format.get(), nullptr);
+      if (status < 0) return fail(Audio::kErrorFileForm, Ffmpeg::ErrorText(status));
+    }
+
+    const AVCodec* codecInfo = nullptr;
+    status = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codecInfo, 0);
+    if (status == AVERROR_DECODER_NOT_FOUND) return fail(Audio::kErrorCodec, Ffmpeg::ErrorText(status));
+    if (status < 0) return fail(Audio::kErrorFileForm, Ffmpeg::ErrorText(status));
+    stream = format->streams[status];
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+      if (format->streams[i] != stream) format->streams[i]->discard = AVDISCARD_ALL;
+
+    codec.reset(avcodec_alloc_context3(codecInfo));
+    if (!codec) return fail(Audio::kErrorMem, QStringLiteral("out of memory"));
+    status = avcodec_parameters_to_context(codec.get(), stream->codecpar);
+    if (status < 0) return fail(Audio::kErrorCodec, Ffmpeg::ErrorText(status));
+    // With the packet time base known the codec shifts timestamps past the samples it skips.
+    codec->pkt_timebase = stream->time_base;
+    status = avcodec_open2(codec.get(), codecInfo, nullptr);
+    if (status < 0) return fail(Audio::kErrorCodec, Ffmpeg::ErrorText(status));
+
+    rate = codec->sample_rate;
+    const int sourceChannels = codec->ch_layout.nb_channels;
+    if (rate <= 0 || sourceChannels <= 0) return fail(Audio::kErrorFormat, QStringLiteral("no sample rate or channels"));
+    channels = mono ? 1 : std::min(sourceChannels, 2);
+
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, channels);
+    AVChannelLayout inLayout;
+    if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+      av_channel_layout_default(&inLayout, sourceChannels);
+    else
+      av_channel_layout_copy(&inLayout, &codec->ch_layout);
+    SwrContext* rawSwr = nullptr;
+    status = swr_alloc_set_opts2(&rawSwr, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout, codec->sample_fmt, rate,
+                                 0, nullptr);
+    av_channel_layout_uninit(&inLayout);
+    av_channel_layout_uninit(&outLayout);
+    swr.reset(rawSwr);
+    if (status < 0 || (status = swr_init(swr.get())) < 0) return fail(Audio::kErrorFormat, Ffmpeg::ErrorText(status));
+    return true;
+  }
+
+  void CloseContext() {
+    swr.reset();
+    codec.reset();
+    format.reset();
+    stream = nullptr;
+  }
+
+  // The length the open context states, in frames.
+  int64_t ContainerLength() {
+    int64_t frames = 0;
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+      frames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
+    } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
+      frames = av_rescale_q(format->duration, AV_TIME_BASE_Q, AVRational{1, rate});
+    } else {
+      frames = std::numeric_limits<int64_t>::max() / 4;
+      lengthExact = false;
+    }
+    if (format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) lengthExact = false;
+    return frames;
+  }
+
+  // The length, in frames, of the opened MP4 stream once its edit list is applied, from the header alone:
+  // the media duration cut to the one edit's duration. Nothing for layouts where the full index decides
+  // (several or empty edits, changed rates, composition offsets, fragments).
+  std::optional<int64_t> EditedLength(const QString& file) const {
+    const AVStream* st = stream;
+    if (st->time_base.num != 1 || st->duration == AV_NOPTS_VALUE || st->duration <= 0 || st->id < 0)
+      return std::nullopt;
+    const std::optional<TMp4Timing> timing = ReadMp4Timing(file, static_cast<uint32_t>(st->id));
+    if (!timing || timing->fragmented || timing->compositionOffsets || timing->edits.size() > 1) return std::nullopt;
+    int64_t ticks = st->duration;
+    if (timing->edits.size() == 1) {
+      const TMp4Edit& edit = timing->edits.front();
+      if (edit.mediaTime < 0 || edit.rateInteger != 1 || edit.rateFraction != 0 || edit.duration <= 0)
+        return std::nullopt;
+      const int64_t edited = av_rescale(edit.duration, st->time_base.den, timing->movieTimeScale);
+      if (edited > ticks) return std::nullopt;
+      ticks = edited;
+    }
+    return av_rescale_q(ticks, st->time_base, AVRational{1, rate});
+  }
+
+  // Opens the decoding context of a file whose length came from its header. Runs under the caller's
+  // serialisation like every other call, on whichever thread first decodes or seeks.
+  bool EnsureOpen() {
+    if (!deferred) return !broken;
+    deferred = false;
+    const int headerRate = rate;
+    const int headerChannels = channels;
+    Audio::TError error = Audio::kOk;
+    QString errorText;
+    if (!OpenContext(nullptr, error, errorText)) {
+      WriteLog(QStringLiteral("AudioDecoder: %1 no longer opens: %2").arg(QFile::decodeName(path), errorText));
+      broken = true;
+    } else if (rate != headerRate || channels != headerChannels) {
+      WriteLog(QStringLiteral("AudioDecoder: %1 changed its format since it was opened").arg(QFile::decodeName(path)));
+      CloseContext();
+      broken = true;
+    }
+    rate = headerRate;
+    channels = headerChannels;
+    if (broken) return false;
+    const int64_t full = ContainerLength();
+    if (full != length) {
+      WriteLog(QStringLiteral("AudioDecoder: %1 is %2 frames long, not %3 as its header said")
+                   .arg(QFile::decodeName(path))
+                   .arg(full)
+                   .arg(length));
+      length = full;
+    }
+    return true;
+  }
 
   int64_t FramesPending() const { return static_cast<int64_t>((pending.size() - pendingOffset) / channels); }
 
@@ -151,75 +290,40 @@ std::unique_ptr<TAudioDecoder> TAudioDecoder::Open(const QString& path, bool mon
   static std::once_flag quiet;
   std::call_once(quiet, [] { av_log_set_level(AV_LOG_FATAL); });
   auto impl = std::make_unique<TImpl>();
-  auto fail = [&](Audio::TError code, const QString& text) {
-    error = code;
-    errorText = text;
+  if (!impl->packet || !impl->frame) {
+    error = Audio::kErrorMem;
+    errorText = QStringLiteral("out of memory");
     return nullptr;
-  };
-  if (!impl->packet || !impl->frame) return fail(Audio::kErrorMem, QStringLiteral("out of memory"));
-  if (!QFileInfo(path).isFile()) return fail(Audio::kErrorFileOpen, QStringLiteral("not a file"));
-
-  AVFormatContext* rawFormat = nullptr;
-  const QByteArray localPath = QFile::encodeName(path);
-  int status = avformat_open_input(&rawFormat, localPath.constData(), nullptr, nullptr);
-  if (status < 0) return fail(OpenErrorCode(status), Ffmpeg::ErrorText(status));
-  impl->format.reset(rawFormat);
-  // MP4 headers describe their audio fully; other containers are probed by decoding a little.
-  const bool describedByHeader = HeaderDescribesAudio(impl->format.get());
-  if (!describedByHeader) {
-    status = avformat_find_stream_info(impl->format.get(), nullptr);
-    if (status < 0) return fail(Audio::kErrorFileForm, Ffmpeg::ErrorText(status));
   }
+  if (!QFileInfo(path).isFile()) {
+    error = Audio::kErrorFileOpen;
+    errorText = QStringLiteral("not a file");
+    return nullptr;
+  }
+  impl->path = QFile::encodeName(path);
+  impl->mono = mono;
 
-  const AVCodec* codecInfo = nullptr;
-  status = av_find_best_stream(impl->format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codecInfo, 0);
-  if (status == AVERROR_DECODER_NOT_FOUND) return fail(Audio::kErrorCodec, Ffmpeg::ErrorText(status));
-  if (status < 0) return fail(Audio::kErrorFileForm, Ffmpeg::ErrorText(status));
-  impl->stream = impl->format->streams[status];
-  for (unsigned i = 0; i < impl->format->nb_streams; ++i)
-    if (impl->format->streams[i] != impl->stream) impl->format->streams[i]->discard = AVDISCARD_ALL;
-
-  impl->codec.reset(avcodec_alloc_context3(codecInfo));
-  if (!impl->codec) return fail(Audio::kErrorMem, QStringLiteral("out of memory"));
-  status = avcodec_parameters_to_context(impl->codec.get(), impl->stream->codecpar);
-  if (status < 0) return fail(Audio::kErrorCodec, Ffmpeg::ErrorText(status));
-  // With the packet time base known the codec shifts timestamps past the samples it skips.
-  impl->codec->pkt_timebase = impl->stream->time_base;
-  status = avcodec_open2(impl->codec.get(), codecInfo, nullptr);
-  if (status < 0) return fail(Audio::kErrorCodec, Ffmpeg::ErrorText(status));
-
-  impl->rate = impl->codec->sample_rate;
-  const int sourceChannels = impl->codec->ch_layout.nb_channels;
-  if (impl->rate <= 0 || sourceChannels <= 0)
-    return fail(Audio::kErrorFormat, QStringLiteral("no sample rate or channels"));
-  impl->channels = mono ? 1 : std::min(sourceChannels, 2);
-
-  AVChannelLayout outLayout;
-  av_channel_layout_default(&outLayout, impl->channels);
-  AVChannelLayout inLayout;
-  if (impl->codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-    av_channel_layout_default(&inLayout, sourceChannels);
-  else
-    av_channel_layout_copy(&inLayout, &impl->codec->ch_layout);
-  SwrContext* rawSwr = nullptr;
-  status = swr_alloc_set_opts2(&rawSwr, &outLayout, AV_SAMPLE_FMT_S16, impl->rate, &inLayout,
-                               impl->codec->sample_fmt, impl->rate, 0, nullptr);
-  av_channel_layout_uninit(&inLayout);
-  av_channel_layout_uninit(&outLayout);
-  impl->swr.reset(rawSwr);
-  if (status < 0 || (status = swr_init(impl->swr.get())) < 0)
-    return fail(Audio::kErrorFormat, Ffmpeg::ErrorText(status));
-
-  const AVStream* st = impl->stream;
-  if (st->duration != AV_NOPTS_VALUE && st->duration > 0) {
-    impl->length = av_rescale_q(st->duration, st->time_base, AVRational{1, impl->rate});
-  } else if (impl->format->duration != AV_NOPTS_VALUE && impl->format->duration > 0) {
-    impl->length = av_rescale_q(impl->format->duration, AV_TIME_BASE_Q, AVRational{1, impl->rate});
+  // An MP4 file is first opened without fitting its sample index to the edit list: on a long recording
+  // that rebuild costs far more than everything else. The edited length then comes from the header boxes
+  // and the decoding context, index and all, is opened on first use. Other containers ignore the option.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "advanced_editlist", "0", 0);
+  const bool opened = impl->OpenContext(&options, error, errorText);
+  av_dict_free(&options);
+  if (!opened) return nullptr;
+  if (IsMp4(impl->format.get())) {
+    const std::optional<int64_t> edited = impl->EditedLength(path);
+    impl->CloseContext();
+    if (edited) {
+      impl->length = *edited;
+      impl->deferred = true;
+    } else {
+      if (!impl->OpenContext(nullptr, error, errorText)) return nullptr;
+      impl->length = impl->ContainerLength();
+    }
   } else {
-    impl->length = std::numeric_limits<int64_t>::max() / 4;
-    impl->lengthExact = false;
+    impl->length = impl->ContainerLength();
   }
-  if (impl->format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) impl->lengthExact = false;
 
   error = Audio::kOk;
   errorText.clear();
@@ -233,6 +337,7 @@ int64_t TAudioDecoder::PositionFrames() const { return impl_->position; }
 
 bool TAudioDecoder::Seek(int64_t frame) {
   TImpl& d = *impl_;
+  if (!d.EnsureOpen()) return false;
   if (frame < 0 || frame > d.length) return false;
   if (frame == d.position) return true;
   // Within what is already decoded: just skip forward.
@@ -262,6 +367,7 @@ bool TAudioDecoder::Seek(int64_t frame) {
 
 int TAudioDecoder::Read(int16_t* out, int maxFrames) {
   TImpl& d = *impl_;
+  if (!d.EnsureOpen()) return -1;
   int done = 0;
   while (done < maxFrames && d.position < d.length) {
     if (d.FramesPending() == 0 || d.aligning) {

@@ -1,7 +1,9 @@
 #pragma once
 // Decodes one audio file into interleaved signed 16-bit PCM at the file's own sample rate, reading the
 // file as it goes (never the whole file in memory). Positions are in frames (one sample per channel);
-// seeking is sample-accurate. The length comes from the container, so knowing it costs no decoding.
+// seeking is sample-accurate. The length comes from the container, so knowing it costs no decoding;
+// for MP4 the decoding context itself opens on the first read or seek. Not thread-safe: the owner
+// serialises every call (the engine's channel lock does).
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -10,7 +12,6 @@
 
 class TAudioDecoder {
 public:
-  struct TOpened;
   // Opens a file; on failure returns null and fills the engine error code and the library's text.
   static std::unique_ptr<TAudioDecoder> Open(const QString& path, bool mono, Audio::TError& error,
                                              QString& errorText);
