@@ -1,16 +1,11 @@
 #include <QFile>
 
 #include "ReporteFixture.h"
+#include "DaletLine.h"
 #include "log/FormatoArchivo.h"
 #include "support/TempFolder.h"
 
 namespace {
-QString DaletLine(const QStringList& values) {
-  QString line;
-  for (size_t i = 0; i < DaletLayout().size(); ++i)
-    line += values.value(qsizetype(i)).leftJustified(DaletLayout()[i].width, u' ', true);
-  return line;
-}
 
 void Write(const QString& path, const QByteArray& content) {
   QFile file(path);

@@ -18,17 +18,9 @@
 #include "db/Connection.h"
 #include "db/DBUtils.h"
 #include "db/MemTable.h"
+#include "DaletLine.h"
 #include "log/FormatoArchivo.h"
 #include "log/FrmClarigos.h"
-
-namespace {
-QString DaletLine(const QStringList& values) {
-  QString line;
-  for (size_t i = 0; i < DaletLayout().size(); ++i)
-    line += values.value(qsizetype(i)).leftJustified(DaletLayout()[i].width, u' ', true);
-  return line;
-}
-}  // namespace
 
 class FrmClarigos : public ::testing::Test {
 protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "DaletLine.h"
 #include "log/LectorLineas.h"
 
 namespace {
@@ -8,14 +9,6 @@ const QStringList kFields{QStringLiteral("Seleccionado"), QStringLiteral("Fecha"
                           QStringLiteral("TipoAudio"),    QStringLiteral("FechaFin"),  QStringLiteral("Fuente"),
                           QStringLiteral("Descripcion"),  QStringLiteral("DurAire"),   QStringLiteral("Codigo")};
 enum { kSel, kFecha, kClave, kTitulo, kTipo, kID, kTipoAudio, kFechaFin, kFuente, kDescripcion, kDurAire, kCodigo };
-
-// A DALET line: each value padded (left-aligned) to its width.
-QString DaletLine(const QStringList& values) {
-  QString line;
-  for (size_t i = 0; i < DaletLayout().size(); ++i)
-    line += values.value(qsizetype(i)).leftJustified(DaletLayout()[i].width, u' ', true);
-  return line;
-}
 
 QString Time(const QVariant& v) { return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(v.toDouble())); }
 

@@ -6,16 +6,11 @@
 #include <QJsonObject>
 
 #include "TestEnv.h"
+#include "DaletLine.h"
 #include "log/FormatoArchivo.h"
 
 #ifdef CLARIGOS_CLI_EXE
 namespace {
-QString DaletLine(const QStringList& values) {
-  QString line;
-  for (size_t i = 0; i < DaletLayout().size(); ++i)
-    line += values.value(qsizetype(i)).leftJustified(DaletLayout()[i].width, u' ', true);
-  return line;
-}
 
 int Cli(const QString& home, const QStringList& args, QString* out = nullptr, QString* err = nullptr) {
   return TestEnv::Run(QStringLiteral(CLARIGOS_CLI_EXE), QStringList{"--home", home} + args, out, err);
