@@ -62,22 +62,15 @@ struct TReader {
   }
 };
 
-std::optional<uint32_t> MovieTimeScale(const QByteArray& mvhd) {
-  TReader r{mvhd};
+// The 32-bit field that follows the creation and modification times of an mvhd (time scale) or tkhd
+// (track ID) box; the times are 64-bit in version 1 boxes.
+std::optional<uint32_t> FieldAfterTimes(const QByteArray& box) {
+  TReader r{box};
   const int times = r.Unsigned(4) >> 24 == 1 ? 8 : 4;
   r.Unsigned(times);
   r.Unsigned(times);
-  const auto scale = static_cast<uint32_t>(r.Unsigned(4));
-  return r.ok ? std::optional(scale) : std::nullopt;
-}
-
-std::optional<uint32_t> TrackId(const QByteArray& tkhd) {
-  TReader r{tkhd};
-  const int times = r.Unsigned(4) >> 24 == 1 ? 8 : 4;
-  r.Unsigned(times);
-  r.Unsigned(times);
-  const auto id = static_cast<uint32_t>(r.Unsigned(4));
-  return r.ok ? std::optional(id) : std::nullopt;
+  const auto value = static_cast<uint32_t>(r.Unsigned(4));
+  return r.ok ? std::optional(value) : std::nullopt;
 }
 
 std::optional<std::vector<TMp4Edit>> EditList(const QByteArray& elst) {
@@ -120,7 +113,7 @@ bool ReadTrack(QFile& file, const TBox& trak, TTrack& track) {
   return Children(file, trak, [&](const TBox& box) {
     if (Is(box, "tkhd")) {
       const auto data = Payload(file, box);
-      track.id = data ? TrackId(*data) : std::nullopt;
+      track.id = data ? FieldAfterTimes(*data) : std::nullopt;
       return track.id.has_value();
     }
     if (Is(box, "edts"))
@@ -162,7 +155,7 @@ std::optional<TMp4Timing> ReadMp4Timing(const QString& path, uint32_t trackId) {
     if (Is(box, "mvex")) timing.fragmented = true;
     if (Is(box, "mvhd")) {
       const auto data = Payload(file, box);
-      const auto scale = data ? MovieTimeScale(*data) : std::nullopt;
+      const auto scale = data ? FieldAfterTimes(*data) : std::nullopt;
       if (scale) timing.movieTimeScale = *scale;
       return scale.has_value();
     }
