@@ -111,10 +111,8 @@ double FilesBaseline(const QString& folder) {
     if (chars == 0) std::fprintf(stderr, "nada leído\n");
   });
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+int BoothBench() {
   const QString host = qEnvironmentVariable("CLARIGOS_TEST_DB_HOST") + u':' + qEnvironmentVariable("CLARIGOS_TEST_DB_PORT");
   qputenv("CLARIGOS_DB_USER", qgetenv("CLARIGOS_TEST_DB_USER"));
   qputenv("CLARIGOS_DB_PASSWORD", qgetenv("CLARIGOS_TEST_DB_PASSWORD"));
@@ -137,7 +135,10 @@ int main(int argc, char** argv) {
   std::printf("log mysql: %d filas con locuciones en la grilla %.1f ms, QSqlQuery simple %.1f ms, razón %.2f (meta <= 2)\n",
               rows, Median(report), Median(base), Median(report) / Median(base));
   EjecutaSQL(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS REPORTES_AUREVIA_2041"));
+  return 0;
+}
 
+void DaletBench() {
   QTemporaryDir folder;
   for (int d = 1; d <= kDays; ++d) {
     QFile file(folder.path() + QStringLiteral("/202403%1.txt").arg(d, 2, 10, QLatin1Char('0')));
@@ -151,6 +152,7 @@ int main(int argc, char** argv) {
   month.desde = TDateTime::FromDate(2024, 3, 1);
   month.hasta = TDateTime::FromDate(2024, 3, 31);
   std::vector<double> plain, files;
+  int rows = 0;
   for (int i = 0; i < kRounds; ++i) {
     plain.push_back(FilesBaseline(folder.path()));
     TMemTable table;
@@ -159,5 +161,14 @@ int main(int argc, char** argv) {
   }
   std::printf("dalet: %d líneas en la tabla %.1f ms, lectura simple línea por línea %.1f ms, razón %.2f (meta <= 2)\n", rows,
               Median(files), Median(plain), Median(files) / Median(plain));
+}
+}  // namespace
+
+// Arguments name the parts to run ("mysql", "dalet"); none runs both.
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const QStringList parts = app.arguments().mid(1);
+  if ((parts.isEmpty() || parts.contains(QStringLiteral("mysql"))) && BoothBench() != 0) return 1;
+  if (parts.isEmpty() || parts.contains(QStringLiteral("dalet"))) DaletBench();
   return 0;
 }

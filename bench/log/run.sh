@@ -9,4 +9,4 @@ trap '"$root/scripts/mariadb-test-server.sh" stop || true' EXIT
 "$root/scripts/mariadb-test-server.sh" start
 # shellcheck disable=SC1091
 source "$BUILD_DIR/mariadb-test/env.sh"
-QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/log/bench_log"
+QT_QPA_PLATFORM=offscreen "$BUILD_DIR/bench/log/bench_log" "$@"
