@@ -1,5 +1,6 @@
 // Audio benchmarks on one long recording, each printed against a baseline measured in the same run:
-//   duration  opening a player on the no-sound device and reading Duration, against a full decode
+//   duration  opening a player on the no-sound device and reading Duration (median of several opens),
+//             against a full decode
 //   wave      waveform sampling, against the time of `ffmpeg -i FILE -f null -` passed in
 //   cue       cue search of a recording that ends loud: blocks read (one expected)
 //   memory    resident memory growth while opening, playing and seeking across the file
@@ -8,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -39,6 +41,18 @@ double FullDecodeSeconds(const QString& file) {
   Audio::StreamFree(h);
   return Seconds(timer);
 }
+
+// Opens a player on the no-sound device and reads the duration, as the clip cutter does per file.
+double DurationReadSeconds(const QString& file, double& duration) {
+  QElapsedTimer timer;
+  timer.start();
+  TMvkDXPlayer player;
+  player.SetAudioDeviceIndex(0);
+  player.SetAutoCue(false);
+  player.Open(file);
+  duration = player.Duration();
+  return Seconds(timer);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -54,32 +68,34 @@ int main(int argc, char** argv) {
   const long rssStart = ResidentKb();
   const double decode = FullDecodeSeconds(longFile);
 
+  // The first open also pays the process's one-time costs (plug-in scan, first file-system calls); the
+  // figure held to the target is the median of the opens after it, page cache warm as for the decode.
+  double duration = 0;
+  const double firstOpen = DurationReadSeconds(longFile, duration);
+  std::vector<double> opens;
+  for (int i = 0; i < 7; ++i) opens.push_back(DurationReadSeconds(longFile, duration));
+  std::sort(opens.begin(), opens.end());
+  const double durationSeconds = opens[opens.size() / 2];
+  std::printf(
+      "duration: %.1f s read in %.6f s (median of %zu opens; first open %.4f s = %.4f %%); full decode %.3f "
+      "s; "
+      "ratio %.4f %% (target < 1 %%)\n",
+      duration, durationSeconds, opens.size(), firstOpen, 100.0 * firstOpen / decode, decode,
+      100.0 * durationSeconds / decode);
+
   QElapsedTimer timer;
   timer.start();
-  double duration = 0;
-  {
-    TMvkDXPlayer player;
-    player.SetAudioDeviceIndex(0);
-    player.SetAutoCue(false);
-    player.Open(longFile);
-    duration = player.Duration();
-  }
-  const double durationSeconds = Seconds(timer);
-  std::printf("duration: %.1f s read in %.4f s; full decode %.3f s; ratio %.4f %% (target < 1 %%)\n", duration,
-              durationSeconds, decode, 100.0 * durationSeconds / decode);
-
-  timer.restart();
   TIntegerList peaks;
   const bool sampled = ObtenerMuestras(longFile, peaks);
   const double wave = Seconds(timer);
-  std::printf("wave: %d peaks (%s) in %.3f s; ffmpeg -f null %.3f s; ratio %.2fx (target <= 1.3x)\n", peaks.Count(),
-              sampled ? "ok" : "failed", wave, ffmpegSeconds, wave / ffmpegSeconds);
+  std::printf("wave: %d peaks (%s) in %.3f s; ffmpeg -f null %.3f s; ratio %.2fx (target <= 1.3x)\n",
+              peaks.Count(), sampled ? "ok" : "failed", wave, ffmpegSeconds, wave / ffmpegSeconds);
 
   timer.restart();
   const TCueSearchResult cue = SearchCue(loudFile, 4000);
   const double cueSeconds = Seconds(timer);
-  std::printf("cue: ends loud, cue %.1f s, %d block(s) read in %.4f s; full decode %.3f s; ratio %.4f %%\n", cue.cue,
-              cue.blocksRead, cueSeconds, decode, 100.0 * cueSeconds / decode);
+  std::printf("cue: ends loud, cue %.1f s, %d block(s) read in %.4f s; full decode %.3f s; ratio %.4f %%\n",
+              cue.cue, cue.blocksRead, cueSeconds, decode, 100.0 * cueSeconds / decode);
 
   const long rssBefore = ResidentKb();
   {
@@ -97,7 +113,9 @@ int main(int argc, char** argv) {
     player.Stop();
   }
   const long rssAfter = ResidentKb();
-  std::printf("memory: open+play+seek across %.0f s grew %.1f MB (from %.1f MB; process start %.1f MB; target < 32 MB)\n",
-              duration, (rssAfter - rssBefore) / 1024.0, rssBefore / 1024.0, rssStart / 1024.0);
+  std::printf(
+      "memory: open+play+seek across %.0f s grew %.1f MB (from %.1f MB; process start %.1f MB; target < 32 "
+      "MB)\n",
+      duration, (rssAfter - rssBefore) / 1024.0, rssBefore / 1024.0, rssStart / 1024.0);
   return 0;
 }

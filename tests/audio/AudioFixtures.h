@@ -19,3 +19,11 @@ QString NamedMp3(const QString& fileName);
 // An hourly recording named like the logger's ("20231116_100000.m4a"), short for tests.
 QString HourlyRecording(const QString& fileName, double seconds = 1.5);
 }  // namespace AudioFixtures
+
+namespace AudioFixtures {
+// A copy of an .m4a made by ffmpeg (movie box after the media data) whose AAC decoder config is
+// replaced by the given AudioSpecificConfig bytes, in a fresh folder.
+QString WithAudioConfig(const QString& source, const QByteArray& audioSpecificConfig);
+// A copy of a file cut to its first bytes, in a fresh folder.
+QString CutTo(const QString& source, qint64 bytes);
+}  // namespace AudioFixtures

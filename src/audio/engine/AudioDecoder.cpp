@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/engine/FfmpegOwners.h"
-#include "audio/engine/Mp4Timing.h"
+#include "audio/engine/Mp4Header.h"
 #include "support/DebugLog.h"
 
 namespace {
@@ -26,7 +26,9 @@ Audio::TError OpenErrorCode(int averror) {
   if (averror == AVERROR(ENOMEM)) return Audio::kErrorMem;
   return Audio::kErrorFileForm;
 }
-bool IsMp4(const AVFormatContext* format) { return format->iformat && std::strstr(format->iformat->name, "mp4"); }
+bool IsMp4(const AVFormatContext* format) {
+  return format->iformat && std::strstr(format->iformat->name, "mp4");
+}
 
 bool HeaderDescribesAudio(const AVFormatContext* format) {
   if (!IsMp4(format)) return false;
@@ -53,17 +55,17 @@ struct TAudioDecoder::TImpl {
   AVStream* stream = nullptr;
   int rate = 0;
   int channels = 0;
-  int64_t length = 0;         // frames
-  bool lengthExact = true;    // false when the container only estimates it (then the end decides)
-  int64_t position = 0;       // frame of the next sample Read delivers
-  bool aligning = true;       // the next decoded frame's timestamp fixes where it starts
-  bool inputEnded = false;    // no more packets; the codec is being drained
+  int64_t length = 0;       // frames
+  bool lengthExact = true;  // false when the container only estimates it (then the end decides)
+  int64_t position = 0;     // frame of the next sample Read delivers
+  bool aligning = true;     // the next decoded frame's timestamp fixes where it starts
+  bool inputEnded = false;  // no more packets; the codec is being drained
   bool codecEnded = false;
   std::vector<int16_t> pending;  // converted samples not yet delivered
   size_t pendingOffset = 0;      // in samples
   int64_t pendingStart = 0;      // frame of pending[0] once aligned
 
-  bool OpenContext(AVDictionary** options, Audio::TError& error, QString& errorText) {
+  bool OpenContext(Audio::TError& error, QString& errorText) {
     auto fail = [&](Audio::TError code, const QString& text) {
       error = code;
       errorText = text;
@@ -71,7 +73,7 @@ struct TAudioDecoder::TImpl {
       return false;
     };
     AVFormatContext* rawFormat = nullptr;
-    int status = avformat_open_input(&rawFormat, path.constData(), nullptr, options);
+    int status = avformat_open_input(&rawFormat, path.constData(), nullptr, nullptr);
     if (status < 0) return fail(OpenErrorCode(status), Ffmpeg::ErrorText(status));
     format.reset(rawFormat);
     // MP4 headers describe their audio fully; other containers are probed by decoding a little.
@@ -99,7 +101,8 @@ struct TAudioDecoder::TImpl {
 
     rate = codec->sample_rate;
     const int sourceChannels = codec->ch_layout.nb_channels;
-    if (rate <= 0 || sourceChannels <= 0) return fail(Audio::kErrorFormat, QStringLiteral("no sample rate or channels"));
+    if (rate <= 0 || sourceChannels <= 0)
+      return fail(Audio::kErrorFormat, QStringLiteral("no sample rate or channels"));
     channels = mono ? 1 : std::min(sourceChannels, 2);
 
     AVChannelLayout outLayout;
@@ -110,12 +113,13 @@ struct TAudioDecoder::TImpl {
     else
       av_channel_layout_copy(&inLayout, &codec->ch_layout);
     SwrContext* rawSwr = nullptr;
-    status = swr_alloc_set_opts2(&rawSwr, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout, codec->sample_fmt, rate,
-                                 0, nullptr);
+    status = swr_alloc_set_opts2(&rawSwr, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout, codec->sample_fmt,
+                                 rate, 0, nullptr);
     av_channel_layout_uninit(&inLayout);
     av_channel_layout_uninit(&outLayout);
     swr.reset(rawSwr);
-    if (status < 0 || (status = swr_init(swr.get())) < 0) return fail(Audio::kErrorFormat, Ffmpeg::ErrorText(status));
+    if (status < 0 || (status = swr_init(swr.get())) < 0)
+      return fail(Audio::kErrorFormat, Ffmpeg::ErrorText(status));
     return true;
   }
 
@@ -141,27 +145,6 @@ struct TAudioDecoder::TImpl {
     return frames;
   }
 
-  // The length, in frames, of the opened MP4 stream once its edit list is applied, from the header alone:
-  // the media duration cut to the one edit's duration. Nothing for layouts where the full index decides
-  // (several or empty edits, changed rates, composition offsets, fragments).
-  std::optional<int64_t> EditedLength(const QString& file) const {
-    const AVStream* st = stream;
-    if (st->time_base.num != 1 || st->duration == AV_NOPTS_VALUE || st->duration <= 0 || st->id < 0)
-      return std::nullopt;
-    const std::optional<TMp4Timing> timing = ReadMp4Timing(file, static_cast<uint32_t>(st->id));
-    if (!timing || timing->fragmented || timing->compositionOffsets || timing->edits.size() > 1) return std::nullopt;
-    int64_t ticks = st->duration;
-    if (timing->edits.size() == 1) {
-      const TMp4Edit& edit = timing->edits.front();
-      if (edit.mediaTime < 0 || edit.rateInteger != 1 || edit.rateFraction != 0 || edit.duration <= 0)
-        return std::nullopt;
-      const int64_t edited = av_rescale(edit.duration, st->time_base.den, timing->movieTimeScale);
-      if (edited > ticks) return std::nullopt;
-      ticks = edited;
-    }
-    return av_rescale_q(ticks, st->time_base, AVRational{1, rate});
-  }
-
   // Opens the decoding context of a file whose length came from its header. Runs under the caller's
   // serialisation like every other call, on whichever thread first decodes or seeks.
   bool EnsureOpen() {
@@ -171,11 +154,13 @@ struct TAudioDecoder::TImpl {
     const int headerChannels = channels;
     Audio::TError error = Audio::kOk;
     QString errorText;
-    if (!OpenContext(nullptr, error, errorText)) {
-      WriteLog(QStringLiteral("AudioDecoder: %1 no longer opens: %2").arg(QFile::decodeName(path), errorText));
+    if (!OpenContext(error, errorText)) {
+      WriteLog(
+          QStringLiteral("AudioDecoder: %1 no longer opens: %2").arg(QFile::decodeName(path), errorText));
       broken = true;
     } else if (rate != headerRate || channels != headerChannels) {
-      WriteLog(QStringLiteral("AudioDecoder: %1 changed its format since it was opened").arg(QFile::decodeName(path)));
+      WriteLog(QStringLiteral("AudioDecoder: %1 changed its format since it was opened")
+                   .arg(QFile::decodeName(path)));
       CloseContext();
       broken = true;
     }
@@ -303,25 +288,16 @@ std::unique_ptr<TAudioDecoder> TAudioDecoder::Open(const QString& path, bool mon
   impl->path = QFile::encodeName(path);
   impl->mono = mono;
 
-  // An MP4 file is first opened without fitting its sample index to the edit list: on a long recording
-  // that rebuild costs far more than everything else. The edited length then comes from the header boxes
-  // and the decoding context, index and all, is opened on first use. Other containers ignore the option.
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "advanced_editlist", "0", 0);
-  const bool opened = impl->OpenContext(&options, error, errorText);
-  av_dict_free(&options);
-  if (!opened) return nullptr;
-  if (IsMp4(impl->format.get())) {
-    const std::optional<int64_t> edited = impl->EditedLength(path);
-    impl->CloseContext();
-    if (edited) {
-      impl->length = *edited;
-      impl->deferred = true;
-    } else {
-      if (!impl->OpenContext(nullptr, error, errorText)) return nullptr;
-      impl->length = impl->ContainerLength();
-    }
+  // An MP4 file whose boxes describe it fully is not handed to the decoder yet: on a long recording
+  // building the decoding index costs far more than everything else, and reading a duration needs none.
+  // The decoding context opens on first use.
+  if (const std::optional<TMp4Audio> header = ReadMp4Audio(path)) {
+    impl->rate = header->sampleRate;
+    impl->channels = mono ? 1 : std::min(header->channels, 2);
+    impl->length = header->lengthFrames;
+    impl->deferred = true;
   } else {
+    if (!impl->OpenContext(error, errorText)) return nullptr;
     impl->length = impl->ContainerLength();
   }
 

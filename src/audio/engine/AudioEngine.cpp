@@ -34,7 +34,7 @@ bool NoSoundForced() {
 
 // Process-wide state. Channels are shared with their outputs, which live on the engine thread.
 class TEngine {
-public:
+ public:
   static TEngine& Instance() {
     static TEngine* engine = new TEngine;  // lives until Free; outlives static destructors
     return *engine;
@@ -61,8 +61,15 @@ public:
 
   // Runs work on the engine thread and waits for it. The engine thread never waits on another
   // thread, so this cannot deadlock.
-  void RunOnEngine(const std::function<void()>& work) {
-    QObject* context = Context();
+  void RunOnEngine(const std::function<void()>& work) { RunOn(Context(), work); }
+
+  // Outputs are made on the engine thread only: none exists before it starts.
+  bool Started() {
+    std::lock_guard guard(threadLock_);
+    return context_ != nullptr;
+  }
+
+  void RunOn(QObject* context, const std::function<void()>& work) {
     if (QThread::currentThread() == context->thread())
       work();
     else
@@ -100,7 +107,7 @@ public:
     thread_ = nullptr;
   }
 
-private:
+ private:
   QObject* Context() {
     std::lock_guard guard(threadLock_);
     if (!thread_) {
@@ -148,7 +155,8 @@ bool Init(int device, int /*frequency*/, uint32_t /*flags*/) {
 int GetDevice() {
   TEngine& engine = TEngine::Instance();
   std::lock_guard guard(engine.lock);
-  const int device = threadDevice >= 0 && engine.devices.count(threadDevice) ? threadDevice : engine.lastDevice;
+  const int device =
+      threadDevice >= 0 && engine.devices.count(threadDevice) ? threadDevice : engine.lastDevice;
   if (device < 0) {
     threadError = kErrorInit;
     return -1;
@@ -183,8 +191,8 @@ bool Free() {
 }
 
 THandle PluginLoad(const QString& fileName, uint32_t /*flags*/) {
-  WriteLog(QStringLiteral("AudioEngine.PluginLoad: %1 is not a plug-in of this engine").arg(fileName), -1, true,
-           true);
+  WriteLog(QStringLiteral("AudioEngine.PluginLoad: %1 is not a plug-in of this engine").arg(fileName), -1,
+           true, true);
   threadError = kErrorFileForm;
   return 0;
 }
@@ -245,7 +253,8 @@ int64_t ChannelGetPosition(THandle channel) {
 bool ChannelSetPosition(THandle channel, int64_t position) {
   const auto c = TEngine::Instance().Find(channel);
   if (!c) return false;
-  if (position < 0 || position > c->LengthBytes() || !c->SetPositionBytes(position)) return Fail(kErrorPosition);
+  if (position < 0 || position > c->LengthBytes() || !c->SetPositionBytes(position))
+    return Fail(kErrorPosition);
   return Succeed();
 }
 
@@ -315,7 +324,8 @@ bool ChannelPlay(THandle channel, bool restart) {
     c->SetActive(kActivePlaying);
   });
   if (!started) {
-    WriteLog(QStringLiteral("AudioEngine.ChannelPlay: the output device %1 refused the stream").arg(c->Device()));
+    WriteLog(
+        QStringLiteral("AudioEngine.ChannelPlay: the output device %1 refused the stream").arg(c->Device()));
     return Fail(kErrorStart);
   }
   return Succeed();
@@ -340,11 +350,19 @@ bool ChannelStop(THandle channel) {
   const auto c = engine.Find(channel);
   if (!c) return false;
   if (c->IsDecodeOnly()) return Fail(kErrorDecode);
-  engine.RunOnEngine([&] {
-    engine.DropOutput(channel);
+  const auto stopped = [&] {
     c->SetActive(kActiveStopped);
     c->ClearLevel();
     c->SetOutputLatencyBytes(0);
+  };
+  // A stream that never played (a duration read) does not start the engine thread just to stop.
+  if (!engine.Started()) {
+    stopped();
+    return Succeed();
+  }
+  engine.RunOnEngine([&] {
+    engine.DropOutput(channel);
+    stopped();
   });
   return Succeed();
 }
