@@ -1,19 +1,24 @@
 #!/usr/bin/env bash
-# The README's test command: installs what is missing, builds, starts a private MariaDB on loopback,
-# runs every test with CTest and stops the server again, also when tests fail.
+# The README's test command: installs what is missing, builds, starts a private MariaDB on loopback and a
+# private PulseAudio null sink, runs every test with CTest and stops the servers again, also when tests fail.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 
-if [ -x "$root/scripts/mariadb-test-server.sh" ]; then
-  server_env="$BUILD_DIR/mariadb-test/env.sh"
-  trap '"$root/scripts/mariadb-test-server.sh" stop || true' EXIT
-  "$root/scripts/mariadb-test-server.sh" start
+# Private servers for the tests (MariaDB; a PulseAudio null sink for the sound output), stopped on exit.
+servers=()
+trap 'for s in "${servers[@]}"; do "$root/scripts/$s" stop || true; done' EXIT
+for s in mariadb-test-server.sh pulse-test-server.sh; do
+  [ -x "$root/scripts/$s" ] || continue
+  servers+=("$s")
+  "$root/scripts/$s" start
+done
+for server_env in "$BUILD_DIR/mariadb-test/env.sh" "$BUILD_DIR/pulse-test/env.sh"; do
   # shellcheck disable=SC1090
-  source "$server_env"
-fi
+  if [ -f "$server_env" ]; then source "$server_env"; fi
+done
 
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
