@@ -159,8 +159,9 @@ void DaletBench() {
     files.push_back(Time([&] { TCargaReporte(table, dalet).Mostrar(month, TEstacionReporte{1, QStringLiteral("XEBENCH")}); }));
     rows = table.RecordCount();
   }
-  std::printf("dalet: %d líneas en la tabla %.1f ms, lectura simple línea por línea %.1f ms, razón %.2f (meta <= 2)\n", rows,
-              Median(files), Median(plain), Median(files) / Median(plain));
+  std::printf("dalet: %d líneas en la tabla %.1f ms, lectura simple línea por línea %.1f ms, razón %.2f (meta <= 2); "
+              "primera carga del proceso %.1f ms\n",
+              rows, Median(files), Median(plain), Median(files) / Median(plain), files.front());
 }
 }  // namespace
 

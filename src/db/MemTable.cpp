@@ -4,12 +4,11 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "db/DBError.h"
 
 namespace {
-const QVariant kNull;
-
 QString TypeError(const QVariant& value, const TField& field) {
   return QStringLiteral("'%1' no es un valor válido para el campo %2 (%3)")
       .arg(value.toString(), field.FieldName(), NombreTipoCampo(field.DataType()));
@@ -96,18 +95,25 @@ bool ToDayCount(const QVariant& value, double& days) {
   }
 }
 
-int CompareValues(const QVariant& a, const QVariant& b, TFieldType type, Qt::CaseSensitivity cs) {
-  if (!a.isValid() || !b.isValid()) return int(a.isValid()) - int(b.isValid());
-  if (IsTextFieldType(type)) return a.toString().compare(b.toString(), cs);
-  if (IsIntegerFieldType(type)) {
-    const qlonglong x = a.toLongLong(), y = b.toLongLong();
-    return (x > y) - (x < y);
+// The stored form of a value for a bulk append: a value that does not fit its field becomes null.
+QVariant StoredOrNull(const TField& field, QVariant value) {
+  if (!value.isValid() || field.IsStoredForm(value)) return value;
+  try {
+    return field.Convert(value);
+  } catch (const EDatabaseError&) {
+    return QVariant();
   }
-  if (IsBinaryFieldType(type)) return a.toByteArray().compare(b.toByteArray());
-  const double x = a.toDouble(), y = b.toDouble();
-  return (x > y) - (x < y);
 }
 }  // namespace
+
+QVariant TCellValue::ToVariant() const {
+  switch (kind) {
+    case Kind::Number: return QVariant(number);
+    case Kind::Text: return QVariant(text.toString());
+    case Kind::Null: break;
+  }
+  return QVariant();
+}
 
 // ---- TField
 
@@ -170,30 +176,31 @@ QVariant TField::Convert(const QVariant& value) const {
   QString text = value.metaType().id() == QMetaType::QDateTime
                      ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                      : value.toString();
-  const bool sized = type_ == TFieldType::ftString || type_ == TFieldType::ftWideString ||
-                     type_ == TFieldType::ftFixedChar || type_ == TFieldType::ftFixedWideChar;
-  if (sized && size_ > 0 && text.size() > size_) text.truncate(size_);
+  if (TextLimit() > 0 && text.size() > TextLimit()) text.truncate(TextLimit());
   return QVariant(text);
+}
+
+bool TField::IsStoredNumber(double value) const {
+  if (IsFloatFieldType(type_) || type_ == TFieldType::ftDateTime || type_ == TFieldType::ftTimeStamp) return true;
+  if (type_ == TFieldType::ftDate) return value == std::floor(value);
+  if (type_ == TFieldType::ftTime) return value - std::floor(value) == value;
+  return false;
 }
 
 bool TField::IsStoredForm(const QVariant& value) const {
   const int id = value.metaType().id();
   if (IsIntegerFieldType(type_)) return id == QMetaType::LongLong;
-  if (IsFloatFieldType(type_) || type_ == TFieldType::ftDateTime || type_ == TFieldType::ftTimeStamp)
-    return id == QMetaType::Double;
-  if (type_ == TFieldType::ftDate) return id == QMetaType::Double && value.toDouble() == std::floor(value.toDouble());
-  if (type_ == TFieldType::ftTime) {
-    if (id != QMetaType::Double) return false;
-    const double days = value.toDouble();
-    return days - std::floor(days) == days;
-  }
-  if (IsDateTimeFieldType(type_)) return false;
+  if (IsFloatFieldType(type_) || IsDateTimeFieldType(type_)) return id == QMetaType::Double && IsStoredNumber(value.toDouble());
   if (type_ == TFieldType::ftBoolean) return id == QMetaType::Bool;
   if (IsBinaryFieldType(type_)) return id == QMetaType::QByteArray;
   if (id != QMetaType::QString || value.isNull()) return false;
+  return TextLimit() <= 0 || value.toString().size() <= TextLimit();
+}
+
+int TField::TextLimit() const {
   const bool sized = type_ == TFieldType::ftString || type_ == TFieldType::ftWideString ||
                      type_ == TFieldType::ftFixedChar || type_ == TFieldType::ftFixedWideChar;
-  return !sized || size_ <= 0 || value.toString().size() <= size_;
+  return sized && size_ > 0 ? size_ : 0;
 }
 
 QString TField::TextOf(const QVariant& stored) const {
@@ -251,7 +258,9 @@ void TMemTable::Open() {
     if (names.contains(key)) throw EDatabaseError(QStringLiteral("Campo duplicado: %1").arg(field->FieldName()));
     names.insert(key);
   }
-  rows_.clear();
+  columns_.clear();
+  for (const auto& field : fields_) columns_.emplace_back(field->DataType());
+  rowCount_ = 0;
   state_ = TDataSetState::dsBrowse;
   SetCurrent(-1);
   AnnounceReset();
@@ -259,7 +268,8 @@ void TMemTable::Open() {
 
 void TMemTable::Close() {
   if (!Active()) return;
-  rows_.clear();
+  columns_.clear();
+  rowCount_ = 0;
   buffer_.clear();
   state_ = TDataSetState::dsInactive;
   SetCurrent(-1);
@@ -268,16 +278,26 @@ void TMemTable::Close() {
 
 void TMemTable::EmptyTable() {
   RequireActive("vaciar");
-  rows_.clear();
+  ClearRows();
   buffer_.clear();
   state_ = TDataSetState::dsBrowse;
   SetCurrent(-1);
   AnnounceReset();
 }
 
+void TMemTable::ClearRows() {
+  for (TMemColumn& column : columns_) column.Clear();
+  rowCount_ = 0;
+}
+
 void TMemTable::RequireActive(const char* action) const {
   if (!Active())
     throw EDatabaseError(QStringLiteral("No se puede %1: la tabla en memoria está cerrada").arg(QLatin1String(action)));
+}
+
+void TMemTable::RequireRecordSize(size_t size) const {
+  if (size != fields_.size())
+    throw EDatabaseError(QStringLiteral("Registro de %1 valores para una tabla de %2 campos").arg(size).arg(fields_.size()));
 }
 
 void TMemTable::Append() {
@@ -289,47 +309,60 @@ void TMemTable::Append() {
 
 void TMemTable::AppendRecord(std::vector<QVariant> values) {
   RequireActive("agregar un registro");
-  if (values.size() != fields_.size())
-    throw EDatabaseError(QStringLiteral("Registro de %1 valores para una tabla de %2 campos").arg(values.size()).arg(fields_.size()));
+  RequireRecordSize(values.size());
   if (state_ != TDataSetState::dsBrowse) Post();
   for (size_t i = 0; i < values.size(); ++i) {
-    QVariant& value = values[i];
-    if (!value.isValid() || fields_[i]->IsStoredForm(value)) continue;
-    try {
-      value = fields_[i]->Convert(value);
-    } catch (const EDatabaseError&) {
-      value.clear();
+    columns_[i].Append(StoredOrNull(*fields_[i], std::move(values[i])));
+  }
+  RowAppended();
+}
+
+void TMemTable::AppendRecord(std::span<const TCellValue> values) {
+  RequireActive("agregar un registro");
+  RequireRecordSize(values.size());
+  if (state_ != TDataSetState::dsBrowse) Post();
+  for (size_t i = 0; i < values.size(); ++i) {
+    const TCellValue& value = values[i];
+    TMemColumn& column = columns_[i];
+    if (value.kind == TCellValue::Kind::Null) {
+      column.AppendNull();
+    } else if (value.kind == TCellValue::Kind::Text && column.IsText()) {
+      const int limit = fields_[i]->TextLimit();
+      column.AppendText(limit > 0 ? value.text.left(limit) : value.text);
+    } else if (value.kind == TCellValue::Kind::Number && fields_[i]->IsStoredNumber(value.number)) {
+      column.AppendReal(value.number);
+    } else {
+      column.Append(StoredOrNull(*fields_[i], value.ToVariant()));
     }
   }
-  PostNewRow(std::move(values));
+  RowAppended();
 }
 
 void TMemTable::Edit() {
   RequireActive("editar");
   if (state_ != TDataSetState::dsBrowse) return;
   if (current_ < 0) throw EDatabaseError(QStringLiteral("No se puede editar: no hay un registro actual"));
-  buffer_ = rows_[static_cast<size_t>(current_)];
+  buffer_.assign(fields_.size(), QVariant());
+  changed_.assign(fields_.size(), false);
   state_ = TDataSetState::dsEdit;
 }
 
 void TMemTable::Post() {
   if (state_ == TDataSetState::dsInsert) {
-    Row row = std::move(buffer_);
-    buffer_.clear();
+    for (size_t i = 0; i < columns_.size(); ++i) columns_[i].Append(buffer_[i]);
     state_ = TDataSetState::dsBrowse;
-    PostNewRow(std::move(row));
+    RowAppended();
   } else if (state_ == TDataSetState::dsEdit) {
-    rows_[static_cast<size_t>(current_)] = std::move(buffer_);
-    buffer_.clear();
+    for (size_t i = 0; i < columns_.size(); ++i)
+      if (changed_[i]) columns_[i].Set(current_, buffer_[i]);
     state_ = TDataSetState::dsBrowse;
     if (disabled_ > 0) pendingReset_ = true;
     else emit RowChanged(current_);
   }
 }
 
-void TMemTable::PostNewRow(Row values) {
-  rows_.push_back(std::move(values));
-  const int row = RecordCount() - 1;
+void TMemTable::RowAppended() {
+  const int row = rowCount_++;
   if (disabled_ > 0) {
     pendingReset_ = true;
     current_ = row;
@@ -341,10 +374,7 @@ void TMemTable::PostNewRow(Row values) {
 }
 
 void TMemTable::Cancel() {
-  if (state_ == TDataSetState::dsInsert || state_ == TDataSetState::dsEdit) {
-    buffer_.clear();
-    state_ = TDataSetState::dsBrowse;
-  }
+  if (state_ == TDataSetState::dsInsert || state_ == TDataSetState::dsEdit) state_ = TDataSetState::dsBrowse;
 }
 
 void TMemTable::Delete() {
@@ -352,32 +382,33 @@ void TMemTable::Delete() {
   Cancel();
   if (current_ < 0) throw EDatabaseError(QStringLiteral("No se puede borrar: no hay un registro actual"));
   const int row = current_;
-  rows_.erase(rows_.begin() + row);
+  for (TMemColumn& column : columns_) column.Erase(row);
+  --rowCount_;
   if (disabled_ > 0) pendingReset_ = true;
   else emit RowRemoved(row);
-  SetCurrent(rows_.empty() ? -1 : std::min(row, RecordCount() - 1));
+  SetCurrent(rowCount_ == 0 ? -1 : std::min(row, rowCount_ - 1));
 }
 
 void TMemTable::SetCurrent(int row) {
   current_ = row;
-  eof_ = bof_ = rows_.empty();
+  eof_ = bof_ = rowCount_ == 0;
   if (disabled_ > 0) pendingReset_ = true;
   else emit CurrentRowChanged(current_);
 }
 
 void TMemTable::First() {
   Post();
-  SetCurrent(rows_.empty() ? -1 : 0);
+  SetCurrent(rowCount_ == 0 ? -1 : 0);
 }
 
 void TMemTable::Last() {
   Post();
-  SetCurrent(rows_.empty() ? -1 : RecordCount() - 1);
+  SetCurrent(rowCount_ - 1);
 }
 
 void TMemTable::Next() {
   Post();
-  if (current_ + 1 >= RecordCount()) {
+  if (current_ + 1 >= rowCount_) {
     eof_ = true;
     return;
   }
@@ -395,27 +426,31 @@ void TMemTable::Prior() {
 
 void TMemTable::MoveTo(int row) {
   Post();
-  if (row < 0 || row >= RecordCount())
-    throw EDatabaseError(QStringLiteral("Registro %1 fuera de la tabla (%2 registros)").arg(row).arg(RecordCount()));
+  if (row < 0 || row >= rowCount_)
+    throw EDatabaseError(QStringLiteral("Registro %1 fuera de la tabla (%2 registros)").arg(row).arg(rowCount_));
   SetCurrent(row);
 }
 
 void TMemTable::SortOnFields(const QString& fieldNames, bool caseInsensitive, bool descending) {
   RequireActive("ordenar");
   Post();
-  std::vector<const TField*> keys;
-  for (const QString& name : fieldNames.split(u';', Qt::SkipEmptyParts)) keys.push_back(&FieldByName(name.trimmed()));
+  std::vector<const TMemColumn*> keys;
+  for (const QString& name : fieldNames.split(u';', Qt::SkipEmptyParts))
+    keys.push_back(&columns_[size_t(FieldByName(name.trimmed()).Index())]);
   const Qt::CaseSensitivity cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  std::stable_sort(rows_.begin(), rows_.end(), [&](const Row& a, const Row& b) {
-    for (const TField* key : keys) {
-      const size_t i = static_cast<size_t>(key->Index());
-      const int c = CompareValues(a[i], b[i], key->DataType(), cs);
+  // Sorted through an index, then every column is permuted once.
+  std::vector<int> order(static_cast<size_t>(rowCount_));
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    for (const TMemColumn* key : keys) {
+      const int c = key->Compare(a, b, cs);
       if (c != 0) return descending ? c > 0 : c < 0;
     }
     return false;
   });
+  for (TMemColumn& column : columns_) column.Reorder(order);
   AnnounceReset();
-  SetCurrent(rows_.empty() ? -1 : 0);
+  SetCurrent(rowCount_ == 0 ? -1 : 0);
 }
 
 void TMemTable::DisableControls() { ++disabled_; }
@@ -434,13 +469,14 @@ void TMemTable::AnnounceReset() {
   else emit DataReset();
 }
 
-const QVariant& TMemTable::RowValue(int row, int column) const {
-  if (row < 0 || row >= RecordCount() || column < 0 || column >= FieldCount()) return kNull;
-  return rows_[static_cast<size_t>(row)][static_cast<size_t>(column)];
+QVariant TMemTable::RowValue(int row, int column) const {
+  if (row < 0 || row >= rowCount_ || column < 0 || column >= int(columns_.size())) return QVariant();
+  return columns_[size_t(column)].Value(row);
 }
 
-const QVariant& TMemTable::ActiveValue(int column) const {
-  if (state_ == TDataSetState::dsInsert || state_ == TDataSetState::dsEdit) return buffer_[static_cast<size_t>(column)];
+QVariant TMemTable::ActiveValue(int column) const {
+  if (state_ == TDataSetState::dsInsert || (state_ == TDataSetState::dsEdit && changed_[size_t(column)]))
+    return buffer_[size_t(column)];
   return RowValue(current_, column);
 }
 
@@ -448,5 +484,6 @@ void TMemTable::SetActiveValue(int column, const QVariant& stored) {
   if (state_ != TDataSetState::dsInsert && state_ != TDataSetState::dsEdit)
     throw EDatabaseError(QStringLiteral("La tabla en memoria no está en modo de edición o inserción (campo %1)")
                              .arg(Fields(column).FieldName()));
-  buffer_[static_cast<size_t>(column)] = stored;
+  buffer_[size_t(column)] = stored;
+  if (state_ == TDataSetState::dsEdit) changed_[size_t(column)] = true;
 }

@@ -5,13 +5,36 @@
 #include <QObject>
 #include <QString>
 #include <QVariant>
+#include <QStringView>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "db/FieldTypes.h"
+#include "db/MemColumn.h"
 #include "support/DateTime.h"
 
 class TMemTable;
+
+// One value of a bulk append: null, a number, or a text seen in the caller's buffer (the table copies it).
+struct TCellValue {
+  enum class Kind : uint8_t { Null, Number, Text };
+  Kind kind = Kind::Null;
+  double number = 0;
+  QStringView text;
+
+  bool IsNull() const { return kind == Kind::Null; }
+  void Clear() { kind = Kind::Null; }
+  void SetNumber(double value) {
+    kind = Kind::Number;
+    number = value;
+  }
+  void SetText(QStringView value) {
+    kind = Kind::Text;
+    text = value;
+  }
+  QVariant ToVariant() const;
+};
 
 enum class TFieldKind { fkData, fkCalculated, fkLookup };
 enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
@@ -52,6 +75,9 @@ public:
   QVariant Convert(const QVariant& value) const;
   // Whether a value is already in this field's stored form (Convert would return it unchanged).
   bool IsStoredForm(const QVariant& value) const;
+  bool IsStoredNumber(double value) const;  // the same for a number
+  // Longest text the field keeps; 0 when unlimited or not a sized text field.
+  int TextLimit() const;
   // Display text of a stored value of this field.
   QString TextOf(const QVariant& stored) const;
 
@@ -94,13 +120,16 @@ public:
   // Bulk form of Append + SetValue + Post: one value per field in field order (an invalid QVariant is
   // null), converted like SetValue, except that a value that does not fit its field is stored as null.
   void AppendRecord(std::vector<QVariant> values);
+  // The same for values seen in the caller's buffers: a text for a text field is copied without an
+  // intermediate string.
+  void AppendRecord(std::span<const TCellValue> values);
   void Edit();
   void Post();
   void Cancel();
   void Delete();
 
-  int RecordCount() const { return static_cast<int>(rows_.size()); }
-  bool IsEmpty() const { return rows_.empty(); }
+  int RecordCount() const { return rowCount_; }
+  bool IsEmpty() const { return rowCount_ == 0; }
   int CurrentRow() const { return current_; }  // -1 when there is none
   void First();
   void Last();
@@ -119,7 +148,7 @@ public:
   bool ControlsDisabled() const { return disabled_ > 0; }
 
   // Stored value of any row, for views (the current row's pending edit is not included).
-  const QVariant& RowValue(int row, int column) const;
+  QVariant RowValue(int row, int column) const;
 
 signals:
   void DataReset();
@@ -130,18 +159,22 @@ signals:
 
 private:
   friend class TField;
-  using Row = std::vector<QVariant>;
 
-  const QVariant& ActiveValue(int column) const;
+  QVariant ActiveValue(int column) const;
   void SetActiveValue(int column, const QVariant& stored);
   void RequireActive(const char* action) const;
+  void RequireRecordSize(size_t size) const;
   void SetCurrent(int row);
-  void PostNewRow(Row row);
+  void ClearRows();
+  void RowAppended();
   void AnnounceReset();
 
   std::vector<std::unique_ptr<TField>> fields_;
-  std::vector<Row> rows_;
-  Row buffer_;
+  std::vector<TMemColumn> columns_;  // one per field while open
+  int rowCount_ = 0;
+  // The record being inserted, or the changed values of the row being edited.
+  std::vector<QVariant> buffer_;
+  std::vector<bool> changed_;
   TDataSetState state_ = TDataSetState::dsInactive;
   int current_ = -1;
   bool eof_ = true;

@@ -1,6 +1,8 @@
 #include "log/LectorLineas.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -12,11 +14,56 @@ int IndexOf(const QStringList& fields, const QString& name) {
 
 bool Is(const QString& name, const char* expected) { return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0; }
 
+int Digit(QChar c) {
+  if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
+  return c.isDigit() ? c.digitValue() : -1;
+}
+
 int TwoDigits(QStringView text, int at) {
-  const QChar a = text[at];
-  const QChar b = text[at + 1];
-  if (!a.isDigit() || !b.isDigit()) return -1;
-  return a.digitValue() * 10 + b.digitValue();
+  const int a = Digit(text[at]);
+  const int b = Digit(text[at + 1]);
+  if (a < 0 || b < 0) return -1;
+  return a * 10 + b;
+}
+
+// Blanks around a field. Fixed-width fields are mostly padding, so runs of plain spaces are skipped
+// four characters at a time.
+QStringView Trim(QStringView text) {
+  constexpr uint64_t kFourSpaces = 0x0020002000200020ULL;
+  const QChar* begin = text.begin();
+  const QChar* end = text.end();
+  uint64_t four = 0;
+  while (end - begin >= 4 && (std::memcpy(&four, end - 4, sizeof four), four == kFourSpaces)) end -= 4;
+  while (end > begin && (end - 1)->isSpace()) --end;
+  while (begin < end && begin->isSpace()) ++begin;
+  return QStringView(begin, end);
+}
+
+// Seconds written as plain digits with an optional fraction ("30", "12.5"), read by hand because the
+// locale-aware conversion costs more than the rest of the line; anything else goes to it. Digits and
+// scale are exact doubles, so the one division rounds like the general conversion.
+bool ToSeconds(QStringView text, double& seconds) {
+  constexpr int kExactDigits = 15;
+  long long digits = 0;
+  long long scale = 1;
+  int count = 0;
+  bool point = false;
+  for (const QChar c : text) {
+    if (c == u'.' && !point) {
+      point = true;
+      continue;
+    }
+    if (c < u'0' || c > u'9' || ++count > kExactDigits) {
+      bool ok = false;
+      seconds = text.toDouble(&ok);
+      return ok;
+    }
+    digits = digits * 10 + (c.unicode() - u'0');
+    if (point) scale *= 10;
+  }
+  if (count == 0) return false;
+  seconds = double(digits) / double(scale);
+  return true;
 }
 
 bool ToInteger(const QString& text, qlonglong& number) {
@@ -55,10 +102,10 @@ TLectorLineas::TLectorLineas(const std::vector<TCampoArchivo>& layout, const QSt
   for (TCondicion& c : conditions) checks_.push_back(Check{IndexOf(tableFields, c.field), c.op, std::move(c.value)});
 }
 
-bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<QVariant>& values) const {
+bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<TCellValue>& values) const {
   values.resize(size_t(fieldCount_));
-  for (QVariant& value : values) value.clear();
-  if (line.trimmed().isEmpty()) return false;
+  for (TCellValue& value : values) value.Clear();
+  if (Trim(line).isEmpty()) return false;
   // Day counts of dates after 1899 are positive: the whole part is the day's midnight. (Going through
   // the calendar would consult the time zone for every line.)
   const double midnight = std::floor(day.value);
@@ -67,51 +114,54 @@ bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<QVariant>&
     const qsizetype start = position;
     position += slot.width;
     if (slot.field < 0 || line.size() < position) continue;
-    const QStringView text = line.sliced(start, slot.width).trimmed();
+    const QStringView text = Trim(line.sliced(start, slot.width));
     if (text.isEmpty()) continue;
-    QVariant& value = values[size_t(slot.field)];
+    TCellValue& value = values[size_t(slot.field)];
     switch (slot.role) {
       case Role::Text:
-        value = text.toString();
+        value.SetText(text);
         break;
       case Role::Moment: {
         const int seconds = SegundosDeHora(text);
-        value = midnight + (seconds < 0 ? 0 : seconds) / kSecondsPerDay;
+        value.SetNumber(midnight + (seconds < 0 ? 0 : seconds) / kSecondsPerDay);
         break;
       }
       case Role::DurationTime: {
         const int seconds = SegundosDeHora(text);
-        if (seconds >= 0) value = seconds / kSecondsPerDay;
+        if (seconds >= 0) value.SetNumber(seconds / kSecondsPerDay);
         break;
       }
       case Role::DurationSeconds: {
-        bool ok = false;
-        const double seconds = text.toDouble(&ok);
-        if (ok) value = seconds / kSecondsPerDay;
+        double seconds = 0;
+        if (ToSeconds(text, seconds)) value.SetNumber(seconds / kSecondsPerDay);
         break;
       }
     }
   }
   if (fecha_ >= 0 && fechaFin_ >= 0 && durAire_ >= 0) {
-    const QVariant& start = values[size_t(fecha_)];
-    QVariant& end = values[size_t(fechaFin_)];
-    QVariant& duration = values[size_t(durAire_)];
-    if (start.isValid() && !end.isValid() && duration.isValid()) end = start.toDouble() + duration.toDouble();
-    else if (start.isValid() && end.isValid() && !duration.isValid()) duration = end.toDouble() - start.toDouble();
+    const TCellValue& start = values[size_t(fecha_)];
+    TCellValue& end = values[size_t(fechaFin_)];
+    TCellValue& duration = values[size_t(durAire_)];
+    const auto isNumber = [](const TCellValue& v) { return v.kind == TCellValue::Kind::Number; };
+    if (isNumber(start) && end.IsNull() && isNumber(duration)) end.SetNumber(start.number + duration.number);
+    else if (isNumber(start) && isNumber(end) && duration.IsNull()) duration.SetNumber(end.number - start.number);
   }
   return Passes(values);
 }
 
-QString TLectorLineas::FieldText(const std::vector<QVariant>& values, int field) const {
+QString TLectorLineas::FieldText(const std::vector<TCellValue>& values, int field) const {
   if (field < 0) return QString();
-  const QVariant& value = values[size_t(field)];
-  if (!value.isValid()) return QString();
-  if (value.typeId() == QMetaType::QString) return value.toString();
-  if (field == durAire_) return FormatDateTime(QStringLiteral("hh:nn:ss"), TDateTime(value.toDouble()));
-  return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(value.toDouble()));
+  const TCellValue& value = values[size_t(field)];
+  switch (value.kind) {
+    case TCellValue::Kind::Null: return QString();
+    case TCellValue::Kind::Text: return value.text.toString();
+    case TCellValue::Kind::Number: break;
+  }
+  if (field == durAire_) return FormatDateTime(QStringLiteral("hh:nn:ss"), TDateTime(value.number));
+  return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(value.number));
 }
 
-bool TLectorLineas::Passes(const std::vector<QVariant>& values) const {
+bool TLectorLineas::Passes(const std::vector<TCellValue>& values) const {
   if (!key_.isEmpty() && FieldText(values, clave_) != key_) return false;
   for (const Check& check : checks_) {
     const QString text = FieldText(values, check.field);

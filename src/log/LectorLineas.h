@@ -4,9 +4,9 @@
 // condition filters. Pure: the caller appends the values to its table.
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 #include <vector>
 
+#include "db/MemTable.h"
 #include "log/FormatoArchivo.h"
 #include "support/DateTime.h"
 
@@ -18,9 +18,9 @@ public:
                 std::vector<TCondicion> conditions, QString key);
 
   // Fills values (one per table field; null when unset) and answers whether the row is kept: false for
-  // a blank line and for a row that fails the key or a condition. Texts are QString; Fecha, FechaFin
-  // and DurAire hold day counts (double).
-  bool Leer(QStringView line, TDateTime day, std::vector<QVariant>& values) const;
+  // a blank line and for a row that fails the key or a condition. Texts are views into line (valid while
+  // it is); Fecha, FechaFin and DurAire hold day counts.
+  bool Leer(QStringView line, TDateTime day, std::vector<TCellValue>& values) const;
 
   int FieldCount() const { return fieldCount_; }
 
@@ -37,8 +37,8 @@ private:
     QString value;
   };
 
-  QString FieldText(const std::vector<QVariant>& values, int field) const;
-  bool Passes(const std::vector<QVariant>& values) const;
+  QString FieldText(const std::vector<TCellValue>& values, int field) const;
+  bool Passes(const std::vector<TCellValue>& values) const;
 
   std::vector<Slot> slots_;
   std::vector<Check> checks_;

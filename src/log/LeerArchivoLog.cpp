@@ -8,16 +8,24 @@
 
 #include "db/MemTable.h"
 #include "log/LectorLineas.h"
+#include "log/LineasArchivo.h"
 #include "support/DebugLog.h"
 #include "support/TempFolder.h"
 #include "support/UserInteraction.h"
 
 namespace {
-void ReportOpenFailure(const QString& path, const QString& reason) {
-  const QString detail = QStringLiteral("EFOpenError: ") + reason;
+void ReportFailure(const QString& message, const QString& path, const QString& detail) {
   WriteLog(QStringLiteral("LeerArchivoLog.LeerArchivoLog -> %1: %2").arg(path, detail));
-  Ui().ShowMessage(TMessageKind::Error,
-                   QStringLiteral("No posible abrir el archivo ") + path + QStringLiteral(".\r\n\r\n") + detail);
+  Ui().ShowMessage(TMessageKind::Error, message + path + QStringLiteral(".\r\n\r\n") + detail);
+}
+
+void ReportOpenFailure(const QString& path, const QString& reason) {
+  ReportFailure(QStringLiteral("No posible abrir el archivo "), path, QStringLiteral("EFOpenError: ") + reason);
+}
+
+// The rows read before the failure stay in the report.
+void ReportReadFailure(const QString& path, const QString& reason) {
+  ReportFailure(QStringLiteral("No posible leer completo el archivo "), path, QStringLiteral("EReadError: ") + reason);
 }
 
 // Removes the scratch copy however the reading ends.
@@ -38,6 +46,15 @@ struct TControlesDeshabilitados {
 class TDecodificadorLineas {
 public:
   QStringView Decode(QByteArrayView bytes) {
+    // Most lines are plain ASCII: widened directly, the general decoder only for the others.
+    buffer_.resize(bytes.size());
+    QChar* out = buffer_.data();
+    uchar high = 0;
+    for (const char c : bytes) {
+      high |= uchar(c);
+      *out++ = QChar(uchar(c));
+    }
+    if (high < 0x80) return buffer_;
     utf8_.resetState();
     buffer_.resize(qsizetype(utf8_.requiredSpace(bytes.size())));
     const QChar* end = utf8_.appendToBuffer(buffer_.data(), bytes);
@@ -85,26 +102,16 @@ bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector
     ReportOpenFailure(copy.path, file.errorString());
     return false;
   }
-  // Mapped when the system allows it (no copy into this process), read whole otherwise.
-  QByteArray read;
-  QByteArrayView content;
-  if (const uchar* mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr) {
-    content = QByteArrayView(mapped, file.size());
-  } else {
-    read = file.readAll();
-    content = read;
-  }
-
   TControlesDeshabilitados disabled(table);
   TDecodificadorLineas decoder;
-  std::vector<QVariant> values;
-  while (!content.isEmpty()) {
-    const qsizetype newline = content.indexOf('\n');
-    QByteArrayView line = newline < 0 ? content : content.first(newline);
-    content = newline < 0 ? QByteArrayView() : content.sliced(newline + 1);
-    if (line.endsWith('\r')) line.chop(1);
-    if (reader.Leer(decoder.Decode(line), day, values)) table.AppendRecord(std::move(values));
-    values.clear();
+  TLineasArchivo lines(file);
+  QByteArrayView line;
+  std::vector<TCellValue> values;
+  while (lines.Next(line))
+    if (reader.Leer(decoder.Decode(line), day, values)) table.AppendRecord(std::span<const TCellValue>(values));
+  if (!lines.Error().isEmpty()) {
+    ReportReadFailure(fileName, lines.Error());
+    return false;
   }
   return true;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+
 #include "db/DBError.h"
 #include "db/MemTable.h"
 #include "db/MemTableModel.h"
@@ -169,4 +172,72 @@ TEST(MemTableModel, BulkFillWithDisabledControlsIsOneReset) {
   EXPECT_FALSE(model.setData(model.index(3, 2), QStringLiteral("x"))) << "columna de solo lectura";
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(t.RowValue(3, 0).toLongLong(), 1);
+}
+
+// A reference copy of every row checked against the table after appends from reused buffers, many text
+// edits (the column compacts its characters), deletions and a sort on text with nulls.
+TEST(MemTable, TextValuesSurviveEditsDeletionsAndSorting) {
+  TMemTable t;
+  t.AddField(QStringLiteral("Clave"), TFieldType::ftString, 8);
+  t.AddField(QStringLiteral("Nota"), TFieldType::ftMemo);
+  t.AddField(QStringLiteral("Activo"), TFieldType::ftBoolean);
+  t.AddField(QStringLiteral("Dato"), TFieldType::ftBlob);
+  t.Open();
+  struct Row {
+    QVariant clave, nota, activo, dato;
+  };
+  std::vector<Row> expected;
+  const QString longNote(40000, u'ñ');  // longer than one storage block
+  QString buffer;
+  for (int i = 0; i < 6000; ++i) {
+    std::vector<TCellValue> cells(4);
+    buffer = QStringLiteral("clave-%1-sobrante").arg(i);
+    if (i % 7 != 0) cells[0].SetText(buffer);
+    const QString note = i == 4321 ? longNote : QStringLiteral("nota %1").arg(i);
+    cells[1].SetText(note);
+    cells[2].SetNumber(i % 2);
+    t.AppendRecord(std::span<const TCellValue>(cells));
+    buffer.fill(u'#');  // the table keeps its own copy
+    expected.push_back({i % 7 != 0 ? QVariant(QStringLiteral("clave-%1-sobrante").arg(i).left(8)) : QVariant(), note,
+                        QVariant(i % 2 == 1), QVariant()});
+  }
+  t.AppendRecord({QStringLiteral("bin"), QVariant(), true, QByteArray("\x00\x01\x02", 3)});
+  expected.push_back({QStringLiteral("bin"), QVariant(), true, QByteArray("\x00\x01\x02", 3)});
+
+  for (int round = 0; round < 5; ++round)
+    for (int row = 0; row < t.RecordCount(); row += 3) {
+      t.MoveTo(row);
+      t.Edit();
+      const QString note = QStringLiteral("editada %1 %2").arg(round).arg(row);
+      t.FieldByName(QStringLiteral("Nota")).SetString(note);
+      t.Post();
+      expected[size_t(row)].nota = note;
+    }
+  for (const int row : {5999, 4000, 17, 0}) {
+    t.MoveTo(row);
+    t.Delete();
+    expected.erase(expected.begin() + row);
+  }
+
+  const auto check = [&](const char* stage) {
+    ASSERT_EQ(t.RecordCount(), int(expected.size())) << stage;
+    for (int row = 0; row < t.RecordCount(); ++row) {
+      const Row& e = expected[size_t(row)];
+      ASSERT_EQ(t.RowValue(row, 0), e.clave) << stage << " fila " << row;
+      ASSERT_EQ(t.RowValue(row, 1), e.nota) << stage << " fila " << row;
+      ASSERT_EQ(t.RowValue(row, 2), e.activo) << stage << " fila " << row;
+      ASSERT_EQ(t.RowValue(row, 3), e.dato) << stage << " fila " << row;
+    }
+  };
+  check("tras editar y borrar");
+  EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const Row& r) { return r.nota == longNote; }));
+
+  t.SortOnFields(QStringLiteral("Clave;Nota"));
+  std::stable_sort(expected.begin(), expected.end(), [](const Row& a, const Row& b) {
+    if (a.clave.isValid() != b.clave.isValid()) return !a.clave.isValid();
+    const int c = a.clave.toString().compare(b.clave.toString(), Qt::CaseInsensitive);
+    if (c != 0) return c < 0;
+    return a.nota.toString().compare(b.nota.toString(), Qt::CaseInsensitive) < 0;
+  });
+  check("tras ordenar");
 }

@@ -10,6 +10,8 @@ const QStringList kFields{QStringLiteral("Seleccionado"), QStringLiteral("Fecha"
                           QStringLiteral("Descripcion"),  QStringLiteral("DurAire"),   QStringLiteral("Codigo")};
 enum { kSel, kFecha, kClave, kTitulo, kTipo, kID, kTipoAudio, kFechaFin, kFuente, kDescripcion, kDurAire, kCodigo };
 
+QVariant V(const TCellValue& cell) { return cell.ToVariant(); }
+
 QString Time(const QVariant& v) { return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(v.toDouble())); }
 
 TDateTime Day() { return TDateTime::FromDate(2024, 1, 2); }
@@ -20,38 +22,38 @@ TEST(LectorLineas, ReadsAFullDaletLine) {
   const QString line = DaletLine({"XEABC", " 10:15:30", "  30.5", "CLV-001", "Título del spot", "Anunciante",
                                   "CARTUCHERA", "C0042"});
   ASSERT_EQ(line.size(), 158);
-  std::vector<QVariant> v;
+  std::vector<TCellValue> v;
   ASSERT_TRUE(reader.Leer(line, Day(), v));
-  EXPECT_EQ(Time(v[kFecha]), "02/01/2024 10:15:30");
-  EXPECT_DOUBLE_EQ(v[kDurAire].toDouble(), 30.5 / 86400.0);
-  EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), TDateTime(v[kFechaFin].toDouble())), "10:16:00.500");
-  EXPECT_EQ(v[kClave].toString(), "CLV-001");
-  EXPECT_EQ(v[kTitulo].toString(), QString::fromUtf8("Título del spot"));
-  EXPECT_EQ(v[kDescripcion].toString(), "Anunciante");
-  EXPECT_EQ(v[kFuente].toString(), "CARTUCHERA");
-  EXPECT_EQ(v[kCodigo].toString(), "C0042");
-  EXPECT_FALSE(v[kSel].isValid());
-  EXPECT_FALSE(v[kTipoAudio].isValid());
+  EXPECT_EQ(Time(V(v[kFecha])), "02/01/2024 10:15:30");
+  EXPECT_DOUBLE_EQ(V(v[kDurAire]).toDouble(), 30.5 / 86400.0);
+  EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), TDateTime(V(v[kFechaFin]).toDouble())), "10:16:00.500");
+  EXPECT_EQ(V(v[kClave]).toString(), "CLV-001");
+  EXPECT_EQ(V(v[kTitulo]).toString(), QString::fromUtf8("Título del spot"));
+  EXPECT_EQ(V(v[kDescripcion]).toString(), "Anunciante");
+  EXPECT_EQ(V(v[kFuente]).toString(), "CARTUCHERA");
+  EXPECT_EQ(V(v[kCodigo]).toString(), "C0042");
+  EXPECT_FALSE(V(v[kSel]).isValid());
+  EXPECT_FALSE(V(v[kTipoAudio]).isValid());
 }
 
 TEST(LectorLineas, ShortLineLeavesOnlyTheCutFieldsEmpty) {
   const TLectorLineas reader(DaletLayout(), kFields, {}, QString());
   const QString line = DaletLine({"XEABC", "10:15:30", "12", "K", "T", "D", "F", "C0042"}).left(155);
-  std::vector<QVariant> v;
+  std::vector<TCellValue> v;
   ASSERT_TRUE(reader.Leer(line, Day(), v));
-  EXPECT_FALSE(v[kCodigo].isValid());
-  EXPECT_EQ(v[kFuente].toString(), "F");
-  EXPECT_EQ(Time(v[kFechaFin]), "02/01/2024 10:15:42");
+  EXPECT_FALSE(V(v[kCodigo]).isValid());
+  EXPECT_EQ(V(v[kFuente]).toString(), "F");
+  EXPECT_EQ(Time(V(v[kFechaFin])), "02/01/2024 10:15:42");
 }
 
 TEST(LectorLineas, MalformedValuesYieldWhatTheyCan) {
   const TLectorLineas reader(DaletLayout(), kFields, {}, QString());
-  std::vector<QVariant> v;
+  std::vector<TCellValue> v;
   ASSERT_TRUE(reader.Leer(DaletLine({"X", "ab:cd:ef", "n/a", "K"}), Day(), v));
-  EXPECT_EQ(Time(v[kFecha]), "02/01/2024 00:00:00");  // unreadable time: midnight
-  EXPECT_FALSE(v[kDurAire].isValid());
-  EXPECT_FALSE(v[kFechaFin].isValid());
-  EXPECT_EQ(v[kClave].toString(), "K");
+  EXPECT_EQ(Time(V(v[kFecha])), "02/01/2024 00:00:00");  // unreadable time: midnight
+  EXPECT_FALSE(V(v[kDurAire]).isValid());
+  EXPECT_FALSE(V(v[kFechaFin]).isValid());
+  EXPECT_EQ(V(v[kClave]).toString(), "K");
   EXPECT_FALSE(reader.Leer(QStringLiteral("   \t "), Day(), v));
 }
 
@@ -62,9 +64,9 @@ TEST(LectorLineas, DescribedLayoutDerivesTheDuration) {
   const QStringList fields{QStringLiteral("FECHA"), QStringLiteral("FECHAFIN"), QStringLiteral("CLAVE"),
                            QStringLiteral("DurAire")};
   const TLectorLineas reader(layout, fields, {}, QString());
-  std::vector<QVariant> v;
+  std::vector<TCellValue> v;
   ASSERT_TRUE(reader.Leer(QStringLiteral("08:00:0008:01:15AB12"), Day(), v));
-  EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss"), TDateTime(v[3].toDouble())), "00:01:15");
+  EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss"), TDateTime(V(v[3]).toDouble())), "00:01:15");
 }
 
 TEST(LectorLineas, DurationAsTimeWhenTyped) {
@@ -72,9 +74,9 @@ TEST(LectorLineas, DurationAsTimeWhenTyped) {
                                           {QStringLiteral("DURAIRE"), 8, QStringLiteral("ftDateTime")}};
   const QStringList fields{QStringLiteral("Fecha"), QStringLiteral("FechaFin"), QStringLiteral("DurAire")};
   const TLectorLineas reader(layout, fields, {}, QString());
-  std::vector<QVariant> v;
+  std::vector<TCellValue> v;
   ASSERT_TRUE(reader.Leer(QStringLiteral("23:59:3000:01:00"), Day(), v));
-  EXPECT_EQ(Time(v[1]), "03/01/2024 00:00:30");
+  EXPECT_EQ(Time(V(v[1])), "03/01/2024 00:00:30");
 }
 
 TEST(LectorLineas, KeyAndConditionFilters) {
@@ -107,7 +109,7 @@ TEST(LectorLineas, KeyAndConditionFilters) {
   for (const Case& c : cases) {
     const TLectorLineas reader(layout, fields, ParseCondiciones(QString::fromUtf8(c.conditions)),
                                QString::fromUtf8(c.key));
-    std::vector<QVariant> v;
+    std::vector<TCellValue> v;
     EXPECT_EQ(reader.Leer(QString::fromUtf8(c.line), Day(), v), c.kept) << c.conditions << " / " << c.key << " / " << c.line;
   }
 }
