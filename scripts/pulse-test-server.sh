@@ -54,19 +54,23 @@ start_server() {
   chmod 700 "$run"
   printf 'autospawn = no\n' >"$dir/client.conf"
   # Its own home and runtime folders keep it away from any desktop session's server.
+  # setsid forks when the caller runs with job control, so the server is found by its socket argument
+  # rather than by $!.
   XDG_RUNTIME_DIR="$run" HOME="$dir" PULSE_CLIENTCONFIG="$dir/client.conf" \
     setsid pulseaudio -n --daemonize=no --use-pid-file=no --exit-idle-time=-1 --disallow-exit \
     --disable-shm=yes -L "module-null-sink sink_name=clarigos_test" \
     -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" >"$log_file" 2>&1 </dev/null &
-  echo $! >"$pid_file"
+  local pid=""
   for attempt in $(seq 1 100); do
-    [ -S "$socket" ] && break
-    if ! running_pid >/dev/null; then
+    pid="$(pgrep -f -- "socket=$socket" | head -n 1 || true)"
+    [ -n "$pid" ] && [ -S "$socket" ] && break
+    if [ -z "$pid" ] && [ "$attempt" -gt 20 ]; then
       echo "pulse-test-server: pulseaudio no arrancó (ver $log_file)" >&2
       return 1
     fi
     sleep 0.1
   done
+  echo "$pid" >"$pid_file"
   [ -S "$socket" ] || { echo "pulse-test-server: pulseaudio no abrió su socket (ver $log_file)" >&2; return 1; }
   cat >"$env_file" <<ENV
 export CLARIGOS_TEST_PULSE_SERVER='unix:$socket'
