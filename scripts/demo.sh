@@ -101,7 +101,7 @@ printf '[CONFIG]\nSegundos=5\n' >"$home/clarigos.ini"
 if [ "$gui" -eq 1 ]; then
   step "Abriendo la ventana"
   echo "Elija \"Radio Demo\", deje las fechas en hoy ($day), pulse \"Mostrar\", marque las filas y pulse \"Generar archivos\"."
-  exec "$bin/clarigos" "--home=$home"
+  exec "$bin/clarigos" "-home=$home"
 fi
 
 step "Generando los clarigos del $day (margen de 5 segundos, de $home/clarigos.ini)"

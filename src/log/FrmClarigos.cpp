@@ -374,7 +374,22 @@ void TfrmClarigos::actMostrarExecute() {
     Ui().ShowMessage(TMessageKind::Error, QString::fromUtf8(e.what()));
   }
   ActualizarPie();
+  AjustarAnchos();
   TerminarTrabajo();
+}
+
+// The designed widths suit the original small font: a fixed-width text column grows to show its
+// values whole (keys cut to "SPOT00..." cannot be told apart), never narrower than designed.
+void TfrmClarigos::AjustarAnchos() {
+  const auto& columns = ColumnasReporte();
+  for (int c = 0; c < int(columns.size()); ++c) {
+    const TColumnaReporte& column = columns[size_t(c)];
+    if (column.width <= 0 || column.view == TVistaColumna::Check || column.view == TVistaColumna::Image ||
+        cxgReportes_->horizontalHeader()->sectionResizeMode(c) == QHeaderView::Stretch)
+      continue;
+    cxgReportes_->resizeColumnToContents(c);
+    if (cxgReportes_->columnWidth(c) < column.width) cxgReportes_->setColumnWidth(c, column.width);
+  }
 }
 
 void TfrmClarigos::MarcarTodos(bool value) {

@@ -63,6 +63,7 @@ private:
   void CrearGrid();
   void EstacionCambiada();
   void ActualizarPie();
+  void AjustarAnchos();
   void AsignarManejador(QAction* action, std::function<void()>& slot, std::function<void()> handler);
   // A load or a clip batch processes events while it runs: until it ends the window takes no second
   // run, no station change, and a close waits for the end. EmpezarTrabajo is false when one already runs.

@@ -55,11 +55,11 @@ protected:
     return frm;
   }
 
-  void WriteDay(const QDate& day, int rows) {
+  void WriteDay(const QDate& day, int rows, const QString& keyPrefix = QStringLiteral("K")) {
     QFile file(folder_ + u'/' + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     for (int i = 0; i < rows; ++i)
-      file.write((DaletLine({"XEABC", QTime(6, 0).addSecs(i * 40).toString("hh:mm:ss"), "30", QString("K%1").arg(i),
+      file.write((DaletLine({"XEABC", QTime(6, 0).addSecs(i * 40).toString("hh:mm:ss"), "30", keyPrefix + QString::number(i),
                              "Título", "Descripción", "CARTUCHERA", "C1"}) +
                   "\r\n")
                      .toUtf8());
@@ -166,6 +166,19 @@ TEST_F(FrmClarigos, ShowsADaletReportAndTicksRows) {
   for (int row : {0, 1499, 2999}) EXPECT_EQ(model->index(row, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
   Find<QToolButton>(frm, "btnNoSeleccionar")->click();
   EXPECT_EQ(model->index(2999, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+}
+
+TEST_F(FrmClarigos, NarrowColumnsWidenToTheLoadedValues) {
+  AddStation(1, "XEABC");
+  WriteDay(QDate(2024, 1, 2), 12, QStringLiteral("SPOT-CLIENTE-"));
+  TfrmClarigos* frm = Create();
+  auto* grid = Find<QTableView>(frm, "cxgReportes");
+  const int designed = grid->columnWidth(3);
+  Find<QDateEdit>(frm, "Fecha1")->setDate(QDate(2024, 1, 2));
+  Find<QPushButton>(frm, "btnAvanzado")->click();
+  ASSERT_EQ(grid->model()->rowCount(), 12);
+  EXPECT_GE(grid->columnWidth(3), grid->fontMetrics().horizontalAdvance(QStringLiteral("SPOT-CLIENTE-11")));
+  EXPECT_GE(grid->columnWidth(3), designed) << "nunca más angosta que su diseño";
 }
 
 TEST_F(FrmClarigos, MostrarCannotBeReenteredAndClosingWaits) {
