@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <cstdlib>
@@ -226,4 +227,44 @@ TEST(AudioUtils, ErrorNamesLevelsAndFileNames) {
     EXPECT_EQ(parts.performer, QString::fromUtf8(c.performer));
     EXPECT_EQ(parts.title, QString::fromUtf8(c.title));
   }
+}
+
+// A stream that changes its rate and channels midway (two MP3 recordings joined byte to byte) keeps
+// the rate and channels it announced: the second part is converted, not played at the wrong speed.
+TEST(AudioEngine, AStreamThatChangesItsFormatMidwayKeepsItsAnnouncedForm) {
+  const auto part = [](const char* name, int rate, int channels) {
+    return TestEnv::CachedAudio(QString::fromLatin1(name),
+                                QStringLiteral("aevalsrc=0.5*sin(2*PI*440*t):s=%1:d=1").arg(rate),
+                                {QStringLiteral("-ac"), QString::number(channels), QStringLiteral("-c:a"),
+                                 QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("32k"),
+                                 QStringLiteral("-write_xing"), QStringLiteral("0")});
+  };
+  QTemporaryDir folder;
+  const QString joined = folder.filePath(QStringLiteral("unida.mp3"));
+  QFile out(joined);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  for (const QString& file : {part("estereo24k.mp3", 24000, 2), part("mono16k.mp3", 16000, 1)}) {
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    out.write(in.readAll());
+  }
+  out.close();
+
+  const Audio::THandle h = OpenDecoding(joined);
+  ASSERT_NE(h, 0u) << Audio::ErrorGetCode();
+  // Which of the two rates the container announces is its own choice; the output must keep to it.
+  const int rate = Audio::ChannelGetFrequency(h);
+  ASSERT_TRUE(rate == 24000 || rate == 16000) << rate;
+  const std::vector<int16_t> all = ReadAll(h);
+  EXPECT_NEAR(double(all.size()) / rate, 2.0, 0.15) << "cada parte dura lo mismo a la frecuencia anunciada";
+  // Both parts keep the tone's pitch: rising zero crossings over half a second of each.
+  const auto rising = [&](double from) {
+    int count = 0;
+    for (size_t i = size_t(from * rate); i < size_t((from + 0.5) * rate) && i + 1 < all.size(); ++i)
+      if (all[i] < 0 && all[i + 1] >= 0) ++count;
+    return count;
+  };
+  EXPECT_NEAR(rising(0.25), 220, 6);
+  EXPECT_NEAR(rising(1.35), 220, 6);
+  Audio::StreamFree(h);
 }

@@ -64,6 +64,10 @@ struct TAudioDecoder::TImpl {
   std::vector<int16_t> pending;  // converted samples not yet delivered
   size_t pendingOffset = 0;      // in samples
   int64_t pendingStart = 0;      // frame of pending[0] once aligned
+  // The decoder output form the converter expects.
+  int resamplerRate = 0;
+  int resamplerFormat = -1;
+  AVChannelLayout resamplerLayout{};
 
   bool OpenContext(Audio::TError& error, QString& errorText) {
     auto fail = [&](Audio::TError code, const QString& text) {
@@ -105,23 +109,38 @@ struct TAudioDecoder::TImpl {
       return fail(Audio::kErrorFormat, QStringLiteral("no sample rate or channels"));
     channels = mono ? 1 : std::min(sourceChannels, 2);
 
-    AVChannelLayout outLayout;
-    av_channel_layout_default(&outLayout, channels);
-    AVChannelLayout inLayout;
-    if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-      av_channel_layout_default(&inLayout, sourceChannels);
-    else
-      av_channel_layout_copy(&inLayout, &codec->ch_layout);
-    SwrContext* rawSwr = nullptr;
-    status = swr_alloc_set_opts2(&rawSwr, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout, codec->sample_fmt,
-                                 rate, 0, nullptr);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
-    swr.reset(rawSwr);
-    if (status < 0 || (status = swr_init(swr.get())) < 0)
-      return fail(Audio::kErrorFormat, Ffmpeg::ErrorText(status));
+    status = ConfigureResampler(rate, codec->sample_fmt, codec->ch_layout);
+    if (status < 0) return fail(Audio::kErrorFormat, Ffmpeg::ErrorText(status));
     return true;
   }
+
+  // Sets the converter from the decoder's output to the stream's announced rate and channels in 16-bit
+  // samples. Called again when a frame arrives in another form (a stream that changes its rate or
+  // channels midway, as an in-band SBR or PS switch does), so the output keeps its announced form.
+  int ConfigureResampler(int inRate, int inFormat, const AVChannelLayout& layout) {
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, channels);
+    av_channel_layout_uninit(&resamplerLayout);
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&resamplerLayout, layout.nb_channels);
+    else av_channel_layout_copy(&resamplerLayout, &layout);
+    resamplerRate = inRate;
+    resamplerFormat = inFormat;
+    SwrContext* rawSwr = nullptr;
+    int status = swr_alloc_set_opts2(&rawSwr, &outLayout, AV_SAMPLE_FMT_S16, rate, &resamplerLayout,
+                                     static_cast<AVSampleFormat>(inFormat), inRate, 0, nullptr);
+    av_channel_layout_uninit(&outLayout);
+    swr.reset(rawSwr);
+    if (status >= 0) status = swr_init(swr.get());
+    return status;
+  }
+
+  bool ResamplerFits(const AVFrame& f) const {
+    return f.sample_rate == resamplerRate && f.format == resamplerFormat &&
+           f.ch_layout.nb_channels == resamplerLayout.nb_channels &&
+           (f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_compare(&f.ch_layout, &resamplerLayout) == 0);
+  }
+
+  ~TImpl() { av_channel_layout_uninit(&resamplerLayout); }
 
   void CloseContext() {
     swr.reset();
@@ -244,11 +263,21 @@ struct TAudioDecoder::TImpl {
       pendingOffset = 0;
       pendingStart = frameStart;
     }
+    if (!ResamplerFits(*frame)) {
+      const int status = ConfigureResampler(frame->sample_rate, frame->format, frame->ch_layout);
+      if (status < 0) {
+        WriteLog(QStringLiteral("AudioDecoder: %1 changed to a form that cannot be converted: %2")
+                     .arg(QFile::decodeName(path), Ffmpeg::ErrorText(status)));
+        failed = true;
+        return;
+      }
+    }
+    const int capacity = std::max(swr_get_out_samples(swr.get(), inFrames), 0);
     const size_t oldSize = pending.size();
-    pending.resize(oldSize + static_cast<size_t>(inFrames) * channels);
+    pending.resize(oldSize + static_cast<size_t>(capacity) * channels);
     uint8_t* out = reinterpret_cast<uint8_t*>(pending.data() + oldSize);
     const int converted =
-        swr_convert(swr.get(), &out, inFrames, const_cast<const uint8_t**>(frame->extended_data), inFrames);
+        swr_convert(swr.get(), &out, capacity, const_cast<const uint8_t**>(frame->extended_data), inFrames);
     if (converted < 0) {
       pending.resize(oldSize);
       failed = true;
