@@ -5,6 +5,8 @@
 # Table names ignore letter case, as on the Windows servers of the booth computers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=scripts/server-process.sh
+source "$root/scripts/server-process.sh"
 build="${BUILD_DIR:-$root/build}"
 dir="$build/mariadb-test"
 data="$dir/data"
@@ -31,14 +33,7 @@ socket_path() {
 }
 
 # The pid of the server that serves this folder, when it is still running.
-running_pid() {
-  [ -f "$pid_file" ] || return 1
-  local pid
-  pid="$(tr -dc '0-9' <"$pid_file")"
-  [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] || return 1
-  tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qF -- "--datadir=$data" || return 1
-  echo "$pid"
-}
+running_pid() { pid_from_file "$pid_file" "--datadir=$data"; }
 
 port_is_free() {
   ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
@@ -55,17 +50,9 @@ pick_port() {
 }
 
 stop_server() {
-  local pid waited
+  local pid
   if pid="$(running_pid)"; then
-    kill -TERM "$pid" 2>/dev/null || true
-    for waited in $(seq 1 300); do
-      [ -d "/proc/$pid" ] || break
-      sleep 0.1
-    done
-    if [ -d "/proc/$pid" ]; then
-      kill -KILL "$pid" 2>/dev/null || true
-      sleep 0.2
-    fi
+    end_process "$pid" 300
   fi
   rm -f "$pid_file" "$env_file" "$(socket_path)"
 }

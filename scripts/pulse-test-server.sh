@@ -5,6 +5,8 @@
 # (only those tests use it) and turns off client autospawn for every other test; "stop" ends it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=scripts/server-process.sh
+source "$root/scripts/server-process.sh"
 build="${BUILD_DIR:-$root/build}"
 dir="$build/pulse-test"
 pid_file="$dir/pulseaudio.pid"
@@ -18,24 +20,12 @@ runtime_dir() {
   echo "$r"
 }
 
-running_pid() {
-  [ -f "$pid_file" ] || return 1
-  local pid
-  pid="$(tr -dc '0-9' <"$pid_file")"
-  [ -n "$pid" ] && [ -r "/proc/$pid/cmdline" ] || return 1
-  tr '\0' ' ' <"/proc/$pid/cmdline" | grep -qF -- "$(runtime_dir)/native" || return 1
-  echo "$pid"
-}
+running_pid() { pid_from_file "$pid_file" "$(runtime_dir)/native"; }
 
 stop_server() {
-  local pid waited
+  local pid
   if pid="$(running_pid)"; then
-    kill -TERM "$pid" 2>/dev/null || true
-    for waited in $(seq 1 50); do
-      [ -d "/proc/$pid" ] || break
-      sleep 0.1
-    done
-    [ -d "/proc/$pid" ] && kill -KILL "$pid" 2>/dev/null || true
+    end_process "$pid" 50
   fi
   rm -f "$pid_file" "$env_file"
   rm -rf "$(runtime_dir)"
