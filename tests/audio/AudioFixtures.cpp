@@ -1,9 +1,13 @@
 #include "AudioFixtures.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTest>
 #include <QtEndian>
+#include <atomic>
 #include <vector>
 
 #include "TestEnv.h"
@@ -100,5 +104,26 @@ QString NamedMp3(const QString& fileName) {
 
 QString HourlyRecording(const QString& fileName, double seconds) {
   return TestEnv::CachedAudio(fileName, Tone(seconds / 2, seconds), AacMono());
+}
+}  // namespace AudioFixtures
+
+namespace AudioFixtures {
+uint32_t PlayToTheEndWithSyncs(Audio::THandle h, double syncSeconds) {
+  std::atomic<int> order{0};
+  std::atomic<int> posAt{0};
+  std::atomic<int> endAt{0};
+  Audio::ChannelSetSync(h, Audio::kSyncPos, Audio::ChannelSeconds2Bytes(h, syncSeconds),
+                        [&](Audio::THandle, Audio::THandle) { posAt = ++order; });
+  Audio::ChannelSetSync(h, Audio::kSyncEnd, 0, [&](Audio::THandle, Audio::THandle) { endAt = ++order; });
+  EXPECT_TRUE(Audio::ChannelPlay(h, false));
+  EXPECT_EQ(Audio::ChannelIsActive(h), Audio::kActivePlaying);
+  uint32_t level = 0;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return (level = Audio::ChannelGetLevel(h)) != 0; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return endAt.load() != 0; }, 15000));
+  EXPECT_EQ(posAt.load(), 1);
+  EXPECT_EQ(endAt.load(), 2);
+  EXPECT_EQ(Audio::ChannelIsActive(h), Audio::kActiveStopped);
+  EXPECT_EQ(Audio::ChannelGetPosition(h), Audio::ChannelGetLength(h));
+  return level;
 }
 }  // namespace AudioFixtures

@@ -2,6 +2,9 @@
 // Recordings for the audio tests, made once with the ffmpeg CLI and cached under the build tree:
 // short mono files at a low sample rate.
 #include <QString>
+#include <cstdint>
+
+#include "audio/engine/AudioEngine.h"
 
 namespace AudioFixtures {
 inline constexpr int kRate = 16000;
@@ -26,4 +29,11 @@ namespace AudioFixtures {
 QString WithAudioConfig(const QString& source, const QByteArray& audioSpecificConfig);
 // A copy of a file cut to its first bytes, in a fresh folder.
 QString CutTo(const QString& source, qint64 bytes);
+}  // namespace AudioFixtures
+
+namespace AudioFixtures {
+// Plays a channel to its end with a position sync at syncSeconds and an end sync, checking that both fire
+// in that order, that a level shows while it plays and that it stops at its length. Returns the first
+// non-zero level seen.
+uint32_t PlayToTheEndWithSyncs(Audio::THandle h, double syncSeconds);
 }  // namespace AudioFixtures

@@ -152,22 +152,8 @@ TEST(AudioEngine, NoSoundPlaybackRunsInRealTimeAndFiresItsSyncs) {
   const Audio::THandle h = Audio::StreamCreateFile(AudioFixtures::EndsLoud(0.5), 0);
   ASSERT_NE(h, 0u);
   EXPECT_EQ(Audio::ChannelGetDevice(h), Audio::kNoSoundDevice);
-  std::atomic<int> order{0};
-  std::atomic<int> posAt{0};
-  std::atomic<int> endAt{0};
-  Audio::ChannelSetSync(h, Audio::kSyncPos, Audio::ChannelSeconds2Bytes(h, 0.25),
-                        [&](Audio::THandle, Audio::THandle) { posAt = ++order; });
-  Audio::ChannelSetSync(h, Audio::kSyncEnd, 0, [&](Audio::THandle, Audio::THandle) { endAt = ++order; });
-  ASSERT_TRUE(Audio::ChannelPlay(h, false));
-  EXPECT_EQ(Audio::ChannelIsActive(h), Audio::kActivePlaying);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Audio::ChannelGetLevel(h) != 0; }, 5000));
-  const uint32_t level = Audio::ChannelGetLevel(h);
+  const uint32_t level = AudioFixtures::PlayToTheEndWithSyncs(h, 0.25);
   EXPECT_EQ(level & 0xFFFF, level >> 16);  // mono: both sides alike
-  EXPECT_TRUE(QTest::qWaitFor([&] { return endAt.load() != 0; }, 10000));
-  EXPECT_EQ(posAt.load(), 1);
-  EXPECT_EQ(endAt.load(), 2);
-  EXPECT_EQ(Audio::ChannelIsActive(h), Audio::kActiveStopped);
-  EXPECT_EQ(Audio::ChannelGetPosition(h), Audio::ChannelGetLength(h));
   EXPECT_FALSE(Audio::ChannelPlay(Audio::StreamCreateFile(AudioFixtures::EndsLoud(0.5), kDecodeMono), false));
   EXPECT_EQ(Audio::ErrorGetCode(), Audio::kErrorDecode);
   Audio::StreamFree(h);

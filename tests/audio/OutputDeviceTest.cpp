@@ -6,7 +6,6 @@
 
 #include <QStringList>
 #include <QTest>
-#include <atomic>
 
 #include "AudioFixtures.h"
 #include "audio/MvkDXPlayer.h"
@@ -30,20 +29,7 @@ TEST(AudioOutput, DefaultDevicePlaysThroughTheSoundOutput) {
   const Audio::THandle h = Audio::StreamCreateFile(AudioFixtures::ToneWithQuietTail(0.6, 0.3), 0);
   ASSERT_NE(h, 0u);
   EXPECT_GE(Audio::ChannelGetDevice(h), 1);
-  std::atomic<int> order{0};
-  std::atomic<int> posAt{0};
-  std::atomic<int> endAt{0};
-  Audio::ChannelSetSync(h, Audio::kSyncPos, Audio::ChannelSeconds2Bytes(h, 0.3),
-                        [&](Audio::THandle, Audio::THandle) { posAt = ++order; });
-  Audio::ChannelSetSync(h, Audio::kSyncEnd, 0, [&](Audio::THandle, Audio::THandle) { endAt = ++order; });
-  ASSERT_TRUE(Audio::ChannelPlay(h, false));
-  EXPECT_EQ(Audio::ChannelIsActive(h), Audio::kActivePlaying);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return Audio::ChannelGetLevel(h) != 0; }, 5000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return endAt.load() != 0; }, 15000));
-  EXPECT_EQ(posAt.load(), 1);
-  EXPECT_EQ(endAt.load(), 2);
-  EXPECT_EQ(Audio::ChannelIsActive(h), Audio::kActiveStopped);
-  EXPECT_EQ(Audio::ChannelGetPosition(h), Audio::ChannelGetLength(h));
+  AudioFixtures::PlayToTheEndWithSyncs(h, 0.3);
   Audio::StreamFree(h);
 }
 
