@@ -17,16 +17,16 @@ public:
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
-  T& operator[](size_t i) { return At(i); }
-  const T& operator[](size_t i) const { return const_cast<TChunkedArray*>(this)->At(i); }
+  T& operator[](size_t i) { return BlockOf(i)[i % kPerBlock]; }
+  const T& operator[](size_t i) const { return BlockOf(i)[i % kPerBlock]; }
 
   void push_back(T value) {
     if (size_ == blocks_.size() * kPerBlock) blocks_.push_back(TPooledBlock::Acquire());
-    At(size_++) = value;
+    (*this)[size_++] = value;
   }
 
   void erase(size_t at) {
-    for (size_t i = at; i + 1 < size_; ++i) At(i) = At(i + 1);
+    for (size_t i = at; i + 1 < size_; ++i) (*this)[i] = (*this)[i + 1];
     --size_;
   }
 
@@ -36,7 +36,7 @@ public:
   }
 
 private:
-  T& At(size_t i) { return static_cast<T*>(blocks_[i / kPerBlock].Data())[i % kPerBlock]; }
+  T* BlockOf(size_t i) const { return static_cast<T*>(blocks_[i / kPerBlock].Data()); }
 
   std::vector<TPooledBlock> blocks_;
   size_t size_ = 0;
