@@ -4,30 +4,10 @@
 #include <vector>
 
 #include "audio/AudioUtils.h"
+#include "audio/DecodingStream.h"
 #include "audio/engine/AudioEngine.h"
 #include "support/DebugLog.h"
 #include "support/RoundDecimals.h"
-
-namespace {
-// Owns a decoding stream for the length of a search.
-class TDecodingStream {
-public:
-  TDecodingStream(const QString& fileName, uint32_t flags) {
-    Audio::Init(Audio::kNoSoundDevice, Audio::kDefaultFrequency, Audio::kInitMono);
-    Audio::SetDevice(Audio::kNoSoundDevice);
-    handle_ = Audio::StreamCreateFile(fileName, flags);
-  }
-  ~TDecodingStream() {
-    if (handle_) Audio::StreamFree(handle_);
-  }
-  TDecodingStream(const TDecodingStream&) = delete;
-  TDecodingStream& operator=(const TDecodingStream&) = delete;
-  Audio::THandle Handle() const { return handle_; }
-
-private:
-  Audio::THandle handle_ = 0;
-};
-}  // namespace
 
 TCueSearchResult SearchCue(const QString& fileName, int cueLevel, const std::function<bool()>& stopRequested) {
   auto stop = [&] { return stopRequested && stopRequested(); };

@@ -3,35 +3,18 @@
 #include <algorithm>
 #include <vector>
 
+#include "audio/DecodingStream.h"
 #include "audio/engine/AudioEngine.h"
 #include "support/DebugLog.h"
 
 namespace {
 constexpr int kBufferSamples = 350000;
 constexpr int kPeakCount = 2000;
-
-class TSamplingStream {
-public:
-  explicit TSamplingStream(const QString& fileName) {
-    Audio::Init(Audio::kNoSoundDevice, Audio::kDefaultFrequency, Audio::kInitMono);
-    Audio::SetDevice(Audio::kNoSoundDevice);
-    handle_ = Audio::StreamCreateFile(fileName, Audio::kStreamDecode | Audio::kSampleMono);
-  }
-  ~TSamplingStream() {
-    if (handle_) Audio::StreamFree(handle_);
-  }
-  TSamplingStream(const TSamplingStream&) = delete;
-  TSamplingStream& operator=(const TSamplingStream&) = delete;
-  Audio::THandle Handle() const { return handle_; }
-
-private:
-  Audio::THandle handle_ = 0;
-};
 }  // namespace
 
 bool ObtenerMuestras(const QString& fileName, TIntegerList& list, const std::function<bool()>& stopRequested) {
   list.Clear();
-  TSamplingStream stream(fileName);
+  TDecodingStream stream(fileName, Audio::kStreamDecode | Audio::kSampleMono);
   const Audio::THandle h = stream.Handle();
   if (!h) return false;
   const int64_t block = Audio::ChannelGetLength(h) / kPeakCount;

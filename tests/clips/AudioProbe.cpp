@@ -1,28 +1,15 @@
 #include "AudioProbe.h"
 
 #include <cmath>
-#include <memory>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/log.h>
 }
 
+#include "audio/engine/FfmpegOwners.h"
+
 namespace {
-struct FormatCloser {
-  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-struct CodecFreer {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketFreer {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameFreer {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
 
 // Loudness windows of 10 ms; a window is loud when its RMS is above about -26 dBFS.
 constexpr double kWindowSeconds = 0.01;
@@ -51,7 +38,7 @@ TAudioFacts ProbeAudio(const QString& path) {
     facts.error = QStringLiteral("cannot open");
     return facts;
   }
-  std::unique_ptr<AVFormatContext, FormatCloser> format(raw);
+  Ffmpeg::TFormat format(raw);
   if (avformat_find_stream_info(raw, nullptr) < 0) {
     facts.error = QStringLiteral("no stream info");
     return facts;
@@ -63,7 +50,7 @@ TAudioFacts ProbeAudio(const QString& path) {
   }
   const AVStream* stream = raw->streams[index];
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-  std::unique_ptr<AVCodecContext, CodecFreer> decoder(avcodec_alloc_context3(codec));
+  Ffmpeg::TCodec decoder(avcodec_alloc_context3(codec));
   avcodec_parameters_to_context(decoder.get(), stream->codecpar);
   if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
     facts.error = QStringLiteral("no decoder");
@@ -89,8 +76,8 @@ TAudioFacts ProbeAudio(const QString& path) {
     inWindow = 0;
   };
 
-  std::unique_ptr<AVPacket, PacketFreer> packet(av_packet_alloc());
-  std::unique_ptr<AVFrame, FrameFreer> frame(av_frame_alloc());
+  Ffmpeg::TPacket packet(av_packet_alloc());
+  Ffmpeg::TFrame frame(av_frame_alloc());
   auto drain = [&] {
     while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
       for (int i = 0; i < frame->nb_samples; ++i, ++position) addSample(SampleAt(frame.get(), i));

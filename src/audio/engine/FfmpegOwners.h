@@ -5,6 +5,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libswresample/swresample.h>
 }
+#include <QString>
 #include <memory>
 
 namespace Ffmpeg {
