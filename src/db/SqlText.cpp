@@ -10,40 +10,44 @@ QString AliasColumna(const QString& expression) {
 }
 
 namespace {
+// Follows quotes and parenthesis depth while a statement is read one character at a time.
+class TNesting {
+public:
+  // Takes the next character; true when it stands outside quotes (depth then counts it).
+  bool Take(QChar c) {
+    if (!quote_.isNull()) {
+      if (c == quote_) quote_ = QChar();
+      return false;
+    }
+    if (c == u'\'' || c == u'"') {
+      quote_ = c;
+      return false;
+    }
+    if (c == u'(') ++depth_;
+    else if (c == u')') --depth_;
+    return true;
+  }
+  int Depth() const { return depth_; }
+
+private:
+  int depth_ = 0;
+  QChar quote_;
+};
+
 // Index of the parenthesis that closes the one at open, or -1.
 qsizetype MatchingParen(const QString& text, qsizetype open) {
-  int depth = 0;
-  QChar quote;
-  for (qsizetype i = open; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-    } else if (c == u'\'' || c == u'"') {
-      quote = c;
-    } else if (c == u'(') {
-      ++depth;
-    } else if (c == u')' && --depth == 0) {
-      return i;
-    }
-  }
+  TNesting nesting;
+  for (qsizetype i = open; i < text.size(); ++i)
+    if (nesting.Take(text[i]) && text[i] == u')' && nesting.Depth() == 0) return i;
   return -1;
 }
 
 QStringList SplitTopLevel(const QString& list) {
   QStringList items;
-  int depth = 0;
-  QChar quote;
+  TNesting nesting;
   QString item;
   for (const QChar c : list) {
-    if (!quote.isNull()) {
-      if (c == quote) quote = QChar();
-    } else if (c == u'\'' || c == u'"') {
-      quote = c;
-    } else if (c == u'(') {
-      ++depth;
-    } else if (c == u')') {
-      --depth;
-    } else if (c == u',' && depth == 0) {
+    if (nesting.Take(c) && c == u',' && nesting.Depth() == 0) {
       items << item;
       item.clear();
       continue;
