@@ -26,11 +26,7 @@ find_tool() {
 }
 
 # The socket lives beside the data unless that path would be too long for a Unix socket.
-socket_path() {
-  local s="$dir/mariadbd.sock"
-  if [ ${#s} -gt 100 ]; then s="/tmp/clarigos-mariadb-$(echo "$dir" | md5sum | cut -c1-12).sock"; fi
-  echo "$s"
-}
+socket_path() { short_socket_path "$dir/mariadbd.sock" 100 mariadb; }
 
 # The pid of the server that serves this folder, when it is still running.
 running_pid() { pid_from_file "$pid_file" "--datadir=$data"; }

@@ -14,11 +14,7 @@ env_file="$dir/env.sh"
 log_file="$dir/pulseaudio.log"
 
 # The runtime folder holds the socket; a short path keeps it within the Unix socket limit.
-runtime_dir() {
-  local r="$dir/run"
-  if [ ${#r} -gt 90 ]; then r="/tmp/clarigos-pulse-$(echo "$dir" | md5sum | cut -c1-12)"; fi
-  echo "$r"
-}
+runtime_dir() { short_socket_path "$dir/run" 90 pulse; }
 
 running_pid() { pid_from_file "$pid_file" "$(runtime_dir)/native"; }
 

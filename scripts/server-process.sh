@@ -21,3 +21,11 @@ end_process() {
   kill -KILL "$pid" 2>/dev/null || true
   sleep 0.2
 }
+
+# A Unix socket's path (or the folder that holds one): the given path, or, when it would pass the length a
+# socket path may have, a short one under /tmp named after the build folder ($dir of the caller).
+short_socket_path() {
+  local path="$1" limit="$2" tag="$3"
+  if [ ${#path} -gt "$limit" ]; then path="/tmp/clarigos-$tag-$(echo "$dir" | md5sum | cut -c1-12)"; fi
+  echo "$path"
+}
