@@ -11,15 +11,12 @@ constexpr size_t kMaxIdleBlocks = 64 * 1024 * 1024 / TPooledBlock::kBytes;
 struct TIdleBlocks {
   std::mutex lock;
   std::vector<void*> blocks;
-
-  ~TIdleBlocks() {
-    for (void* block : blocks) ::operator delete(block);
-  }
 };
 
+// Never destroyed: a table that outlives the other statics still returns its blocks safely at exit.
 TIdleBlocks& Idle() {
-  static TIdleBlocks idle;
-  return idle;
+  static auto* idle = new TIdleBlocks;
+  return *idle;
 }
 }  // namespace
 
