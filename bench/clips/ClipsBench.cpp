@@ -23,7 +23,8 @@ constexpr int kMargin = 5;
 bool Run(const QString& program, const QStringList& args) {
   QProcess process;
   process.start(program, args);
-  return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+         process.exitCode() == 0;
 }
 
 bool Ffmpeg(QStringList args) {
@@ -52,8 +53,8 @@ int main(int argc, char** argv) {
   // One hour of mono 16 kHz AAC, copied for every hour of the day.
   const TDateTime day = TDateTime::FromDate(2023, 11, 16);
   const QString hour = work.path() + QStringLiteral("/hora.m4a");
-  if (!Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=16000:duration=3600", "-ac", "1", "-c:a", "aac",
-               "-b:a", "32k", hour})) {
+  if (!Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=16000:duration=3600", "-ac", "1", "-c:a",
+               "aac", "-b:a", "32k", hour})) {
     std::fprintf(stderr, "ffmpeg could not make the recording\n");
     return 1;
   }
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < items.size(); ++i) {
     const TDateTime from = items[i].start.AddSeconds(-kMargin);
     const TDateTime to = items[i].start.AddSeconds(items[i].seconds + kMargin);
-    const TDateTime hourStart(from.value - FloorSeconds(from.value - from.DateOnly().value) % 3600 / kSecondsPerDay);
+    const TDateTime hourStart(from.value -
+                              FloorSeconds(from.value - from.DateOnly().value) % 3600 / kSecondsPerDay);
     const long long a = FloorSeconds(from.value - hourStart.value);
     const long long b = CeilSeconds(to.value - hourStart.value);
     QString source = HourFile(root, hourStart);
@@ -89,7 +91,8 @@ int main(int argc, char** argv) {
       const QString list = theirs + QStringLiteral("/list.txt");
       QFile file(list);
       file.open(QIODevice::WriteOnly);
-      file.write(("file '" + source + "'\nfile '" + HourFile(root, hourStart.AddSeconds(3600)) + "'\n").toUtf8());
+      file.write(
+          ("file '" + source + "'\nfile '" + HourFile(root, hourStart.AddSeconds(3600)) + "'\n").toUtf8());
       file.close();
       const QString joined = theirs + QStringLiteral("/joined.m4a");
       Ffmpeg({"-f", "concat", "-safe", "0", "-i", list, "-c", "copy", joined});
@@ -99,7 +102,9 @@ int main(int argc, char** argv) {
             theirs + QStringLiteral("/clip%1.m4a").arg(i)});
   }
   const double theirsMs = timer.elapsed();
-  std::printf("clips: 50 clips (10 crossing an hour): clarigos %.0f ms, ffmpeg CLI %.0f ms, ratio %.2f (target <= 1.5)\n",
-              oursMs, theirsMs, oursMs / theirsMs);
+  std::printf(
+      "clips: 50 clips (10 crossing an hour): clarigos %.0f ms, ffmpeg CLI %.0f ms, ratio %.2f (target <= "
+      "1.5)\n",
+      oursMs, theirsMs, oursMs / theirsMs);
   return 0;
 }

@@ -12,7 +12,8 @@
 namespace {
 constexpr int kRows = 50000;
 constexpr int kRounds = 5;
-const QString kSelect = QStringLiteral("SELECT Fecha, Clave, Titulo, Tipo, ID, FechaFin, Fuente, Descripcion, DurAire FROM R03");
+const QString kSelect =
+    QStringLiteral("SELECT Fecha, Clave, Titulo, Tipo, ID, FechaFin, Fuente, Descripcion, DurAire FROM R03");
 
 double Baseline(TDBConnection& db) {
   QElapsedTimer t;
@@ -42,18 +43,29 @@ double Load(TDBConnection& db) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  const QString host = qEnvironmentVariable("CLARIGOS_TEST_DB_HOST") + u':' + qEnvironmentVariable("CLARIGOS_TEST_DB_PORT");
-  const QString user = qEnvironmentVariable("CLARIGOS_TEST_DB_USER"), password = qEnvironmentVariable("CLARIGOS_TEST_DB_PASSWORD");
+  const QString host =
+      qEnvironmentVariable("CLARIGOS_TEST_DB_HOST") + u':' + qEnvironmentVariable("CLARIGOS_TEST_DB_PORT");
+  const QString user = qEnvironmentVariable("CLARIGOS_TEST_DB_USER"),
+                password = qEnvironmentVariable("CLARIGOS_TEST_DB_PASSWORD");
   auto admin = NuevaConeccion(host, QString(), user, password);
   if (!admin) return 1;
   EjecutaSQL(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS clarigos_bench"));
   EjecutaSQL(admin.get(), QStringLiteral("CREATE DATABASE clarigos_bench"));
   auto db = NuevaConeccion(host, QStringLiteral("clarigos_bench"), user, password);
-  EjecutaSQL(db.get(), QStringLiteral("CREATE TABLE R03 (ID int NOT NULL PRIMARY KEY, Fecha datetime, FechaFin datetime, Clave varchar(200), "
-                                      "Titulo varchar(200), Tipo int, Fuente varchar(200), Descripcion varchar(200), DurAire time)"));
-  EjecutaSQL(db.get(), QStringLiteral("INSERT INTO R03 SELECT seq, '2024-03-01' + INTERVAL seq SECOND, '2024-03-01' + INTERVAL seq + 30 SECOND, "
-                                      "CONCAT('CL', seq), CONCAT('Titulo del anuncio ', seq), seq % 5, 'BOTONES', 'Spot', '00:00:30' "
-                                      "FROM seq_1_to_%1").arg(kRows));
+  EjecutaSQL(
+      db.get(),
+      QStringLiteral(
+          "CREATE TABLE R03 (ID int NOT NULL PRIMARY KEY, Fecha datetime, FechaFin datetime, Clave "
+          "varchar(200), "
+          "Titulo varchar(200), Tipo int, Fuente varchar(200), Descripcion varchar(200), DurAire time)"));
+  EjecutaSQL(
+      db.get(),
+      QStringLiteral(
+          "INSERT INTO R03 SELECT seq, '2024-03-01' + INTERVAL seq SECOND, '2024-03-01' + INTERVAL seq + 30 "
+          "SECOND, "
+          "CONCAT('CL', seq), CONCAT('Titulo del anuncio ', seq), seq % 5, 'BOTONES', 'Spot', '00:00:30' "
+          "FROM seq_1_to_%1")
+          .arg(kRows));
   std::vector<double> base, load;
   for (int i = 0; i < kRounds; ++i) {
     base.push_back(Baseline(*db));
@@ -62,7 +74,8 @@ int main(int argc, char** argv) {
   std::sort(base.begin(), base.end());
   std::sort(load.begin(), load.end());
   const double b = base[kRounds / 2], l = load[kRounds / 2];
-  std::printf("CargarEnMemoria 50000 filas: %.1f ms; QSqlQuery plano: %.1f ms; razón %.2f (meta <= 1.5)\n", l, b, l / b);
+  std::printf("CargarEnMemoria 50000 filas: %.1f ms; QSqlQuery plano: %.1f ms; razón %.2f (meta <= 1.5)\n", l,
+              b, l / b);
   EjecutaSQL(admin.get(), QStringLiteral("DROP DATABASE clarigos_bench"));
   return 0;
 }

@@ -52,13 +52,15 @@ void FillBooth(TDBConnection& admin) {
     EjecutaSQL(&admin, QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + BaseDatosReportes(day));
     NombreTablaReportes(&admin, TModoTablaReportes::Revisar, day);
     // An item every 86 s lasting 60 s: a gap (announcement) after each one.
-    EjecutaSQL(&admin, QStringLiteral("INSERT INTO %1 (Fecha, FechaFin, Duracion, Tipo, TipoAudio, Clave, Titulo, Interprete, "
-                                      "Fuente) SELECT f, f + INTERVAL 60 SECOND, 60, 1, 1 + seq % 8, CONCAT('CL', seq), "
-                                      "CONCAT('Anuncio de temporada ', seq), 'Cliente', 'CARTUCHERA' FROM (SELECT seq, "
-                                      "'2041-01-15' + INTERVAL seq * 86 SECOND AS f FROM seq_0_to_%2) s WHERE MONTH(f) = %3")
-                           .arg(NombreTablaReportes(day))
-                           .arg(kBoothRows - 1)
-                           .arg(month));
+    EjecutaSQL(&admin,
+               QStringLiteral(
+                   "INSERT INTO %1 (Fecha, FechaFin, Duracion, Tipo, TipoAudio, Clave, Titulo, Interprete, "
+                   "Fuente) SELECT f, f + INTERVAL 60 SECOND, 60, 1, 1 + seq % 8, CONCAT('CL', seq), "
+                   "CONCAT('Anuncio de temporada ', seq), 'Cliente', 'CARTUCHERA' FROM (SELECT seq, "
+                   "'2041-01-15' + INTERVAL seq * 86 SECOND AS f FROM seq_0_to_%2) s WHERE MONTH(f) = %3")
+                   .arg(NombreTablaReportes(day))
+                   .arg(kBoothRows - 1)
+                   .arg(month));
   }
 }
 
@@ -92,9 +94,11 @@ double BoothReport(const TClarigosCallbacks& callbacks, int& rows) {
 
 QString DaletLine(int i) {
   QString line;
-  const QStringList values{QStringLiteral("XEBENCH"), QTime(0, 0).addSecs(i * 28).toString(QStringLiteral("hh:mm:ss")),
-                           QString::number(25 + i % 10), QStringLiteral("CL%1").arg(i), QStringLiteral("Anuncio %1").arg(i),
-                           QStringLiteral("Cliente"), QStringLiteral("CARTUCHERA"), QStringLiteral("C1")};
+  const QStringList values{
+      QStringLiteral("XEBENCH"),           QTime(0, 0).addSecs(i * 28).toString(QStringLiteral("hh:mm:ss")),
+      QString::number(25 + i % 10),        QStringLiteral("CL%1").arg(i),
+      QStringLiteral("Anuncio %1").arg(i), QStringLiteral("Cliente"),
+      QStringLiteral("CARTUCHERA"),        QStringLiteral("C1")};
   for (size_t k = 0; k < DaletLayout().size(); ++k)
     line += values[qsizetype(k)].leftJustified(DaletLayout()[k].width, u' ', true);
   return line;
@@ -113,13 +117,15 @@ double FilesBaseline(const QString& folder) {
 }
 
 int BoothBench() {
-  const QString host = qEnvironmentVariable("CLARIGOS_TEST_DB_HOST") + u':' + qEnvironmentVariable("CLARIGOS_TEST_DB_PORT");
+  const QString host =
+      qEnvironmentVariable("CLARIGOS_TEST_DB_HOST") + u':' + qEnvironmentVariable("CLARIGOS_TEST_DB_PORT");
   qputenv("CLARIGOS_DB_USER", qgetenv("CLARIGOS_TEST_DB_USER"));
   qputenv("CLARIGOS_DB_PASSWORD", qgetenv("CLARIGOS_TEST_DB_PASSWORD"));
   auto admin = NuevaConeccion(host, QStringLiteral("mysql"), qEnvironmentVariable("CLARIGOS_TEST_DB_USER"),
                               qEnvironmentVariable("CLARIGOS_TEST_DB_PASSWORD"));
   if (!admin) return 1;
-  for (const char* db : {"REPORTES_AUREVIA_2041"}) EjecutaSQL(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS ") + db);
+  for (const char* db : {"REPORTES_AUREVIA_2041"})
+    EjecutaSQL(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS ") + db);
   FillBooth(*admin);
 
   TClarigosCallbacks booth;
@@ -132,8 +138,10 @@ int BoothBench() {
     base.push_back(BoothBaseline(*admin, sql));
     report.push_back(BoothReport(booth, rows));
   }
-  std::printf("log mysql: %d filas con locuciones en la grilla %.1f ms, QSqlQuery simple %.1f ms, razón %.2f (meta <= 2)\n",
-              rows, Median(report), Median(base), Median(report) / Median(base));
+  std::printf(
+      "log mysql: %d filas con locuciones en la grilla %.1f ms, QSqlQuery simple %.1f ms, razón %.2f (meta "
+      "<= 2)\n",
+      rows, Median(report), Median(base), Median(report) / Median(base));
   EjecutaSQL(admin.get(), QStringLiteral("DROP DATABASE IF EXISTS REPORTES_AUREVIA_2041"));
   return 0;
 }
@@ -156,12 +164,15 @@ void DaletBench() {
   for (int i = 0; i < kRounds; ++i) {
     plain.push_back(FilesBaseline(folder.path()));
     TMemTable table;
-    files.push_back(Time([&] { TCargaReporte(table, dalet).Mostrar(month, TEstacionReporte{1, QStringLiteral("XEBENCH")}); }));
+    files.push_back(Time([&] {
+      TCargaReporte(table, dalet).Mostrar(month, TEstacionReporte{1, QStringLiteral("XEBENCH")});
+    }));
     rows = table.RecordCount();
   }
-  std::printf("dalet: %d líneas en la tabla %.1f ms, lectura simple línea por línea %.1f ms, razón %.2f (meta <= 2); "
-              "primera carga del proceso %.1f ms\n",
-              rows, Median(files), Median(plain), Median(files) / Median(plain), files.front());
+  std::printf(
+      "dalet: %d líneas en la tabla %.1f ms, lectura simple línea por línea %.1f ms, razón %.2f (meta <= 2); "
+      "primera carga del proceso %.1f ms\n",
+      rows, Median(files), Median(plain), Median(files) / Median(plain), files.front());
 }
 }  // namespace
 

@@ -9,13 +9,15 @@
 #include "support/DebugLog.h"
 #include "support/RoundDecimals.h"
 
-TCueSearchResult SearchCue(const QString& fileName, int cueLevel, const std::function<bool()>& stopRequested) {
+TCueSearchResult SearchCue(const QString& fileName, int cueLevel,
+                           const std::function<bool()>& stopRequested) {
   auto stop = [&] { return stopRequested && stopRequested(); };
   TCueSearchResult result;
   TDecodingStream stream(fileName, Audio::kStreamDecode | Audio::kStreamPrescan | Audio::kSampleMono);
   const Audio::THandle h = stream.Handle();
   if (!h) {
-    WriteLog(QStringLiteral("MvkdxPlayer.SearchCue: %1 (%2)").arg(fileName, BassErrorName(Audio::ErrorGetCode())));
+    WriteLog(
+        QStringLiteral("MvkdxPlayer.SearchCue: %1 (%2)").arg(fileName, BassErrorName(Audio::ErrorGetCode())));
     result.completed = true;
     return result;
   }
@@ -58,6 +60,7 @@ TDecodeThread::TDecodeThread(const QString& fileName, int cueLevel, QObject* par
     : QThread(parent), fileName_(fileName), cueLevel_(cueLevel) {}
 
 void TDecodeThread::run() {
-  const TCueSearchResult result = SearchCue(fileName_, cueLevel_, [this] { return isInterruptionRequested(); });
+  const TCueSearchResult result =
+      SearchCue(fileName_, cueLevel_, [this] { return isInterruptionRequested(); });
   if (result.completed && !isInterruptionRequested()) emit CueFound(result.cue);
 }

@@ -14,21 +14,22 @@ struct TCueSearchResult {
 
 // Opens its own decoding stream on the no-sound device. Stops (not completed) as soon as
 // stopRequested answers true.
-TCueSearchResult SearchCue(const QString& fileName, int cueLevel, const std::function<bool()>& stopRequested = {});
+TCueSearchResult SearchCue(const QString& fileName, int cueLevel,
+                           const std::function<bool()>& stopRequested = {});
 
 class TDecodeThread : public QThread {
   Q_OBJECT
-public:
+ public:
   TDecodeThread(const QString& fileName, int cueLevel, QObject* parent = nullptr);
 
-signals:
+ signals:
   // Emitted from the thread when the search completed; never after a stop request.
   void CueFound(double cue);
 
-protected:
+ protected:
   void run() override;
 
-private:
+ private:
   const QString fileName_;
   const int cueLevel_;
 };

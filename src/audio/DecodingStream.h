@@ -6,7 +6,7 @@
 #include "audio/engine/AudioEngine.h"
 
 class TDecodingStream {
-public:
+ public:
   TDecodingStream(const QString& fileName, uint32_t flags) {
     Audio::Init(Audio::kNoSoundDevice, Audio::kDefaultFrequency, Audio::kInitMono);
     Audio::SetDevice(Audio::kNoSoundDevice);
@@ -20,6 +20,6 @@ public:
 
   Audio::THandle Handle() const { return handle_; }
 
-private:
+ private:
   Audio::THandle handle_ = 0;
 };

@@ -6,7 +6,7 @@
 #include <functional>
 
 class TIntegerList {
-public:
+ public:
   TIntegerList() = default;
   explicit TIntegerList(QList<int32_t> values) : values_(std::move(values)) {}
 
@@ -24,7 +24,7 @@ public:
   int32_t Max() const;
   const QList<int32_t>& Values() const { return values_; }
 
-private:
+ private:
   void Changed() const {
     if (OnChange) OnChange();
   }

@@ -1,10 +1,11 @@
 #include "audio/MvkAudioProgress.h"
 
+#include <qdrawutil.h>
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
-#include <qdrawutil.h>
 #include <algorithm>
 #include <cmath>
 
@@ -271,7 +272,8 @@ void TMvkAudioProgress::PaintTexts(QPainter& painter) {
   const double rowHeight = (height() - 4) / static_cast<double>(rows);
   const int pointSize = std::max(0, font().pointSize());
   auto captionTop = [&](int row) {
-    return static_cast<int>((row - 1) * rowHeight) + 2 + std::max(0, static_cast<int>((rowHeight - pointSize) / 2));
+    return static_cast<int>((row - 1) * rowHeight) + 2 +
+           std::max(0, static_cast<int>((rowHeight - pointSize) / 2));
   };
   auto centredX = [&](const QString& text) {
     return std::max(3, (pw - metrics.horizontalAdvance(text)) / 2 + ProgressLeft());
@@ -317,7 +319,8 @@ void TMvkAudioProgress::GetLevelBar(bool left, int& x, int& barHeight, int& barW
   barWidth = levelsWidth_;
 }
 
-void TMvkAudioProgress::PaintZoneBar(QPainter& painter, int x, int y, int barHeight, int value, int barWidth) {
+void TMvkAudioProgress::PaintZoneBar(QPainter& painter, int x, int y, int barHeight, int value,
+                                     int barWidth) {
   const int b = levelBorder_ ? 1 : 0;
   const double range = maxLevelValue_ - minLevelValue_;
   const int top = y + b;
@@ -334,8 +337,9 @@ void TMvkAudioProgress::PaintZoneBar(QPainter& painter, int x, int y, int barHei
   bar.emptyEnd = y + barHeight - b;
   bar.levelEdge = range <= 0 ? top : barHeight + top - RoundHalfEven(inner * bar.value / range);
   bar.hiEdge = hiLevelPercent_ <= 0 ? top : top + RoundHalfEven(inner * hiLevelPercent_ / 100.0);
-  bar.midEdge = midLevelPercent_ <= 0 ? bar.hiEdge
-                                      : top + RoundHalfEven(inner * (hiLevelPercent_ + midLevelPercent_) / 100.0);
+  bar.midEdge = midLevelPercent_ <= 0
+                    ? bar.hiEdge
+                    : top + RoundHalfEven(inner * (hiLevelPercent_ + midLevelPercent_) / 100.0);
   if (levelBorder_) {
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
@@ -347,7 +351,8 @@ void TMvkAudioProgress::PaintZoneBar(QPainter& painter, int x, int y, int barHei
 
 void TMvkAudioProgress::mousePressEvent(QMouseEvent* event) {
   const QPoint at = event->position().toPoint();
-  const bool shiftOk = shiftButtons_ == Qt::NoModifier || (event->modifiers() & shiftButtons_) == shiftButtons_;
+  const bool shiftOk =
+      shiftButtons_ == Qt::NoModifier || (event->modifiers() & shiftButtons_) == shiftButtons_;
   if (allowChangePosition_ && shiftOk) {
     const int span = ProgressWidth() - 4;
     const double target = span > 0 ? at.x() * duration_ / span : 0;

@@ -12,7 +12,7 @@
 
 class TMvkAudioProgress : public QWidget, public TPlayerProgressView {
   Q_OBJECT
-public:
+ public:
   enum TTimeleftStyle { tsShowRemaining, tsShowPlayed };
   enum TVisibleElement : unsigned {
     veIntro = 1u << 0,
@@ -132,12 +132,13 @@ public:
   QStringList CaptionLines() const;
   const TIntegerList* PixelPeaks() const { return pixelPeaks_.get(); }
 
-signals:
+ signals:
   void OnClick(TMvkAudioProgress* sender);
   void OnDblClick(TMvkAudioProgress* sender);
-  void OnMouseDown(TMvkAudioProgress* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x, int y);
+  void OnMouseDown(TMvkAudioProgress* sender, Qt::MouseButton button, Qt::KeyboardModifiers modifiers, int x,
+                   int y);
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
@@ -148,7 +149,7 @@ protected:
   virtual void GetLevelBar(bool left, int& x, int& height, int& width, int& y) const;
   void PaintZoneBar(QPainter& painter, int x, int y, int height, int value, int width);
 
-private:
+ private:
   void PaintAreas(QPainter& painter);
   void PaintWave(QPainter& painter);
   void PaintMarkers(QPainter& painter);

@@ -117,7 +117,8 @@ void TMvkDXPlayer::Open(const QString& path) {
 void TMvkDXPlayer::Play() {
   timer_.start();
   cueReachedFired_ = false;
-  if (stream_ && (audioDeviceIndex_ < 0 || audioDeviceIndex_ != Audio::ChannelGetDevice(stream_))) Open(fileName_);
+  if (stream_ && (audioDeviceIndex_ < 0 || audioDeviceIndex_ != Audio::ChannelGetDevice(stream_)))
+    Open(fileName_);
   if (!stream_) return;
   Audio::ChannelSetAttribute(stream_, Audio::kAttribVolume, volume_ / 100.0f);
   if (Audio::ChannelIsActive(stream_) == Audio::kActivePaused) {
@@ -210,11 +211,12 @@ void TMvkDXPlayer::SetCue(double seconds) {
     cue_ = seconds;
     if (stream_) {
       const int64_t at = Audio::ChannelSeconds2Bytes(stream_, Duration() - seconds);
-      cueSync_ = Audio::ChannelSetSync(stream_, Audio::kSyncPos, at, [this](Audio::THandle, Audio::THandle c) {
-        PostForStream(c, [this] {
-          if (!loop_) CueReached();
-        });
-      });
+      cueSync_ =
+          Audio::ChannelSetSync(stream_, Audio::kSyncPos, at, [this](Audio::THandle, Audio::THandle c) {
+            PostForStream(c, [this] {
+              if (!loop_) CueReached();
+            });
+          });
     }
   } else {
     cue_ = 0;
@@ -319,7 +321,8 @@ void TMvkDXPlayer::SetAudioProgress(TPlayerProgressView* progress) {
   if (IsPlaying()) UpdateCaptions();
 }
 
-void TMvkDXPlayer::LinkMeter(TPlayerLevelView*& slot, QMetaObject::Connection& link, TPlayerLevelView* meter) {
+void TMvkDXPlayer::LinkMeter(TPlayerLevelView*& slot, QMetaObject::Connection& link,
+                             TPlayerLevelView* meter) {
   disconnect(link);
   slot = meter;
   if (meter) {

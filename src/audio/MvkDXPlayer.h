@@ -29,11 +29,12 @@ enum TClearProgressItem : unsigned {
   cpCode = 1u << 5,
 };
 using TClearProgressItems = unsigned;
-inline constexpr TClearProgressItems kAllClearProgressItems = cpPosition | cpCue | cpIntro | cpPerformer | cpTitle | cpCode;
+inline constexpr TClearProgressItems kAllClearProgressItems =
+    cpPosition | cpCue | cpIntro | cpPerformer | cpTitle | cpCode;
 
 class TMvkDXPlayer : public QObject {
   Q_OBJECT
-public:
+ public:
   explicit TMvkDXPlayer(QObject* owner = nullptr);
   ~TMvkDXPlayer() override;
 
@@ -112,7 +113,7 @@ public:
   static constexpr int kTimerIntervalMs = 33;
   bool TimerActive() const { return timer_.isActive(); }
 
-signals:
+ signals:
   void OnCueReached(TMvkDXPlayer* sender);
   void OnStop(TMvkDXPlayer* sender);
   void OnPlay(TMvkDXPlayer* sender);
@@ -120,7 +121,7 @@ signals:
   void OnProgress(TMvkDXPlayer* sender);
   void OnSamplesFound(TMvkDXPlayer* sender, const TIntegerList& list);
 
-private:
+ private:
   void InitDevice();
   void FreeStream();
   void AfterStop();

@@ -97,7 +97,8 @@ void TMvkLevel::paintEvent(QPaintEvent*) {
     bar.emptyEnd = height() - d;
     bar.levelEdge = range <= 0 ? d : e + d - RoundHalfEven(inner * bar.value / range);
     bar.hiEdge = hiPercent_ <= 0 ? d : d + RoundHalfEven(inner * hiPercent_ / 100.0);
-    bar.midEdge = midPercent_ <= 0 ? bar.hiEdge : d + RoundHalfEven(inner * (hiPercent_ + midPercent_) / 100.0);
+    bar.midEdge =
+        midPercent_ <= 0 ? bar.hiEdge : d + RoundHalfEven(inner * (hiPercent_ + midPercent_) / 100.0);
   } else {
     const int e = width();
     const int inner = e - 2 * d;

@@ -8,7 +8,7 @@
 
 class TMvkLevel : public QWidget, public TPlayerLevelView {
   Q_OBJECT
-public:
+ public:
   enum TLevelStyle { lsHorizontal, lsVertical };
   enum TBorderStyle { bsLowered, bsRaised, bsFlat, bsNone };
 
@@ -41,16 +41,16 @@ public:
   // The border inset: 2 lowered or raised, 1 flat, 0 none.
   int Inset() const;
 
-signals:
+ signals:
   void OnClick(TMvkLevel* sender);
   void OnDblClick(TMvkLevel* sender);
 
-protected:
+ protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
-private:
+ private:
   void PaintBorder(QPainter& painter);
   void PaintTicks(QPainter& painter);
 

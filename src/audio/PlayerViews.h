@@ -8,7 +8,7 @@ class TIntegerList;
 class TMvkDXPlayer;
 
 class TPlayerProgressView {
-public:
+ public:
   virtual ~TPlayerProgressView() = default;
   // The QObject whose destruction unlinks the view from the player.
   virtual QObject* ViewObject() = 0;
@@ -30,7 +30,7 @@ public:
 };
 
 class TPlayerLevelView {
-public:
+ public:
   virtual ~TPlayerLevelView() = default;
   virtual QObject* ViewObject() = 0;
   virtual void SetLevel(int value) = 0;

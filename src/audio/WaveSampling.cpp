@@ -12,7 +12,8 @@ constexpr int kBufferSamples = 350000;
 constexpr int kPeakCount = 2000;
 }  // namespace
 
-bool ObtenerMuestras(const QString& fileName, TIntegerList& list, const std::function<bool()>& stopRequested) {
+bool ObtenerMuestras(const QString& fileName, TIntegerList& list,
+                     const std::function<bool()>& stopRequested) {
   list.Clear();
   TDecodingStream stream(fileName, Audio::kStreamDecode | Audio::kSampleMono);
   const Audio::THandle h = stream.Handle();

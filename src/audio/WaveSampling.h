@@ -10,20 +10,21 @@
 
 // Empties list and fills it; false when the file cannot be opened or read to its end (or a stop was
 // requested).
-bool ObtenerMuestras(const QString& fileName, TIntegerList& list, const std::function<bool()>& stopRequested = {});
+bool ObtenerMuestras(const QString& fileName, TIntegerList& list,
+                     const std::function<bool()>& stopRequested = {});
 
 class TObtenerMuestrasThread : public QThread {
   Q_OBJECT
-public:
+ public:
   explicit TObtenerMuestrasThread(const QString& fileName, QObject* parent = nullptr);
 
-signals:
+ signals:
   // Emitted from the thread when the sampling succeeded and no stop was requested.
   void SamplesFound(const QList<int32_t>& peaks);
 
-protected:
+ protected:
   void run() override;
 
-private:
+ private:
   const QString fileName_;
 };

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-QColor DimmedColor(const QColor& color) { return QColor(color.red() / 2, color.green() / 2, color.blue() / 2); }
+QColor DimmedColor(const QColor& color) {
+  return QColor(color.red() / 2, color.green() / 2, color.blue() / 2);
+}
 
 int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 

@@ -50,13 +50,15 @@ TCliArgs::TCliArgs(const QStringList& args, const QStringList& valueOptions, con
       if (inlineValue) throw TCliUsageError(QStringLiteral("La opción --%1 no lleva valor.").arg(name));
     } else if (valueOptions.contains(name)) {
       if (!inlineValue) {
-        if (i + 1 >= args.size()) throw TCliUsageError(QStringLiteral("Falta el valor de la opción --%1.").arg(name));
+        if (i + 1 >= args.size())
+          throw TCliUsageError(QStringLiteral("Falta el valor de la opción --%1.").arg(name));
         value = args[++i];
       }
     } else {
       throw TCliUsageError(QStringLiteral("Opción desconocida: --%1").arg(name));
     }
-    if (values_.count(name)) throw TCliUsageError(QStringLiteral("La opción --%1 aparece más de una vez.").arg(name));
+    if (values_.count(name))
+      throw TCliUsageError(QStringLiteral("La opción --%1 aparece más de una vez.").arg(name));
     values_[name] = value;
   }
 }

@@ -14,24 +14,25 @@ inline constexpr int kExitUsage = 2;
 
 // Bad input: main prints the message as one line on stderr and exits with kExitUsage.
 class TCliUsageError : public std::runtime_error {
-public:
-  explicit TCliUsageError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+ public:
+  explicit TCliUsageError(const QString& message)
+      : std::runtime_error(message.toStdString()), message_(message) {}
   const QString& Message() const { return message_; }
 
-private:
+ private:
   QString message_;
 };
 
 // GNU-style options of one command: "--name value", "--name=value", flags; the rest are positionals.
 class TCliArgs {
-public:
+ public:
   // valueOptions take a value; flagOptions do not. Unknown options are a usage error.
   TCliArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions = {});
   bool Has(const QString& name) const { return values_.count(name) > 0; }
   QString Value(const QString& name, const QString& fallback = QString()) const;
   const QStringList& Positionals() const { return positionals_; }
 
-private:
+ private:
   std::map<QString, QString> values_;
   QStringList positionals_;
 };

@@ -12,7 +12,8 @@ namespace {
 QDate ParseDate(const TCliArgs& a, const QString& option) {
   if (!a.Has(option)) throw TCliUsageError(QStringLiteral("Falta --%1 AAAA-MM-DD.").arg(option));
   const QDate date = QDate::fromString(a.Value(option), QStringLiteral("yyyy-MM-dd"));
-  if (!date.isValid()) throw TCliUsageError(QStringLiteral("Fecha no válida en --%1: %2").arg(option, a.Value(option)));
+  if (!date.isValid())
+    throw TCliUsageError(QStringLiteral("Fecha no válida en --%1: %2").arg(option, a.Value(option)));
   return date;
 }
 
@@ -20,7 +21,8 @@ TStation FindStation(TDBConnection& db, const QString& nameOrId) {
   bool numeric = false;
   const int id = nameOrId.toInt(&numeric);
   for (const TStation& s : ListarEstaciones(db))
-    if ((numeric && s.id == id) || (!numeric && s.nombre.compare(nameOrId, Qt::CaseInsensitive) == 0)) return s;
+    if ((numeric && s.id == id) || (!numeric && s.nombre.compare(nameOrId, Qt::CaseInsensitive) == 0))
+      return s;
   throw TCliUsageError(QStringLiteral("No existe la estación %1.").arg(nameOrId));
 }
 
@@ -28,10 +30,14 @@ void ApplyKinds(const QString& list, TFiltroReporte& filtro) {
   filtro.comerciales = filtro.otrosAudios = filtro.locuciones = false;
   for (const QString& raw : list.split(u',', Qt::SkipEmptyParts)) {
     const QString kind = raw.trimmed().toLower();
-    if (kind == u"comerciales") filtro.comerciales = true;
-    else if (kind == u"otros") filtro.otrosAudios = true;
-    else if (kind == u"locuciones") filtro.locuciones = true;
-    else throw TCliUsageError(QStringLiteral("Tipo de audio desconocido en --kinds: %1").arg(raw));
+    if (kind == u"comerciales")
+      filtro.comerciales = true;
+    else if (kind == u"otros")
+      filtro.otrosAudios = true;
+    else if (kind == u"locuciones")
+      filtro.locuciones = true;
+    else
+      throw TCliUsageError(QStringLiteral("Tipo de audio desconocido en --kinds: %1").arg(raw));
   }
 }
 }  // namespace

@@ -16,7 +16,7 @@ class TMemTable;
 QStringList CliReportOptions();
 
 class TCliReport {
-public:
+ public:
   // Reads the options, opens Config.db and finds the station; bad options raise TCliUsageError.
   explicit TCliReport(const TCliArgs& args);
   ~TCliReport();
@@ -29,7 +29,7 @@ public:
   const TClarigosCallbacks& Callbacks() const { return callbacks_; }
   TMemTable& Table() const { return *table_; }
 
-private:
+ private:
   std::unique_ptr<TDBConnection> config_;
   TStation station_;
   TFiltroReporte filtro_;

@@ -19,13 +19,13 @@ namespace {
 // missing, as the folder dialog's new-folder button would) and prints the batch's own messages (the
 // final message) on stdout; everything else behaves as on the terminal.
 class TGenerateInteraction : public TTerminalInteraction {
-public:
+ public:
   explicit TGenerateInteraction(QString folder) : folder_(std::move(folder)) {}
   QString SelectFolder(const QString&, const QString&) override {
     if (!QDir().mkpath(folder_)) {
       WriteLog(QStringLiteral("GenerateCommand.SelectFolder -> no se pudo crear ") + folder_);
-      TTerminalInteraction::ShowMessage(TMessageKind::Error,
-                                        QStringLiteral("No se pudo crear la carpeta de salida ") + folder_ + u'.', {});
+      TTerminalInteraction::ShowMessage(
+          TMessageKind::Error, QStringLiteral("No se pudo crear la carpeta de salida ") + folder_ + u'.', {});
     }
     return folder_;
   }
@@ -37,19 +37,20 @@ public:
     std::fflush(stdout);
   }
 
-private:
+ private:
   QString folder_;
 };
 
 // Puts an interaction in place for a scope and restores the previous one.
 class TInteractionScope {
-public:
-  explicit TInteractionScope(std::unique_ptr<TUserInteraction> ui) : previous_(InstallUserInteraction(std::move(ui))) {}
+ public:
+  explicit TInteractionScope(std::unique_ptr<TUserInteraction> ui)
+      : previous_(InstallUserInteraction(std::move(ui))) {}
   ~TInteractionScope() { InstallUserInteraction(std::move(previous_)); }
   TInteractionScope(const TInteractionScope&) = delete;
   TInteractionScope& operator=(const TInteractionScope&) = delete;
 
-private:
+ private:
   std::unique_ptr<TUserInteraction> previous_;
 };
 
@@ -57,7 +58,9 @@ int ParseMargin(const TCliArgs& a) {
   if (!a.Has(QStringLiteral("margin"))) return LeerSegundos();
   bool ok = false;
   const int margin = a.Value(QStringLiteral("margin")).toInt(&ok);
-  if (!ok) throw TCliUsageError(QStringLiteral("--margin espera un número entero de segundos: %1").arg(a.Value(QStringLiteral("margin"))));
+  if (!ok)
+    throw TCliUsageError(QStringLiteral("--margin espera un número entero de segundos: %1")
+                             .arg(a.Value(QStringLiteral("margin"))));
   return margin;
 }
 
@@ -65,14 +68,15 @@ int ParseMargin(const TCliArgs& a) {
 QString OutputFolder(const TCliArgs& a, const TStation& station) {
   const QString folder = a.Has(QStringLiteral("out")) ? a.Value(QStringLiteral("out")) : station.rutaGuardar;
   if (folder.trimmed().isEmpty())
-    throw TCliUsageError(
-        QStringLiteral("La estación %1 no tiene carpeta de salida; indique --out CARPETA.").arg(station.nombre));
+    throw TCliUsageError(QStringLiteral("La estación %1 no tiene carpeta de salida; indique --out CARPETA.")
+                             .arg(station.nombre));
   return QDir(folder).absolutePath();
 }
 
 int Generate(const QStringList& args) {
   const TCliArgs a(args, CliReportOptions() + QStringList{QStringLiteral("out"), QStringLiteral("margin")});
-  if (!a.Positionals().isEmpty()) throw TCliUsageError(QStringLiteral("generate no lleva argumentos sueltos."));
+  if (!a.Positionals().isEmpty())
+    throw TCliUsageError(QStringLiteral("generate no lleva argumentos sueltos."));
   const int margin = ParseMargin(a);
   TCliReport report(a);
   const QString folder = OutputFolder(a, report.Station());
@@ -98,9 +102,9 @@ int Generate(const QStringList& args) {
   return result.errors.isEmpty() ? kExitOk : kExitFailure;
 }
 
-const TCliCommandRegistration kGenerate(
-    QStringLiteral("generate"),
-    QStringLiteral("generate --station NOMBRE|ID --from AAAA-MM-DD --to AAAA-MM-DD [--kinds comerciales,otros,locuciones] "
-                   "[--key CLAVE] [--out CARPETA] [--margin SEGUNDOS]"),
-    Generate);
+const TCliCommandRegistration kGenerate(QStringLiteral("generate"),
+                                        QStringLiteral("generate --station NOMBRE|ID --from AAAA-MM-DD --to "
+                                                       "AAAA-MM-DD [--kinds comerciales,otros,locuciones] "
+                                                       "[--key CLAVE] [--out CARPETA] [--margin SEGUNDOS]"),
+                                        Generate);
 }  // namespace

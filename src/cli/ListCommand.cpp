@@ -37,9 +37,12 @@ QString Json(const TMemTable& table) {
     QJsonObject object;
     for (const TColumnaReporte& c : ColumnasReporte()) {
       const QVariant stored = StoredOf(table, row, c.field);
-      if (!stored.isValid()) object.insert(c.field, QJsonValue::Null);
-      else if (c.view == TVistaColumna::Check || c.view == TVistaColumna::Image) object.insert(c.field, stored.toLongLong());
-      else object.insert(c.field, TextoColumna(c, stored));
+      if (!stored.isValid())
+        object.insert(c.field, QJsonValue::Null);
+      else if (c.view == TVistaColumna::Check || c.view == TVistaColumna::Image)
+        object.insert(c.field, stored.toLongLong());
+      else
+        object.insert(c.field, TextoColumna(c, stored));
     }
     rows.append(object);
   }
@@ -50,7 +53,8 @@ int List(const QStringList& args) {
   const TCliArgs a(args, CliReportOptions() << QStringLiteral("format"));
   if (!a.Positionals().isEmpty()) throw TCliUsageError(QStringLiteral("list no lleva argumentos sueltos."));
   const QString format = a.Value(QStringLiteral("format"), QStringLiteral("tsv"));
-  if (format != u"tsv" && format != u"json") throw TCliUsageError(QStringLiteral("--format admite tsv o json."));
+  if (format != u"tsv" && format != u"json")
+    throw TCliUsageError(QStringLiteral("--format admite tsv o json."));
   TCliReport report(a);
   if (!report.Load()) return kExitFailure;
   CliOut(format == u"json" ? Json(report.Table()) : Tsv(report.Table()));
@@ -59,7 +63,8 @@ int List(const QStringList& args) {
 
 const TCliCommandRegistration kList(
     QStringLiteral("list"),
-    QStringLiteral("list --station NOMBRE|ID --from AAAA-MM-DD --to AAAA-MM-DD [--kinds comerciales,otros,locuciones] "
-                   "[--key CLAVE] [--format tsv|json]"),
+    QStringLiteral(
+        "list --station NOMBRE|ID --from AAAA-MM-DD --to AAAA-MM-DD [--kinds comerciales,otros,locuciones] "
+        "[--key CLAVE] [--format tsv|json]"),
     List);
 }  // namespace

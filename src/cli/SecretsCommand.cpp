@@ -11,16 +11,19 @@ namespace {
 QString ReadSecret() {
   QTextStream in(stdin);
   const QString secret = in.readLine();
-  if (secret.isEmpty()) throw TCliUsageError(QStringLiteral("Escriba el valor en la entrada estándar (una línea)."));
+  if (secret.isEmpty())
+    throw TCliUsageError(QStringLiteral("Escriba el valor en la entrada estándar (una línea)."));
   return secret;
 }
 
 int DbPassword(const QStringList& args) {
   const TCliArgs a(args, {QStringLiteral("user")});
-  if (!a.Positionals().isEmpty()) throw TCliUsageError(QStringLiteral("db-password no lleva argumentos sueltos."));
+  if (!a.Positionals().isEmpty())
+    throw TCliUsageError(QStringLiteral("db-password no lleva argumentos sueltos."));
   const QString user = a.Value(QStringLiteral("user"), DBUserName());
   if (user.isEmpty())
-    throw TCliUsageError(QStringLiteral("Indique el usuario con --user o en la sección [MYSQL] Usuario del INI."));
+    throw TCliUsageError(
+        QStringLiteral("Indique el usuario con --user o en la sección [MYSQL] Usuario del INI."));
   QString error;
   if (!StoreDBPassword(user, ReadSecret(), error)) {
     CliErr(QStringLiteral("No se pudo guardar la contraseña en el llavero del sistema: %1").arg(error));
@@ -36,10 +39,10 @@ int RevertCode(const QStringList& args) {
   return kExitOk;
 }
 
-const TCliCommandRegistration dbPassword(QStringLiteral("db-password"),
-                                         QStringLiteral("db-password [--user USUARIO]   (contraseña por la entrada estándar)"),
-                                         DbPassword);
-const TCliCommandRegistration revertCode(QStringLiteral("revert-code"),
-                                         QStringLiteral("revert-code   (código de reversión por la entrada estándar)"),
-                                         RevertCode);
+const TCliCommandRegistration dbPassword(
+    QStringLiteral("db-password"),
+    QStringLiteral("db-password [--user USUARIO]   (contraseña por la entrada estándar)"), DbPassword);
+const TCliCommandRegistration revertCode(
+    QStringLiteral("revert-code"),
+    QStringLiteral("revert-code   (código de reversión por la entrada estándar)"), RevertCode);
 }  // namespace

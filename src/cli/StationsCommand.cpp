@@ -7,8 +7,9 @@
 #include "shell/ConfigStore.h"
 
 namespace {
-const QStringList kFieldOptions = {QStringLiteral("name"), QStringLiteral("booth"), QStringLiteral("recordings"),
-                                   QStringLiteral("output"), QStringLiteral("extra"), QStringLiteral("extra-file")};
+const QStringList kFieldOptions = {QStringLiteral("name"),       QStringLiteral("booth"),
+                                   QStringLiteral("recordings"), QStringLiteral("output"),
+                                   QStringLiteral("extra"),      QStringLiteral("extra-file")};
 
 int ParseId(const QString& text) {
   bool ok = false;
@@ -45,8 +46,9 @@ int Stations(const QStringList& args) {
   auto db = AbrirConfigDB();
   QString text = QStringLiteral("ID\tNombre\tCabinaIP\tRutaOyentor\tRutaGuardar\tFuente\n");
   for (const TStation& s : ListarEstaciones(*db))
-    text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n").arg(QString::number(s.id), s.nombre, s.cabinaIP, s.rutaOyentor, s.rutaGuardar,
-                                                           SourceKindOf(s.extra));
+    text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+                .arg(QString::number(s.id), s.nombre, s.cabinaIP, s.rutaOyentor, s.rutaGuardar,
+                     SourceKindOf(s.extra));
   CliOut(text);
   return kExitOk;
 }
@@ -55,7 +57,8 @@ int Station(const QStringList& args) {
   const QString action = args.value(0);
   const TCliArgs a(args.mid(1), kFieldOptions);
   if (action == QLatin1String("add")) {
-    if (!a.Positionals().isEmpty()) throw TCliUsageError(QStringLiteral("station add no lleva argumentos sueltos."));
+    if (!a.Positionals().isEmpty())
+      throw TCliUsageError(QStringLiteral("station add no lleva argumentos sueltos."));
     TStation s;
     ApplyOptions(a, s);
     auto db = AbrirConfigDB();
@@ -80,12 +83,15 @@ int Station(const QStringList& args) {
   throw TCliUsageError(QStringLiteral("Use: station add|set|remove"));
 }
 
-const TCliCommandRegistration stationsCommand(QStringLiteral("stations"),
-                                              QStringLiteral("stations                      lista las estaciones"), Stations);
+const TCliCommandRegistration stationsCommand(
+    QStringLiteral("stations"), QStringLiteral("stations                      lista las estaciones"),
+    Stations);
 const TCliCommandRegistration stationCommand(
     QStringLiteral("station"),
-    QStringLiteral("station add --name N [--booth T] [--recordings DIR] [--output DIR] [--extra T | --extra-file F]\n"
-                   "  station set ID [--name N] [--booth T] [--recordings DIR] [--output DIR] [--extra T | --extra-file F]\n"
-                   "  station remove ID"),
+    QStringLiteral(
+        "station add --name N [--booth T] [--recordings DIR] [--output DIR] [--extra T | --extra-file F]\n"
+        "  station set ID [--name N] [--booth T] [--recordings DIR] [--output DIR] [--extra T | --extra-file "
+        "F]\n"
+        "  station remove ID"),
     Station);
 }  // namespace

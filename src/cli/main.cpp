@@ -14,7 +14,8 @@
 
 namespace {
 QString Usage() {
-  QString text = QStringLiteral("Uso: clarigos-cli [--home CARPETA] [--debug] COMANDO [opciones]\nComandos:\n");
+  QString text =
+      QStringLiteral("Uso: clarigos-cli [--home CARPETA] [--debug] COMANDO [opciones]\nComandos:\n");
   for (const auto& [name, info] : CliCommands()) text += QStringLiteral("  ") + info.usage + u'\n';
   return text;
 }
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
   int code = kExitUsage;
   const auto command = args.isEmpty() ? CliCommands().end() : CliCommands().find(args.first());
   if (command == CliCommands().end()) {
-    CliErr(args.isEmpty() ? QStringLiteral("Falta el comando.") : QStringLiteral("Comando desconocido: %1").arg(args.first()));
+    CliErr(args.isEmpty() ? QStringLiteral("Falta el comando.")
+                          : QStringLiteral("Comando desconocido: %1").arg(args.first()));
     CliErr(Usage().trimmed());
   } else {
     try {

@@ -20,7 +20,7 @@ TScanState scan;
 constexpr int kNameLength = 19;
 
 class EConvertError : public std::runtime_error {
-public:
+ public:
   using std::runtime_error::runtime_error;
 };
 
@@ -71,7 +71,8 @@ void DoOnFile(const QString& path) {
   }
 }
 
-void BuscarArchivoOyentor(const QString& root, TDateTime& fileStart, int& count, QString& file, TDateTime moment) {
+void BuscarArchivoOyentor(const QString& root, TDateTime& fileStart, int& count, QString& file,
+                          TDateTime moment) {
   file.clear();
   const QString folder = MonthFolder(root, moment);
   if (!QFileInfo(folder).isDir()) return;

@@ -19,8 +19,8 @@ const QString kCannotRun = QStringLiteral(
     "Movak Oyentor y que tenga permisos de escritura en la carpeta destino.");
 
 QString Moments(TDateTime start, TDateTime clipMoment) {
-  return FormatDateTime(kMomentPattern, start) + QStringLiteral(" (") + FormatDateTime(kMomentPattern, clipMoment) +
-         u')';
+  return FormatDateTime(kMomentPattern, start) + QStringLiteral(" (") +
+         FormatDateTime(kMomentPattern, clipMoment) + u')';
 }
 
 // Delphi's ChangeFileExt: replaces the file name's extension, or appends one when it has none.
@@ -42,7 +42,8 @@ void LogSplitterStep(const QString& step, const QString& program, const QStringL
                  CommandLineText(program, arguments);
   if (failed)
     line += QStringLiteral(" -> ") +
-            (failed->started ? QStringLiteral("código de salida %1").arg(failed->exitCode) : QStringLiteral("no inició")) +
+            (failed->started ? QStringLiteral("código de salida %1").arg(failed->exitCode)
+                             : QStringLiteral("no inició")) +
             (failed->problem.isEmpty() ? QString() : QStringLiteral(": ") + failed->problem);
   WriteLog(line, -1, true, failed == nullptr);
 }
@@ -51,15 +52,18 @@ bool DurationProblem(const QString& file, double& seconds, QStringList& errors) 
   QString errorText;
   seconds = DuracionArchivo(file, errorText);
   if (errorText.isEmpty()) return false;
-  AgregarError(QStringLiteral("Ocurrió el siguiente error al obtener la duración del archivo de oyentor:\r\n  ") +
-                   file + QStringLiteral("\r\n  ") + errorText,
-               errors);
+  AgregarError(
+      QStringLiteral("Ocurrió el siguiente error al obtener la duración del archivo de oyentor:\r\n  ") +
+          file + QStringLiteral("\r\n  ") + errorText,
+      errors);
   return true;
 }
 
 QString TooShort(const QString& file, const char* end, double seconds, long long needed) {
   return QStringLiteral("El archivo de oyentor:\r\n  ") + file + QStringLiteral("\r\n  ") +
-         QStringLiteral("No tiene la duracion necesaria para el %1 del clarigo (dura %2 y debe durar mas de %3 segundos)")
+         QStringLiteral(
+             "No tiene la duracion necesaria para el %1 del clarigo (dura %2 y debe durar mas de %3 "
+             "segundos)")
              .arg(QLatin1String(end))
              .arg(static_cast<long long>(std::trunc(seconds)))
              .arg(needed);
@@ -67,7 +71,7 @@ QString TooShort(const QString& file, const char* end, double seconds, long long
 
 // An earlier clip of the same name, kept aside until the new cut has succeeded.
 class TSetAside {
-public:
+ public:
   explicit TSetAside(const QString& file) : file_(file) {
     if (!QFileInfo::exists(file)) return;
     const QFileInfo info(file);
@@ -94,7 +98,7 @@ public:
   TSetAside(const TSetAside&) = delete;
   TSetAside& operator=(const TSetAside&) = delete;
 
-private:
+ private:
   QString file_;
   QString aside_;
 };
@@ -120,8 +124,9 @@ bool ObtenerClarigoOyentor(QString root, QString& outFile, int margin, QStringLi
     return errors.isEmpty();
   }
   if (!QFileInfo(root).isDir()) {
-    AgregarError(QStringLiteral("No se encuentra la ruta de los archivos de oyentor (") + root + QStringLiteral(")."),
-                 errors);
+    AgregarError(
+        QStringLiteral("No se encuentra la ruta de los archivos de oyentor (") + root + QStringLiteral(")."),
+        errors);
     return errors.isEmpty();
   }
   root = WithTrailingSeparator(root);
@@ -145,13 +150,15 @@ bool ObtenerClarigoOyentor(QString root, QString& outFile, int margin, QStringLi
   if (file1.isEmpty() || file2.isEmpty()) {
     if (count != 0) {
       if (file1.isEmpty())
-        AgregarError(QStringLiteral("No se encuentra el archivo .m4a de oyentor en que comienza el spot del:\r\n  ") +
-                         Moments(start, clipStart),
-                     errors);
+        AgregarError(
+            QStringLiteral("No se encuentra el archivo .m4a de oyentor en que comienza el spot del:\r\n  ") +
+                Moments(start, clipStart),
+            errors);
       if (file2.isEmpty())
-        AgregarError(QStringLiteral("No se encuentra el archivo .m4a de oyentor en que termina el spot del:\r\n  ") +
-                         Moments(start, clipEnd),
-                     errors);
+        AgregarError(
+            QStringLiteral("No se encuentra el archivo .m4a de oyentor en que termina el spot del:\r\n  ") +
+                Moments(start, clipEnd),
+            errors);
     } else {
       AgregarError(QStringLiteral("No se encontró ningún archivo .m4a en la ruta:\r\n  \"") + monthFolder +
                        QStringLiteral("\"."),
@@ -185,11 +192,12 @@ bool ObtenerClarigoOyentor(QString root, QString& outFile, int margin, QStringLi
   if (join) {
     const TDateTime end1 = start1.AddSeconds(d1);
     if (std::abs((start2.value - end1.value) * kSecondsPerDay) > kMaxJoinGapSeconds) {
-      AgregarError(QStringLiteral("Los archivos de oyentor no son continuos (el primero termina el %1 y el "
-                                  "segundo comienza el %2); no se generó el clarigo del:\r\n  %3\r\n  %4\r\n  %5")
-                       .arg(FormatDateTime(kMomentPattern, end1), FormatDateTime(kMomentPattern, start2),
-                            Moments(start, clipStart), file1, file2),
-                   errors);
+      AgregarError(
+          QStringLiteral("Los archivos de oyentor no son continuos (el primero termina el %1 y el "
+                         "segundo comienza el %2); no se generó el clarigo del:\r\n  %3\r\n  %4\r\n  %5")
+              .arg(FormatDateTime(kMomentPattern, end1), FormatDateTime(kMomentPattern, start2),
+                   Moments(start, clipStart), file1, file2),
+          errors);
       return errors.isEmpty();
     }
   }
@@ -212,9 +220,10 @@ bool ObtenerClarigoOyentor(QString root, QString& outFile, int margin, QStringLi
     if (!run.succeeded() || !QFileInfo::exists(joined)) {
       LogSplitterStep(QStringLiteral("Combinar archivos"), exePath, arguments, &run);
       QFile::remove(joined);
-      AgregarError(QStringLiteral("Hubo un error al crear el archivo temporal para unir dos audios:\r\n  \"") + joined +
-                       QStringLiteral("\"."),
-                   errors);
+      AgregarError(
+          QStringLiteral("Hubo un error al crear el archivo temporal para unir dos audios:\r\n  \"") +
+              joined + QStringLiteral("\"."),
+          errors);
       return errors.isEmpty();
     }
     source = joined;
@@ -222,10 +231,11 @@ bool ObtenerClarigoOyentor(QString root, QString& outFile, int margin, QStringLi
 
   {
     TSetAside earlier(outFile);
-    const QStringList arguments = FillTemplate(splitParams, {{QStringLiteral("%TIEMPOS%"), tiempos},
-                                                             {QStringLiteral("%ARCHIVO_ORIGEN%"), source},
-                                                             {QStringLiteral("%ARCHIVO_DESTINO%"), outFile},
-                                                             {QStringLiteral("%RUTA_TEMP%"), ClipTempFolder()}});
+    const QStringList arguments =
+        FillTemplate(splitParams, {{QStringLiteral("%TIEMPOS%"), tiempos},
+                                   {QStringLiteral("%ARCHIVO_ORIGEN%"), source},
+                                   {QStringLiteral("%ARCHIVO_DESTINO%"), outFile},
+                                   {QStringLiteral("%RUTA_TEMP%"), ClipTempFolder()}});
     if (IsDebugMode()) LogSplitterStep(QStringLiteral("Separar archivos"), exePath, arguments);
     const TSplitterRun run = RunSplitter(exePath, arguments);
     if (!run.started) {
@@ -234,8 +244,9 @@ bool ObtenerClarigoOyentor(QString root, QString& outFile, int margin, QStringLi
     } else if (!run.succeeded() || !QFileInfo::exists(outFile)) {
       LogSplitterStep(QStringLiteral("Separar archivos"), exePath, arguments, &run);
       QFile::remove(outFile);  // a splitter that failed half-way must not leave a clip behind
-      AgregarError(QStringLiteral("Ocurrió un error al generar el archivo: \"") + outFile + QStringLiteral("\"."),
-                   errors);
+      AgregarError(
+          QStringLiteral("Ocurrió un error al generar el archivo: \"") + outFile + QStringLiteral("\"."),
+          errors);
     } else {
       earlier.Commit();
     }

@@ -8,7 +8,8 @@ QString SafeFileNamePart(const QString& text) {
   for (QChar& c : safe)
     if (c.unicode() < 0x20 || c == QChar(0x7f) || reserved.contains(c)) c = u'_';
   // A name made only of dots would name a folder, not a file.
-  if (safe.trimmed().isEmpty() || safe.count(u'.') == safe.size()) safe.fill(u'_', std::max<qsizetype>(1, safe.size()));
+  if (safe.trimmed().isEmpty() || safe.count(u'.') == safe.size())
+    safe.fill(u'_', std::max<qsizetype>(1, safe.size()));
   return safe;
 }
 

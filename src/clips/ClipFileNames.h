@@ -11,11 +11,11 @@
 QString SafeFileNamePart(const QString& text);
 
 class TClipFileNames {
-public:
+ public:
   TClipFileNames(QString folder, const QString& stationName);
   QString Next(TDateTime start);
 
-private:
+ private:
   QString prefix_;
   QSet<QString> used_;
 };

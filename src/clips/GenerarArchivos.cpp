@@ -12,16 +12,16 @@
 namespace {
 // Closes the progress window however the loop ends.
 class TProgressLevel {
-public:
+ public:
   explicit TProgressLevel(int max)
-      : index_(ProgressAdd(max, QStringLiteral("Generando clarigos ..."), 3, QStringLiteral("Por favor espere ..."),
-                           true)) {}
+      : index_(ProgressAdd(max, QStringLiteral("Generando clarigos ..."), 3,
+                           QStringLiteral("Por favor espere ..."), true)) {}
   ~TProgressLevel() { ProgressRemove(index_); }
   int index() const { return index_; }
   TProgressLevel(const TProgressLevel&) = delete;
   TProgressLevel& operator=(const TProgressLevel&) = delete;
 
-private:
+ private:
   int index_;
 };
 
@@ -55,11 +55,12 @@ bool Preconditions(const TClipBatch& batch, QString& root, QStringList& errors) 
 
 void ShowFinalMessage(const TClipBatchResult& result) {
   if (!result.errors.isEmpty())
-    Ui().ShowMessage(TMessageKind::Error,
-                     QStringLiteral("Ocurrieron los siguientes errores:\r\n\r\n") + result.errors.join(QStringLiteral("\r\n")));
+    Ui().ShowMessage(TMessageKind::Error, QStringLiteral("Ocurrieron los siguientes errores:\r\n\r\n") +
+                                              result.errors.join(QStringLiteral("\r\n")));
   else
-    Ui().ShowMessage(TMessageKind::Information,
-                     QStringLiteral("Los archivos fueron generados en la carpeta:\r\n") + result.outputFolder);
+    Ui().ShowMessage(
+        TMessageKind::Information,
+        QStringLiteral("Los archivos fueron generados en la carpeta:\r\n") + result.outputFolder);
 }
 }  // namespace
 
@@ -67,8 +68,8 @@ TClipBatchResult GenerarArchivos(const TClipBatch& batch) {
   TClipBatchResult result;
   QString root = batch.recordingsRoot;
   if (Preconditions(batch, root, result.errors)) {
-    const QString chosen = Ui().SelectFolder(QStringLiteral("Seleccione la carpeta donde se guardarán los clarigos"),
-                                             batch.outputFolder);
+    const QString chosen = Ui().SelectFolder(
+        QStringLiteral("Seleccione la carpeta donde se guardarán los clarigos"), batch.outputFolder);
     if (chosen.isEmpty()) {
       AgregarError(QStringLiteral("Se canceló la generación de archivos"), result.errors);
     } else {

@@ -18,11 +18,11 @@ struct TClipRow {
 
 struct TClipBatch {
   int stationId = 0;
-  QString stationName;       // "Nombre" of the station
-  QString recordingsRoot;    // the station's recordings root (OnRutaOyentor)
-  QString outputFolder;      // the station's output folder (OnRutaGuardar), offered first
-  int margin = 0;            // seconds before and after each item
-  bool reportEmpty = true;   // the report table holds no rows at all
+  QString stationName;         // "Nombre" of the station
+  QString recordingsRoot;      // the station's recordings root (OnRutaOyentor)
+  QString outputFolder;        // the station's output folder (OnRutaGuardar), offered first
+  int margin = 0;              // seconds before and after each item
+  bool reportEmpty = true;     // the report table holds no rows at all
   std::vector<TClipRow> rows;  // the rows the grid shows, in the grid's order
   std::function<void(int stationId, const QString& folder)> storeOutputFolder;  // OnGuardarRutaGuardar
   std::function<void(const QString& clip)> onClipMade;                          // optional

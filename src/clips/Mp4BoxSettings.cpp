@@ -40,8 +40,8 @@ QString Resolve(std::optional<QString>& slot, const QString& switchName, const Q
         ini.setValue(kSection + key, value);
         ini.sync();
         if (ini.status() != QSettings::NoError)
-          WriteLog(QStringLiteral("ClarigosUtils.MP4BOX -> no se pudo escribir ") + key + QStringLiteral(" en ") +
-                   GetIniFileName());
+          WriteLog(QStringLiteral("ClarigosUtils.MP4BOX -> no se pudo escribir ") + key +
+                   QStringLiteral(" en ") + GetIniFileName());
       }
     }
   }
@@ -53,7 +53,8 @@ bool Always(const QString&) { return true; }
 }  // namespace
 
 QString DefaultMp4BoxExePath() {
-  const QString folder = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+  const QString folder =
+      QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
 #ifdef Q_OS_WIN
   return QDir(folder).filePath(QStringLiteral("clarigos-split.exe"));
 #else
@@ -66,8 +67,9 @@ QString Mp4BoxExePath() {
                                DefaultMp4BoxExePath(), [](const QString& p) { return QFileInfo::exists(p); });
   if (QFileInfo::exists(path) || !IsDebugMode()) return path;
   // A developer's own splitter, used only in debug mode and never cached.
-  const QString debugPath =
-      QSettings(GetIniFileName(), QSettings::IniFormat).value(kSection + QStringLiteral("EXEPATHDEBUG")).toString();
+  const QString debugPath = QSettings(GetIniFileName(), QSettings::IniFormat)
+                                .value(kSection + QStringLiteral("EXEPATHDEBUG"))
+                                .toString();
   return debugPath.isEmpty() ? path : debugPath;
 }
 

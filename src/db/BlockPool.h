@@ -5,7 +5,7 @@
 #include <cstddef>
 
 class TPooledBlock {
-public:
+ public:
   static constexpr size_t kBytes = 32 * 1024;
 
   TPooledBlock() = default;  // empty
@@ -18,7 +18,7 @@ public:
 
   void* Data() const { return data_; }
 
-private:
+ private:
   explicit TPooledBlock(void* data) : data_(data) {}
   void* data_ = nullptr;
 };

@@ -11,7 +11,7 @@ template <typename T>
 class TChunkedArray {
   static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= TPooledBlock::kBytes);
 
-public:
+ public:
   static constexpr size_t kPerBlock = TPooledBlock::kBytes / sizeof(T);
 
   size_t size() const { return size_; }
@@ -35,7 +35,7 @@ public:
     size_ = 0;
   }
 
-private:
+ private:
   T* BlockOf(size_t i) const { return static_cast<T*>(blocks_[i / kPerBlock].Data()); }
 
   std::vector<TPooledBlock> blocks_;

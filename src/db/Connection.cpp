@@ -93,8 +93,8 @@ bool TDBConnection::Connected() const { return Db().isOpen(); }
 void SetDefaultConnection(TDBConnection* connection) { defaultConnection = connection; }
 TDBConnection* DefaultConnection() { return defaultConnection; }
 
-std::unique_ptr<TDBConnection> NuevaConeccion(const QString& host, const QString& database, const QString& user,
-                                              const QString& password) {
+std::unique_ptr<TDBConnection> NuevaConeccion(const QString& host, const QString& database,
+                                              const QString& user, const QString& password) {
   constexpr int kAttempts = 11;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     try {
@@ -106,14 +106,16 @@ std::unique_ptr<TDBConnection> NuevaConeccion(const QString& host, const QString
       connection->Connect();
       return connection;
     } catch (const EDatabaseError& e) {
-      WriteLog(QStringLiteral("MvkDBUtils.NuevaConeccion: Error al conectarse(%1) -> %2").arg(attempt).arg(e.Describe()));
+      WriteLog(QStringLiteral("MvkDBUtils.NuevaConeccion: Error al conectarse(%1) -> %2")
+                   .arg(attempt)
+                   .arg(e.Describe()));
     }
   }
   return nullptr;
 }
 
-bool ConfigurarConeccion(TDBConnection& connection, const QString& host, const QString& database, QString& errorText,
-                         const QString& password, const QString& user) {
+bool ConfigurarConeccion(TDBConnection& connection, const QString& host, const QString& database,
+                         QString& errorText, const QString& password, const QString& user) {
   bool changed = false;
   auto differs = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) != 0; };
   if (differs(connection.Protocol(), kProtocolMySQL)) {

@@ -10,7 +10,7 @@ inline const QString kProtocolSQLite = QStringLiteral("sqlite-3");
 inline constexpr int kDefaultMySQLPort = 3306;
 
 class TDBConnection {
-public:
+ public:
   explicit TDBConnection(const QString& protocol = kProtocolMySQL);
   ~TDBConnection();
   TDBConnection(const TDBConnection&) = delete;
@@ -38,7 +38,7 @@ public:
   QSqlDatabase Db() const { return QSqlDatabase::database(name_, false); }
   QString ConnectionName() const { return name_; }
 
-private:
+ private:
   void CreateDriver();
 
   QString name_;
@@ -57,10 +57,10 @@ void SetDefaultConnection(TDBConnection* connection);
 TDBConnection* DefaultConnection();
 
 // A new connected MySQL connection, or nullptr after 11 failed attempts (each one logged).
-std::unique_ptr<TDBConnection> NuevaConeccion(const QString& host, const QString& database, const QString& user,
-                                              const QString& password);
+std::unique_ptr<TDBConnection> NuevaConeccion(const QString& host, const QString& database,
+                                              const QString& user, const QString& password);
 
 // Brings a connection to the given MySQL host/database/user/password, reconnecting only when something
 // changed or it is not connected. On failure appends the error to errorText and answers false.
-bool ConfigurarConeccion(TDBConnection& connection, const QString& host, const QString& database, QString& errorText,
-                         const QString& password, const QString& user);
+bool ConfigurarConeccion(TDBConnection& connection, const QString& host, const QString& database,
+                         QString& errorText, const QString& password, const QString& user);

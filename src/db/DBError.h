@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 class EDatabaseError : public std::runtime_error {
-public:
+ public:
   explicit EDatabaseError(const QString& message, const QString& className = QStringLiteral("EDatabaseError"))
       : std::runtime_error(message.toStdString()), message_(message), className_(className) {}
 
@@ -14,13 +14,13 @@ public:
   // "<class>: <message>", the form the log and the scripts use.
   QString Describe() const { return className_ + QStringLiteral(": ") + message_; }
 
-private:
+ private:
   QString message_;
   QString className_;
 };
 
 // A statement the server or the driver refused; the message is the driver's own text.
 class ESQLError : public EDatabaseError {
-public:
+ public:
   explicit ESQLError(const QString& message) : EDatabaseError(message, QStringLiteral("ESQLError")) {}
 };

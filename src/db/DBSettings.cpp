@@ -1,8 +1,9 @@
 #include "db/DBSettings.h"
 
+#include <qt6keychain/keychain.h>
+
 #include <QEventLoop>
 #include <QSettings>
-#include <qt6keychain/keychain.h>
 
 #include "support/DebugLog.h"
 #include "support/ProgramInfo.h"
@@ -48,7 +49,8 @@ QString DBPassword() {
   RunJob(job);
   if (job.error() == QKeychain::NoError) return job.textData();
   if (job.error() != QKeychain::EntryNotFound)
-    WriteLog(QStringLiteral("DBSettings.DBPassword: no se pudo leer el llavero del sistema -> %1").arg(job.errorString()));
+    WriteLog(QStringLiteral("DBSettings.DBPassword: no se pudo leer el llavero del sistema -> %1")
+                 .arg(job.errorString()));
   return QString();
 }
 
@@ -59,6 +61,7 @@ bool StoreDBPassword(const QString& user, const QString& password, QString& erro
   RunJob(job);
   if (job.error() == QKeychain::NoError) return true;
   errorText = job.errorString();
-  WriteLog(QStringLiteral("DBSettings.StoreDBPassword: no se pudo guardar en el llavero del sistema -> %1").arg(errorText));
+  WriteLog(QStringLiteral("DBSettings.StoreDBPassword: no se pudo guardar en el llavero del sistema -> %1")
+               .arg(errorText));
   return false;
 }

@@ -17,7 +17,8 @@ void WriteTextFile(const QString& fileName, const QString& text, bool append) {
   QFile file(fileName);
   const auto mode = QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate);
   if (!file.open(mode) || file.write(text.toUtf8()) < 0)
-    WriteLog(QStringLiteral("MvkDBUtils: no se pudo escribir el archivo \"%1\": %2").arg(fileName, file.errorString()));
+    WriteLog(QStringLiteral("MvkDBUtils: no se pudo escribir el archivo \"%1\": %2")
+                 .arg(fileName, file.errorString()));
 }
 
 QString DebugFolderFile(const QString& fileName) {
@@ -30,7 +31,8 @@ QString DebugFolderFile(const QString& fileName) {
 std::unique_ptr<TMVKZQuery> NuevoQry(TDBConnection* connection, QObject* owner) {
   if (!connection) connection = DefaultConnection();
   if (!connection) {
-    WriteLog(QStringLiteral("MvkDBUtils.NuevoQry: Error al crear TMVKZQuery (1) -> EDatabaseError: no hay conexión"));
+    WriteLog(QStringLiteral(
+        "MvkDBUtils.NuevoQry: Error al crear TMVKZQuery (1) -> EDatabaseError: no hay conexión"));
     return nullptr;
   }
   return std::make_unique<TMVKZQuery>(connection, owner);
@@ -76,7 +78,8 @@ bool ExisteTabla(TDBConnection& connection, const QString& database, const QStri
   return false;
 }
 
-bool ExisteBaseDatosEnHost(const QString& host, const QString& user, const QString& password, const QString& database) {
+bool ExisteBaseDatosEnHost(const QString& host, const QString& user, const QString& password,
+                           const QString& database) {
   try {
     // No default database: the server-level question must not depend on how it spells "mysql".
     auto connection = NuevaConeccion(host, QString(), user, password);
@@ -87,8 +90,8 @@ bool ExisteBaseDatosEnHost(const QString& host, const QString& user, const QStri
   }
 }
 
-bool ExisteTablaEnHost(const QString& host, const QString& database, const QString& user, const QString& table,
-                       const QString& password) {
+bool ExisteTablaEnHost(const QString& host, const QString& database, const QString& user,
+                       const QString& table, const QString& password) {
   if (!ExisteBaseDatosEnHost(host, user, password, database)) return false;
   try {
     TDBConnection connection(kProtocolMySQL);
@@ -104,10 +107,12 @@ bool ExisteTablaEnHost(const QString& host, const QString& database, const QStri
   }
 }
 
-bool CrearBaseDatos(TDBConnection& connection, const QString& database, QString& errorText, const QString& collation) {
+bool CrearBaseDatos(TDBConnection& connection, const QString& database, QString& errorText,
+                    const QString& collation) {
   QString sql = QStringLiteral("CREATE DATABASE IF NOT EXISTS ") + QuoteIdentifier(database);
   if (!collation.isEmpty()) sql += QStringLiteral(" COLLATE ") + collation;
-  const QString script = IsDebugMode() ? DebugFolderFile(QStringLiteral("CreateDatabase_%1.sql").arg(database)) : QString();
+  const QString script =
+      IsDebugMode() ? DebugFolderFile(QStringLiteral("CreateDatabase_%1.sql").arg(database)) : QString();
   if (!script.isEmpty()) WriteTextFile(script, sql, false);
   try {
     EjecutaSQL(&connection, sql);
@@ -115,7 +120,8 @@ bool CrearBaseDatos(TDBConnection& connection, const QString& database, QString&
   } catch (const EDatabaseError& e) {
     if (!errorText.isEmpty()) errorText += QStringLiteral("\n\r");
     errorText += e.Describe();
-    if (!script.isEmpty()) WriteTextFile(script, QStringLiteral("\r\n\r\n%1\r\n%2").arg(e.ClassName(), e.Message()), true);
+    if (!script.isEmpty())
+      WriteTextFile(script, QStringLiteral("\r\n\r\n%1\r\n%2").arg(e.ClassName(), e.Message()), true);
     return false;
   }
 }
@@ -123,7 +129,8 @@ bool CrearBaseDatos(TDBConnection& connection, const QString& database, QString&
 void AssignConnections(TDBConnection* connection, QObject* form) {
   const auto queries = form->findChildren<TMVKZQuery*>();
   for (TMVKZQuery* query : queries) {
-    if ((query->Tag() == 0 || query->Tag() == 1) && query->Connection() != connection) query->SetConnection(connection);
+    if ((query->Tag() == 0 || query->Tag() == 1) && query->Connection() != connection)
+      query->SetConnection(connection);
   }
   for (TMVKZQuery* query : queries) {
     if (query->Tag() != 0 && query->Tag() != 2) continue;
@@ -131,9 +138,11 @@ void AssignConnections(TDBConnection* connection, QObject* form) {
     try {
       query->Open();
     } catch (const EDatabaseError& e) {
-      WriteLog(QStringLiteral("TFrmBtnPanelBase.AssignConnections: No se puedo abrir el dataset %1:%2\r\n    %3\r\n    %4")
-                   .arg(form->objectName(), query->objectName(), e.ClassName(), e.Message()),
-               -1, true, true);
+      WriteLog(
+          QStringLiteral(
+              "TFrmBtnPanelBase.AssignConnections: No se puedo abrir el dataset %1:%2\r\n    %3\r\n    %4")
+              .arg(form->objectName(), query->objectName(), e.ClassName(), e.Message()),
+          -1, true, true);
     }
   }
 }

@@ -19,9 +19,10 @@ qlonglong EjecutaSQL(TDBConnection* connection, const QString& sql, const QStrin
 
 bool ExisteBaseDatos(TDBConnection& connection, const QString& database);
 bool ExisteTabla(TDBConnection& connection, const QString& database, const QString& table);
-bool ExisteBaseDatosEnHost(const QString& host, const QString& user, const QString& password, const QString& database);
-bool ExisteTablaEnHost(const QString& host, const QString& database, const QString& user, const QString& table,
-                       const QString& password);
+bool ExisteBaseDatosEnHost(const QString& host, const QString& user, const QString& password,
+                           const QString& database);
+bool ExisteTablaEnHost(const QString& host, const QString& database, const QString& user,
+                       const QString& table, const QString& password);
 // CREATE DATABASE IF NOT EXISTS (with a collation when given, e.g. "'utf8_general_ci'"). On failure
 // appends "<class>: <message>" to errorText and answers false.
 bool CrearBaseDatos(TDBConnection& connection, const QString& database, QString& errorText,

@@ -4,12 +4,13 @@
 
 namespace {
 const std::array<const char*, kFieldTypeCount> kNames = {
-    "ftUnknown", "ftString", "ftSmallint", "ftInteger", "ftWord", "ftBoolean", "ftFloat", "ftCurrency",
-    "ftBCD", "ftDate", "ftTime", "ftDateTime", "ftBytes", "ftVarBytes", "ftAutoInc", "ftBlob", "ftMemo",
-    "ftGraphic", "ftFmtMemo", "ftParadoxOle", "ftDBaseOle", "ftTypedBinary", "ftCursor", "ftFixedChar",
-    "ftWideString", "ftLargeint", "ftADT", "ftArray", "ftReference", "ftDataSet", "ftOraBlob", "ftOraClob",
-    "ftVariant", "ftInterface", "ftIDispatch", "ftGuid", "ftTimeStamp", "ftFMTBcd", "ftFixedWideChar",
-    "ftWideMemo", "ftOraTimeStamp", "ftOraInterval"};
+    "ftUnknown",    "ftString",     "ftSmallint",      "ftInteger",     "ftWord",         "ftBoolean",
+    "ftFloat",      "ftCurrency",   "ftBCD",           "ftDate",        "ftTime",         "ftDateTime",
+    "ftBytes",      "ftVarBytes",   "ftAutoInc",       "ftBlob",        "ftMemo",         "ftGraphic",
+    "ftFmtMemo",    "ftParadoxOle", "ftDBaseOle",      "ftTypedBinary", "ftCursor",       "ftFixedChar",
+    "ftWideString", "ftLargeint",   "ftADT",           "ftArray",       "ftReference",    "ftDataSet",
+    "ftOraBlob",    "ftOraClob",    "ftVariant",       "ftInterface",   "ftIDispatch",    "ftGuid",
+    "ftTimeStamp",  "ftFMTBcd",     "ftFixedWideChar", "ftWideMemo",    "ftOraTimeStamp", "ftOraInterval"};
 
 // Text longer than this comes back from the drivers as a memo rather than a sized text field.
 constexpr int kLongestStringField = 8192;
@@ -52,7 +53,8 @@ bool IsTextFieldType(TFieldType type) {
 
 bool IsBinaryFieldType(TFieldType type) {
   using enum TFieldType;
-  return type == ftBytes || type == ftVarBytes || type == ftBlob || type == ftGraphic || type == ftTypedBinary;
+  return type == ftBytes || type == ftVarBytes || type == ftBlob || type == ftGraphic ||
+         type == ftTypedBinary;
 }
 
 bool IsStorableFieldType(TFieldType type) {
@@ -63,25 +65,36 @@ bool IsStorableFieldType(TFieldType type) {
 TFieldType FieldTypeForMetaType(QMetaType type, int length) {
   using enum TFieldType;
   switch (type.id()) {
-    case QMetaType::Bool: return ftBoolean;
+    case QMetaType::Bool:
+      return ftBoolean;
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Char:
     case QMetaType::SChar:
-    case QMetaType::UChar: return ftSmallint;
-    case QMetaType::Int: return ftInteger;
+    case QMetaType::UChar:
+      return ftSmallint;
+    case QMetaType::Int:
+      return ftInteger;
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: return ftLargeint;
+    case QMetaType::ULongLong:
+      return ftLargeint;
     case QMetaType::Float:
-    case QMetaType::Double: return ftFloat;
-    case QMetaType::QDate: return ftDate;
-    case QMetaType::QTime: return ftTime;
-    case QMetaType::QDateTime: return ftDateTime;
-    case QMetaType::QByteArray: return ftBlob;
-    case QMetaType::QString: return (length > 0 && length <= kLongestStringField) ? ftString : ftMemo;
-    default: return ftString;
+    case QMetaType::Double:
+      return ftFloat;
+    case QMetaType::QDate:
+      return ftDate;
+    case QMetaType::QTime:
+      return ftTime;
+    case QMetaType::QDateTime:
+      return ftDateTime;
+    case QMetaType::QByteArray:
+      return ftBlob;
+    case QMetaType::QString:
+      return (length > 0 && length <= kLongestStringField) ? ftString : ftMemo;
+    default:
+      return ftString;
   }
 }

@@ -23,7 +23,8 @@ TForeignKey TForeignKey::Parse(const QString& clause) {
   text.remove(u'`');
   TForeignKey key;
   static const QRegularExpression re(
-      QStringLiteral("(?:CONSTRAINT\\s+(\\S+)\\s+)?FOREIGN\\s+KEY\\s*(?:\\S+\\s*)?\\(([^)]*)\\)\\s*REFERENCES\\s+(\\S+?)\\s*\\(([^)]*)\\)"),
+      QStringLiteral("(?:CONSTRAINT\\s+(\\S+)\\s+)?FOREIGN\\s+KEY\\s*(?:\\S+\\s*)?\\(([^)]*)\\)\\s*"
+                     "REFERENCES\\s+(\\S+?)\\s*\\(([^)]*)\\)"),
       QRegularExpression::CaseInsensitiveOption);
   const auto m = re.match(text);
   if (!m.hasMatch()) return key;

@@ -21,19 +21,27 @@ int Order(const T& a, const T& b) {
 }  // namespace
 
 TMemColumn::TMemColumn(TFieldType type) {
-  if (type == TFieldType::ftBoolean) storage_ = Storage::Boolean;
-  else if (IsIntegerFieldType(type)) storage_ = Storage::Integer;
-  else if (IsFloatFieldType(type) || IsDateTimeFieldType(type)) storage_ = Storage::Real;
-  else if (IsTextFieldType(type)) storage_ = Storage::Text;
-  else storage_ = Storage::Other;
+  if (type == TFieldType::ftBoolean)
+    storage_ = Storage::Boolean;
+  else if (IsIntegerFieldType(type))
+    storage_ = Storage::Integer;
+  else if (IsFloatFieldType(type) || IsDateTimeFieldType(type))
+    storage_ = Storage::Real;
+  else if (IsTextFieldType(type))
+    storage_ = Storage::Text;
+  else
+    storage_ = Storage::Other;
 }
 
 bool TMemColumn::IsNull(int row) const {
   const size_t i = size_t(row);
   switch (storage_) {
-    case Storage::Text: return spans_[i].length < 0;
-    case Storage::Other: return !others_[i].isValid();
-    default: return nulls_[i] != 0;
+    case Storage::Text:
+      return spans_[i].length < 0;
+    case Storage::Other:
+      return !others_[i].isValid();
+    default:
+      return nulls_[i] != 0;
   }
 }
 
@@ -41,11 +49,16 @@ QVariant TMemColumn::Value(int row) const {
   if (IsNull(row)) return QVariant();
   const size_t i = size_t(row);
   switch (storage_) {
-    case Storage::Integer: return QVariant(integers_[i]);
-    case Storage::Boolean: return QVariant(integers_[i] != 0);
-    case Storage::Real: return QVariant(reals_[i]);
-    case Storage::Text: return QVariant(TextAt(row).toString());
-    case Storage::Other: return others_[i];
+    case Storage::Integer:
+      return QVariant(integers_[i]);
+    case Storage::Boolean:
+      return QVariant(integers_[i] != 0);
+    case Storage::Real:
+      return QVariant(reals_[i]);
+    case Storage::Text:
+      return QVariant(TextAt(row).toString());
+    case Storage::Other:
+      return others_[i];
   }
   return QVariant();
 }
@@ -86,9 +99,15 @@ void TMemColumn::Append(const QVariant& stored) {
       integers_.push_back(stored.toLongLong());
       nulls_.push_back(false);
       break;
-    case Storage::Real: AppendReal(stored.toDouble()); break;
-    case Storage::Text: AppendText(stored.toString()); break;
-    case Storage::Other: others_.push_back(stored); break;
+    case Storage::Real:
+      AppendReal(stored.toDouble());
+      break;
+    case Storage::Text:
+      AppendText(stored.toString());
+      break;
+    case Storage::Other:
+      others_.push_back(stored);
+      break;
   }
 }
 
@@ -103,8 +122,12 @@ void TMemColumn::AppendNull() {
       reals_.push_back(0);
       nulls_.push_back(true);
       break;
-    case Storage::Text: spans_.push_back(TextSpan{0, 0, -1}); break;
-    case Storage::Other: others_.push_back(QVariant()); break;
+    case Storage::Text:
+      spans_.push_back(TextSpan{0, 0, -1});
+      break;
+    case Storage::Other:
+      others_.push_back(QVariant());
+      break;
   }
 }
 
@@ -133,7 +156,9 @@ void TMemColumn::Set(int row, const QVariant& stored) {
       spans_[i] = null ? TextSpan{0, 0, -1} : Store(stored.toString());
       if (unusedChars_ > liveChars_) CompactText();
       break;
-    case Storage::Other: others_[i] = stored; break;
+    case Storage::Other:
+      others_[i] = stored;
+      break;
   }
 }
 
@@ -153,7 +178,9 @@ void TMemColumn::Erase(int row) {
       spans_.erase(size_t(row));
       if (unusedChars_ > liveChars_) CompactText();
       break;
-    case Storage::Other: others_.erase(others_.begin() + row); break;
+    case Storage::Other:
+      others_.erase(others_.begin() + row);
+      break;
   }
 }
 
@@ -200,10 +227,14 @@ int TMemColumn::Compare(int a, int b, Qt::CaseSensitivity cs) const {
   const size_t j = size_t(b);
   switch (storage_) {
     case Storage::Integer:
-    case Storage::Boolean: return Order(integers_[i], integers_[j]);
-    case Storage::Real: return Order(reals_[i], reals_[j]);
-    case Storage::Text: return TextAt(a).compare(TextAt(b), cs);
-    case Storage::Other: return Order(others_[i].toByteArray(), others_[j].toByteArray());
+    case Storage::Boolean:
+      return Order(integers_[i], integers_[j]);
+    case Storage::Real:
+      return Order(reals_[i], reals_[j]);
+    case Storage::Text:
+      return TextAt(a).compare(TextAt(b), cs);
+    case Storage::Other:
+      return Order(others_[i].toByteArray(), others_[j].toByteArray());
   }
   return 0;
 }

@@ -13,7 +13,7 @@
 #include "db/FieldTypes.h"
 
 class TMemColumn {
-public:
+ public:
   explicit TMemColumn(TFieldType type);
 
   bool IsText() const { return storage_ == Storage::Text; }
@@ -35,7 +35,7 @@ public:
   // Orders two rows; nulls first.
   int Compare(int a, int b, Qt::CaseSensitivity cs) const;
 
-private:
+ private:
   enum class Storage { Integer, Boolean, Real, Text, Other };
   // Where a row's text lies in chunks_; a negative length is null.
   struct TextSpan {
@@ -52,7 +52,7 @@ private:
   Storage storage_;
   TChunkedArray<qlonglong> integers_;  // Integer and Boolean
   TChunkedArray<double> reals_;
-  TChunkedArray<uint8_t> nulls_;       // Integer, Boolean and Real
+  TChunkedArray<uint8_t> nulls_;  // Integer, Boolean and Real
   TChunkedArray<TextSpan> spans_;
   // Texts are packed into pooled blocks (a longer text gets a chunk of its own): filling them never
   // moves a text.

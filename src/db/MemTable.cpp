@@ -83,10 +83,17 @@ bool ParseDayCount(const QString& text, double& days) {
 
 bool ToDayCount(const QVariant& value, double& days) {
   switch (value.metaType().id()) {
-    case QMetaType::QDateTime: days = TDateTime::FromQDateTime(value.toDateTime()).value; return true;
-    case QMetaType::QDate: days = TDateTime::FromDate(value.toDate().year(), value.toDate().month(), value.toDate().day()).value; return true;
-    case QMetaType::QTime: days = value.toTime().msecsSinceStartOfDay() / (kSecondsPerDay * 1000.0); return true;
-    case QMetaType::QString: return ParseDayCount(value.toString(), days);
+    case QMetaType::QDateTime:
+      days = TDateTime::FromQDateTime(value.toDateTime()).value;
+      return true;
+    case QMetaType::QDate:
+      days = TDateTime::FromDate(value.toDate().year(), value.toDate().month(), value.toDate().day()).value;
+      return true;
+    case QMetaType::QTime:
+      days = value.toTime().msecsSinceStartOfDay() / (kSecondsPerDay * 1000.0);
+      return true;
+    case QMetaType::QString:
+      return ParseDayCount(value.toString(), days);
     default: {
       bool ok = false;
       days = value.toDouble(&ok);
@@ -108,9 +115,12 @@ QVariant StoredOrNull(const TField& field, QVariant value) {
 
 QVariant TCellValue::ToVariant() const {
   switch (kind) {
-    case Kind::Number: return QVariant(number);
-    case Kind::Text: return QVariant(text.toString());
-    case Kind::Null: break;
+    case Kind::Number:
+      return QVariant(number);
+    case Kind::Text:
+      return QVariant(text.toString());
+    case Kind::Null:
+      break;
   }
   return QVariant();
 }
@@ -125,7 +135,8 @@ QString TField::AsString() const { return TextOf(table_->ActiveValue(index_)); }
 
 qlonglong TField::AsLargeInt() const {
   const QVariant& v = table_->ActiveValue(index_);
-  if (IsFloatFieldType(type_) || IsDateTimeFieldType(type_)) return static_cast<qlonglong>(std::llround(v.toDouble()));
+  if (IsFloatFieldType(type_) || IsDateTimeFieldType(type_))
+    return static_cast<qlonglong>(std::llround(v.toDouble()));
   return v.toLongLong();
 }
 
@@ -134,7 +145,8 @@ double TField::AsFloat() const { return table_->ActiveValue(index_).toDouble(); 
 bool TField::AsBoolean() const {
   const QVariant& v = table_->ActiveValue(index_);
   if (v.metaType().id() == QMetaType::QString)
-    return v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || v.toString() == QLatin1String("1");
+    return v.toString().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+           v.toString() == QLatin1String("1");
   return v.toBool();
 }
 
@@ -144,15 +156,17 @@ QVariant TField::Convert(const QVariant& value) const {
   if (!value.isValid() || value.isNull()) return QVariant();
   bool ok = true;
   if (IsIntegerFieldType(type_)) {
-    if (value.metaType().id() == QMetaType::Double) return QVariant(static_cast<qlonglong>(std::llround(value.toDouble())));
-    const qlonglong n = value.metaType().id() == QMetaType::QString ? value.toString().trimmed().toLongLong(&ok)
-                                                                     : value.toLongLong(&ok);
+    if (value.metaType().id() == QMetaType::Double)
+      return QVariant(static_cast<qlonglong>(std::llround(value.toDouble())));
+    const qlonglong n = value.metaType().id() == QMetaType::QString
+                            ? value.toString().trimmed().toLongLong(&ok)
+                            : value.toLongLong(&ok);
     if (!ok) throw EDatabaseError(TypeError(value, *this));
     return QVariant(n);
   }
   if (IsFloatFieldType(type_)) {
     const double d = value.metaType().id() == QMetaType::QString ? value.toString().trimmed().toDouble(&ok)
-                                                                  : value.toDouble(&ok);
+                                                                 : value.toDouble(&ok);
     if (!ok) throw EDatabaseError(TypeError(value, *this));
     return QVariant(d);
   }
@@ -166,8 +180,10 @@ QVariant TField::Convert(const QVariant& value) const {
   if (type_ == TFieldType::ftBoolean) {
     if (value.metaType().id() == QMetaType::QString) {
       const QString t = value.toString().trimmed();
-      if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1")) return QVariant(true);
-      if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0")) return QVariant(false);
+      if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("1"))
+        return QVariant(true);
+      if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+        return QVariant(false);
       throw EDatabaseError(TypeError(value, *this));
     }
     return QVariant(value.toBool());
@@ -181,7 +197,8 @@ QVariant TField::Convert(const QVariant& value) const {
 }
 
 bool TField::IsStoredNumber(double value) const {
-  if (IsFloatFieldType(type_) || type_ == TFieldType::ftDateTime || type_ == TFieldType::ftTimeStamp) return true;
+  if (IsFloatFieldType(type_) || type_ == TFieldType::ftDateTime || type_ == TFieldType::ftTimeStamp)
+    return true;
   if (type_ == TFieldType::ftDate) return value == std::floor(value);
   if (type_ == TFieldType::ftTime) return value - std::floor(value) == value;
   return false;
@@ -190,7 +207,8 @@ bool TField::IsStoredNumber(double value) const {
 bool TField::IsStoredForm(const QVariant& value) const {
   const int id = value.metaType().id();
   if (IsIntegerFieldType(type_)) return id == QMetaType::LongLong;
-  if (IsFloatFieldType(type_) || IsDateTimeFieldType(type_)) return id == QMetaType::Double && IsStoredNumber(value.toDouble());
+  if (IsFloatFieldType(type_) || IsDateTimeFieldType(type_))
+    return id == QMetaType::Double && IsStoredNumber(value.toDouble());
   if (type_ == TFieldType::ftBoolean) return id == QMetaType::Bool;
   if (IsBinaryFieldType(type_)) return id == QMetaType::QByteArray;
   if (id != QMetaType::QString || value.isNull()) return false;
@@ -206,13 +224,17 @@ int TField::TextLimit() const {
 QString TField::TextOf(const QVariant& stored) const {
   if (!stored.isValid()) return QString();
   switch (type_) {
-    case TFieldType::ftDate: return FormatDateTime(QStringLiteral("dd/mm/yyyy"), TDateTime(stored.toDouble()));
-    case TFieldType::ftTime: return FormatDateTime(QStringLiteral("hh:nn:ss"), TDateTime(stored.toDouble()));
+    case TFieldType::ftDate:
+      return FormatDateTime(QStringLiteral("dd/mm/yyyy"), TDateTime(stored.toDouble()));
+    case TFieldType::ftTime:
+      return FormatDateTime(QStringLiteral("hh:nn:ss"), TDateTime(stored.toDouble()));
     case TFieldType::ftDateTime:
     case TFieldType::ftTimeStamp:
       return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(stored.toDouble()));
-    case TFieldType::ftBoolean: return stored.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    default: break;
+    case TFieldType::ftBoolean:
+      return stored.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    default:
+      break;
   }
   if (IsFloatFieldType(type_)) return QString::number(stored.toDouble(), 'g', 15);
   return stored.toString();
@@ -224,7 +246,8 @@ TMemTable::TMemTable(QObject* parent) : QObject(parent) {}
 TMemTable::~TMemTable() = default;
 
 TField& TMemTable::AddField(const QString& name, TFieldType type, int size) {
-  if (Active()) throw EDatabaseError(QStringLiteral("No se pueden agregar campos a una tabla abierta (%1)").arg(name));
+  if (Active())
+    throw EDatabaseError(QStringLiteral("No se pueden agregar campos a una tabla abierta (%1)").arg(name));
   fields_.push_back(std::unique_ptr<TField>(new TField(this, name, type, size, FieldCount())));
   return *fields_.back();
 }
@@ -255,7 +278,8 @@ void TMemTable::Open() {
       throw EDatabaseError(QStringLiteral("El campo %1 es de un tipo que la tabla en memoria no admite (%2)")
                                .arg(field->FieldName(), NombreTipoCampo(field->DataType())));
     const QString key = field->FieldName().toUpper();
-    if (names.contains(key)) throw EDatabaseError(QStringLiteral("Campo duplicado: %1").arg(field->FieldName()));
+    if (names.contains(key))
+      throw EDatabaseError(QStringLiteral("Campo duplicado: %1").arg(field->FieldName()));
     names.insert(key);
   }
   columns_.clear();
@@ -292,12 +316,14 @@ void TMemTable::ClearRows() {
 
 void TMemTable::RequireActive(const char* action) const {
   if (!Active())
-    throw EDatabaseError(QStringLiteral("No se puede %1: la tabla en memoria está cerrada").arg(QLatin1String(action)));
+    throw EDatabaseError(
+        QStringLiteral("No se puede %1: la tabla en memoria está cerrada").arg(QLatin1String(action)));
 }
 
 void TMemTable::RequireRecordSize(size_t size) const {
   if (size != fields_.size())
-    throw EDatabaseError(QStringLiteral("Registro de %1 valores para una tabla de %2 campos").arg(size).arg(fields_.size()));
+    throw EDatabaseError(
+        QStringLiteral("Registro de %1 valores para una tabla de %2 campos").arg(size).arg(fields_.size()));
 }
 
 void TMemTable::Append() {
@@ -356,8 +382,10 @@ void TMemTable::Post() {
     for (size_t i = 0; i < columns_.size(); ++i)
       if (changed_[i]) columns_[i].Set(current_, buffer_[i]);
     state_ = TDataSetState::dsBrowse;
-    if (disabled_ > 0) pendingReset_ = true;
-    else emit RowChanged(current_);
+    if (disabled_ > 0)
+      pendingReset_ = true;
+    else
+      emit RowChanged(current_);
   }
 }
 
@@ -384,16 +412,20 @@ void TMemTable::Delete() {
   const int row = current_;
   for (TMemColumn& column : columns_) column.Erase(row);
   --rowCount_;
-  if (disabled_ > 0) pendingReset_ = true;
-  else emit RowRemoved(row);
+  if (disabled_ > 0)
+    pendingReset_ = true;
+  else
+    emit RowRemoved(row);
   SetCurrent(rowCount_ == 0 ? -1 : std::min(row, rowCount_ - 1));
 }
 
 void TMemTable::SetCurrent(int row) {
   current_ = row;
   eof_ = bof_ = rowCount_ == 0;
-  if (disabled_ > 0) pendingReset_ = true;
-  else emit CurrentRowChanged(current_);
+  if (disabled_ > 0)
+    pendingReset_ = true;
+  else
+    emit CurrentRowChanged(current_);
 }
 
 void TMemTable::First() {
@@ -427,7 +459,8 @@ void TMemTable::Prior() {
 void TMemTable::MoveTo(int row) {
   Post();
   if (row < 0 || row >= rowCount_)
-    throw EDatabaseError(QStringLiteral("Registro %1 fuera de la tabla (%2 registros)").arg(row).arg(rowCount_));
+    throw EDatabaseError(
+        QStringLiteral("Registro %1 fuera de la tabla (%2 registros)").arg(row).arg(rowCount_));
   SetCurrent(row);
 }
 
@@ -465,8 +498,10 @@ void TMemTable::EnableControls() {
 }
 
 void TMemTable::AnnounceReset() {
-  if (disabled_ > 0) pendingReset_ = true;
-  else emit DataReset();
+  if (disabled_ > 0)
+    pendingReset_ = true;
+  else
+    emit DataReset();
 }
 
 QVariant TMemTable::RowValue(int row, int column) const {
@@ -482,8 +517,9 @@ QVariant TMemTable::ActiveValue(int column) const {
 
 void TMemTable::SetActiveValue(int column, const QVariant& stored) {
   if (state_ != TDataSetState::dsInsert && state_ != TDataSetState::dsEdit)
-    throw EDatabaseError(QStringLiteral("La tabla en memoria no está en modo de edición o inserción (campo %1)")
-                             .arg(Fields(column).FieldName()));
+    throw EDatabaseError(
+        QStringLiteral("La tabla en memoria no está en modo de edición o inserción (campo %1)")
+            .arg(Fields(column).FieldName()));
   buffer_[size_t(column)] = stored;
   if (state_ == TDataSetState::dsEdit) changed_[size_t(column)] = true;
 }

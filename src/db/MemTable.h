@@ -4,8 +4,8 @@
 // disabled so that attached views redraw once after a bulk change.
 #include <QObject>
 #include <QString>
-#include <QVariant>
 #include <QStringView>
+#include <QVariant>
 #include <memory>
 #include <span>
 #include <vector>
@@ -43,7 +43,7 @@ enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
 // double for floats and for date kinds (day counts; dates keep the whole part, times the fraction),
 // bool, QString (sized text is cut to Size) or QByteArray; null is an invalid QVariant.
 class TField {
-public:
+ public:
   const QString& FieldName() const { return name_; }
   TFieldType DataType() const { return type_; }
   int Size() const { return size_; }
@@ -81,7 +81,7 @@ public:
   // Display text of a stored value of this field.
   QString TextOf(const QVariant& stored) const;
 
-private:
+ private:
   friend class TMemTable;
   TField(TMemTable* table, const QString& name, TFieldType type, int size, int index)
       : table_(table), name_(name), type_(type), size_(size), index_(index) {}
@@ -97,7 +97,7 @@ private:
 
 class TMemTable : public QObject {
   Q_OBJECT
-public:
+ public:
   explicit TMemTable(QObject* parent = nullptr);
   ~TMemTable() override;
 
@@ -106,7 +106,7 @@ public:
   void ClearFields();
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   TField& Fields(int index) const { return *fields_.at(static_cast<size_t>(index)); }
-  TField* FindField(const QString& name) const;  // ignoring letter case; nullptr when missing
+  TField* FindField(const QString& name) const;    // ignoring letter case; nullptr when missing
   TField& FieldByName(const QString& name) const;  // raises EDatabaseError when missing
 
   // Opening checks the structure (known types, unique names) and starts empty; closing drops the rows.
@@ -150,14 +150,14 @@ public:
   // Stored value of any row, for views (the current row's pending edit is not included).
   QVariant RowValue(int row, int column) const;
 
-signals:
+ signals:
   void DataReset();
   void RowsAppended(int first, int last);
   void RowChanged(int row);
   void RowRemoved(int row);
   void CurrentRowChanged(int row);
 
-private:
+ private:
   friend class TField;
 
   QVariant ActiveValue(int column) const;

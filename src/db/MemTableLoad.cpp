@@ -14,7 +14,7 @@ constexpr int kProgressStep = 256;
 
 // Which query column feeds which table field, worked out once per result instead of once per row.
 class TRecordCopier {
-public:
+ public:
   TRecordCopier(const TMVKZQuery& query, TMemTable& table, const QString& skipField) {
     for (int i = 0; i < query.FieldCount(); ++i) {
       const QString name = query.FieldName(i);
@@ -27,13 +27,13 @@ public:
     for (const auto& [column, field] : pairs_) field->SetValue(query.Value(column));
   }
 
-private:
+ private:
   std::vector<std::pair<int, TField*>> pairs_;
 };
 
 // Ends the bulk load whatever way the routine is left.
 class TLoadScope {
-public:
+ public:
   explicit TLoadScope(TMemTable& table) : table_(table) { table_.DisableControls(); }
   ~TLoadScope() {
     if (progressIndex_ >= 0) ProgressRemove(progressIndex_);
@@ -46,7 +46,7 @@ public:
   void SetProgress(int index) { progressIndex_ = index; }
   int ProgressIndex() const { return progressIndex_; }
 
-private:
+ private:
   TMemTable& table_;
   int progressIndex_ = -1;
 };
@@ -84,7 +84,8 @@ void CargarEnMemoria(TMemTable& table, TDBConnection* connection, const QString&
   TLoadScope scope(table);
   auto query = AbrirQry(connection, sql);
   if (showProgress)
-    scope.SetProgress(ProgressAdd(query->RecordCount(), caption, 3, QStringLiteral("Por favor espere ..."), false));
+    scope.SetProgress(
+        ProgressAdd(query->RecordCount(), caption, 3, QStringLiteral("Por favor espere ..."), false));
   if (addFields) CopiarCampos(*query, table, QString(), clearFields);
   table.Open();
   const TRecordCopier copier(*query, table, QString());

@@ -10,10 +10,12 @@ class TDBConnection;
 // Closes nothing: removes every field of a closed table.
 void LimpiarCampos(TMemTable& table);
 // Adds a field (text fields 255 characters) of the given kind to a closed table.
-TField& AgregarCampo(TMemTable& table, const QString& name, TFieldType type, TFieldKind kind = TFieldKind::fkData);
+TField& AgregarCampo(TMemTable& table, const QString& name, TFieldType type,
+                     TFieldKind kind = TFieldKind::fkData);
 // Gives the table a field for every query field it lacks (by name), except those in the comma-separated
 // list excluded (compared in capitals); wide text becomes plain text. The table is reopened.
-void CopiarCampos(const TMVKZQuery& query, TMemTable& table, const QString& excluded = QString(), bool clearFirst = false);
+void CopiarCampos(const TMVKZQuery& query, TMemTable& table, const QString& excluded = QString(),
+                  bool clearFirst = false);
 // Copies the query's current row into the table's row being edited or appended, by field name.
 void CopiarRegistro(const TMVKZQuery& query, TMemTable& table, const QString& skipField = QString());
 // Loads every row of sql into the table with its controls disabled (one redraw), optionally with a

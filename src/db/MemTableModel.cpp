@@ -1,6 +1,7 @@
 #include "db/MemTableModel.h"
 
-TMemTableModel::TMemTableModel(TMemTable* table, QObject* parent) : QAbstractTableModel(parent), table_(table) {
+TMemTableModel::TMemTableModel(TMemTable* table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table) {
   rows_ = table->RecordCount();
   columns_ = table->FieldCount();
   connect(table, &TMemTable::DataReset, this, &TMemTableModel::Reset);
@@ -28,10 +29,13 @@ QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
   const QVariant& stored = table_->RowValue(index.row(), index.column());
   const TField& field = table_->Fields(index.column());
   switch (role) {
-    case Qt::DisplayRole: return field.TextOf(stored);
+    case Qt::DisplayRole:
+      return field.TextOf(stored);
     case Qt::EditRole:
-    case StoredValueRole: return stored;
-    default: return QVariant();
+    case StoredValueRole:
+      return stored;
+    default:
+      return QVariant();
   }
 }
 
@@ -50,7 +54,8 @@ Qt::ItemFlags TMemTableModel::flags(const QModelIndex& index) const {
 }
 
 bool TMemTableModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || index.row() >= table_->RecordCount()) return false;
+  if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || index.row() >= table_->RecordCount())
+    return false;
   table_->MoveTo(index.row());
   table_->Edit();
   try {
@@ -76,9 +81,7 @@ void TMemTableModel::Appended(int first, int last) {
   endInsertRows();
 }
 
-void TMemTableModel::Changed(int row) {
-  emit dataChanged(index(row, 0), index(row, columns_ - 1));
-}
+void TMemTableModel::Changed(int row) { emit dataChanged(index(row, 0), index(row, columns_ - 1)); }
 
 void TMemTableModel::Removed(int row) {
   beginRemoveRows(QModelIndex(), row, row);

@@ -10,7 +10,7 @@
 
 class TMemTableModel : public QAbstractTableModel {
   Q_OBJECT
-public:
+ public:
   // The stored value (qlonglong, double day counts, QString, ...) of a cell.
   static constexpr int StoredValueRole = Qt::UserRole + 1;
 
@@ -28,7 +28,7 @@ public:
   Qt::ItemFlags flags(const QModelIndex& index) const override;
   bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-private:
+ private:
   void Reset();
   void Appended(int first, int last);
   void Changed(int row);

@@ -5,7 +5,8 @@
 namespace {
 bool IsCreateLine(const QString& t) { return t.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive); }
 bool IsTailLine(const QString& t) {
-  return t.startsWith(QLatin1String("COLLATE="), Qt::CaseInsensitive) || t.startsWith(QLatin1String("ENGINE="), Qt::CaseInsensitive);
+  return t.startsWith(QLatin1String("COLLATE="), Qt::CaseInsensitive) ||
+         t.startsWith(QLatin1String("ENGINE="), Qt::CaseInsensitive);
 }
 bool IsCloseLine(const QString& t) { return t == QLatin1String(")") || t == QLatin1String(");"); }
 
@@ -31,7 +32,8 @@ void IniciaTabla(TDBObjectDefinition& d, const QString& name, int standard, bool
         QStringLiteral(" TABLE ") + name + QStringLiteral(" ("));
   if (standard & scID) AddOnce(d, QStringLiteral("ID int(11) NOT NULL auto_increment,"));
   if (standard & scPrimaryKey) AddOnce(d, QStringLiteral("PRIMARY KEY  (ID),"));
-  if (standard & scTS) AddOnce(d, QStringLiteral("TS TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,"));
+  if (standard & scTS)
+    AddOnce(d, QStringLiteral("TS TIMESTAMP NULL DEFAULT CURRENT_TIMESTAMP ON UPDATE CURRENT_TIMESTAMP,"));
   if (standard & scBorrado) AddOnce(d, QStringLiteral("Borrado TINYINT(1) UNSIGNED DEFAULT 0,"));
   if (standard & scExtra) AddOnce(d, QStringLiteral("Extra BLOB NULL,"));
 }
@@ -46,8 +48,8 @@ void AgregaIndexada(TDBObjectDefinition& d, const QString& columnLine, int kind)
   static const char* const kWords[] = {"", "UNIQUE ", "FULLTEXT ", "SPATIAL "};
   QString bare = name;
   bare.remove(u'`');
-  d.Add(QLatin1String(kind >= 0 && kind <= 3 ? kWords[kind] : "") + QStringLiteral("INDEX IDX") + bare + u'(' + bare +
-        QStringLiteral("),"));
+  d.Add(QLatin1String(kind >= 0 && kind <= 3 ? kWords[kind] : "") + QStringLiteral("INDEX IDX") + bare +
+        u'(' + bare + QStringLiteral("),"));
 }
 
 void TerminaDefinicion(TDBObjectDefinition& d) {

@@ -4,7 +4,15 @@
 #include <QString>
 #include <QStringList>
 
-enum TDBObjectType { otTable = 0, otFunction = 1, otProcedure = 2, otView = 3, otElement = 4, otTrigger = 5, otIndex = 6 };
+enum TDBObjectType {
+  otTable = 0,
+  otFunction = 1,
+  otProcedure = 2,
+  otView = 3,
+  otElement = 4,
+  otTrigger = 5,
+  otIndex = 6
+};
 
 // Standard columns for IniciaTabla, combined as bits.
 enum TStandardColumns { scID = 1, scPrimaryKey = 2, scTS = 4, scBorrado = 8, scExtra = 16 };

@@ -20,14 +20,16 @@ void TMVKZQuery::SetSQL(const QString& sql) {
 }
 
 void TMVKZQuery::Fail(const QString& message) {
-  const ESQLError error(message.isEmpty() ? QStringLiteral("Error desconocido al ejecutar la instrucción") : message);
+  const ESQLError error(message.isEmpty() ? QStringLiteral("Error desconocido al ejecutar la instrucción")
+                                          : message);
   LogSQLError(error.ClassName(), error.Message(), sql_);
   throw error;
 }
 
 void TMVKZQuery::Run(bool withResult) {
   Close();
-  if (!connection_ || !connection_->Connected()) Fail(QStringLiteral("La conexión a la base de datos no está abierta"));
+  if (!connection_ || !connection_->Connected())
+    Fail(QStringLiteral("La conexión a la base de datos no está abierta"));
   query_ = QSqlQuery(connection_->Db());
   if (!query_.exec(sql_)) Fail(query_.lastError().text());
   if (!withResult) return;
@@ -62,8 +64,10 @@ int TMVKZQuery::RecordCount() {
   const int at = query_.at();
   int count = 0;
   if (query_.last()) count = query_.at() + 1;
-  if (at >= 0) query_.seek(at);
-  else eof_ = !query_.first();
+  if (at >= 0)
+    query_.seek(at);
+  else
+    eof_ = !query_.first();
   return count;
 }
 

@@ -13,7 +13,7 @@ class TDBConnection;
 
 class TMVKZQuery : public QObject {
   Q_OBJECT
-public:
+ public:
   explicit TMVKZQuery(TDBConnection* connection, QObject* owner = nullptr);
 
   TDBConnection* Connection() const { return connection_; }
@@ -52,7 +52,7 @@ public:
   qlonglong RowsAffected() const { return query_.numRowsAffected(); }
   QVariant LastInsertId() const { return query_.lastInsertId(); }
 
-private:
+ private:
   void Run(bool withResult);
   [[noreturn]] void Fail(const QString& message);
 

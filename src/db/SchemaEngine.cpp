@@ -41,7 +41,8 @@ void WriteScript(const QString& script, const QString& sql, const EDatabaseError
   QFile file(folder + u'/' + script + QStringLiteral(".sql"));
   const QString text = sql + kCRLF + kCRLF + e.Describe() + kCRLF;
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
-    WriteLog(QStringLiteral("RevisaDBMySQL: no se pudo escribir el script \"%1\": %2").arg(file.fileName(), file.errorString()));
+    WriteLog(QStringLiteral("RevisaDBMySQL: no se pudo escribir el script \"%1\": %2")
+                 .arg(file.fileName(), file.errorString()));
 }
 
 // Runs one statement; a failure is saved as a script and shown, and the caller goes on.
@@ -52,7 +53,8 @@ bool RunOrReport(TDBConnection& c, const QString& sql, const QString& script, co
   } catch (const EDatabaseError& e) {
     WriteLog(QStringLiteral("RevisaDBMySQL: %1 -> %2").arg(message, e.Describe()));
     WriteScript(script, sql, e);
-    Ui().ShowMessage(TMessageKind::Error, message + QStringLiteral("\r\nError: ") + e.ClassName() + kCRLF + e.Message());
+    Ui().ShowMessage(TMessageKind::Error,
+                     message + QStringLiteral("\r\nError: ") + e.ClassName() + kCRLF + e.Message());
     return false;
   }
 }
@@ -62,10 +64,12 @@ std::vector<TColumnInfo> ReadColumns(TDBConnection& c, const QString& table) {
   auto q = AbrirQry(&c, QStringLiteral("SHOW FULL COLUMNS FROM ") + table);
   for (; !q->Eof(); q->Next()) {
     const QVariant def = q->Value(QStringLiteral("Default"));
-    columns.push_back({q->AsString(QStringLiteral("Field")).trimmed().toUpper(), q->AsString(QStringLiteral("Type")).trimmed(),
+    columns.push_back({q->AsString(QStringLiteral("Field")).trimmed().toUpper(),
+                       q->AsString(QStringLiteral("Type")).trimmed(),
                        q->AsString(QStringLiteral("Key")).trimmed(),
                        def.isNull() ? QStringLiteral("NULL") : def.toString().trimmed(),
-                       q->AsString(QStringLiteral("Comment")).trimmed(), q->AsString(QStringLiteral("Extra")).trimmed().toUpper(),
+                       q->AsString(QStringLiteral("Comment")).trimmed(),
+                       q->AsString(QStringLiteral("Extra")).trimmed().toUpper(),
                        q->AsString(QStringLiteral("Null")).trimmed() == QLatin1String("YES")});
   }
   return columns;
@@ -98,21 +102,28 @@ QString Between(const QString& text, QChar open, QChar close) {
 QString WantedType(const QStringList& words) {
   if (words.size() < 2) return QString();
   QString type = words[1].toUpper();
-  if (type == QLatin1String("INTEGER") || type == QLatin1String("INT")) type = QStringLiteral("INT(11)");
-  else if (type.startsWith(QLatin1String("INTEGER("))) type = QStringLiteral("INT") + type.mid(7);
-  else if (type == QLatin1String("SMALLINT")) type = QStringLiteral("SMALLINT(6)");
-  else if (type == QLatin1String("TINYINT")) type = QStringLiteral("TINYINT(4)");
-  if (words.size() > 2 && words[2].compare(QLatin1String("UNSIGNED"), Qt::CaseInsensitive) == 0) type += QStringLiteral(" UNSIGNED");
+  if (type == QLatin1String("INTEGER") || type == QLatin1String("INT"))
+    type = QStringLiteral("INT(11)");
+  else if (type.startsWith(QLatin1String("INTEGER(")))
+    type = QStringLiteral("INT") + type.mid(7);
+  else if (type == QLatin1String("SMALLINT"))
+    type = QStringLiteral("SMALLINT(6)");
+  else if (type == QLatin1String("TINYINT"))
+    type = QStringLiteral("TINYINT(4)");
+  if (words.size() > 2 && words[2].compare(QLatin1String("UNSIGNED"), Qt::CaseInsensitive) == 0)
+    type += QStringLiteral(" UNSIGNED");
   return type;
 }
 
 // The default a column line asks for, in capitals and without quotes; "NULL" when it names none.
 QString WantedDefault(const QString& upperPart, const QString& type) {
-  static const QRegularExpression re(QStringLiteral("\\bDEFAULT(?:\\s+|(?=['\"]))(?:'([^']*)'|\"([^\"]*)\"|(\\S+))"));
+  static const QRegularExpression re(
+      QStringLiteral("\\bDEFAULT(?:\\s+|(?=['\"]))(?:'([^']*)'|\"([^\"]*)\"|(\\S+))"));
   const auto m = re.match(upperPart);
   if (!m.hasMatch()) return QStringLiteral("NULL");
   QString value = (m.captured(1) + m.captured(2) + m.captured(3)).trimmed();
-  if (value == QLatin1String("0") && type.startsWith(QLatin1String("TIME")) && !type.startsWith(QLatin1String("TIMESTAMP")))
+  if (value == QLatin1String("0") && type.startsWith(QLatin1String("TIME")) &&
+      !type.startsWith(QLatin1String("TIMESTAMP")))
     value = QStringLiteral("00:00:00");
   if (value == QLatin1String("0") && type == QLatin1String("DATE")) value = QStringLiteral("0000-00-00");
   return value;
@@ -126,7 +137,8 @@ QString NormalDefault(QString value) {
 }
 
 QString WantedComment(const QString& line) {
-  static const QRegularExpression re(QStringLiteral("COMMENT\\s*(?:'([^']*)'|\"([^\"]*)\")"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression re(QStringLiteral("COMMENT\\s*(?:'([^']*)'|\"([^\"]*)\")"),
+                                     QRegularExpression::CaseInsensitiveOption);
   const auto m = re.match(line);
   return (m.captured(1) + m.captured(2)).trimmed().toUpper();
 }
@@ -147,7 +159,9 @@ QString EngineOf(const QString& text) {
   return stop < 0 ? rest : rest.left(stop);
 }
 
-bool HasPrimaryIndex(const std::vector<TIndexRow>& rows) { return !IndexColumns(rows, QStringLiteral("PRIMARY")).isEmpty(); }
+bool HasPrimaryIndex(const std::vector<TIndexRow>& rows) {
+  return !IndexColumns(rows, QStringLiteral("PRIMARY")).isEmpty();
+}
 
 void Advance() {
   if (progressIndex >= 0) ProgressInc(progressIndex, 1);
@@ -167,12 +181,16 @@ void SetSchemaChanged(bool value) { schemaChanged = value; }
 bool SchemaShowProgress() { return showProgress; }
 void SetSchemaShowProgress(bool value) { showProgress = value; }
 
-void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& c, const QStringList& existingTables, bool dropColumns) {
+void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& c, const QStringList& existingTables,
+                 bool dropColumns) {
   QString table;
   for (const QString& line : definition.Lines) {
     if (!line.trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)) continue;
-    const QStringList words = line.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    table = words.value(words.indexOf(QRegularExpression(QStringLiteral("TABLE"), QRegularExpression::CaseInsensitiveOption)) + 1);
+    const QStringList words =
+        line.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    table = words.value(words.indexOf(QRegularExpression(QStringLiteral("TABLE"),
+                                                         QRegularExpression::CaseInsensitiveOption)) +
+                        1);
     static const QString strip = QStringLiteral("´`'\",");
     if (!table.isEmpty() && strip.contains(table.front())) table.remove(0, 1);
     if (!table.isEmpty() && strip.contains(table.back())) table.chop(1);
@@ -182,11 +200,13 @@ void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& c, const QStrin
   definition.ObjectName = table;
   AddKnownTable(table);
 
-  const bool exists = std::any_of(existingTables.begin(), existingTables.end(),
-                                  [&](const QString& t) { return t.compare(table, Qt::CaseInsensitive) == 0; });
+  const bool exists = std::any_of(existingTables.begin(), existingTables.end(), [&](const QString& t) {
+    return t.compare(table, Qt::CaseInsensitive) == 0;
+  });
   if (!exists) {
     schemaChanged = true;
-    RunOrReport(c, definition.Text(), QStringLiteral("CreateTable_") + table, QStringLiteral("No fué posible crear la tabla: ") + table);
+    RunOrReport(c, definition.Text(), QStringLiteral("CreateTable_") + table,
+                QStringLiteral("No fué posible crear la tabla: ") + table);
     return;
   }
 
@@ -200,49 +220,56 @@ void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& c, const QStrin
   for (const QString& rawLine : definition.Lines) {
     QString line = rawLine.trimmed();
     if (line.endsWith(u',')) line.chop(1);
-    const qsizetype commentAt = line.indexOf(QRegularExpression(QStringLiteral("\\bCOMMENT\\b"), QRegularExpression::CaseInsensitiveOption));
+    const qsizetype commentAt = line.indexOf(
+        QRegularExpression(QStringLiteral("\\bCOMMENT\\b"), QRegularExpression::CaseInsensitiveOption));
     const QString upper = (commentAt < 0 ? line : line.left(commentAt)).toUpper();
 
     if (IsColumnLine(upper)) {
       const QStringList words = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
       const QString name = StripQuotes(words.first());
       defined << name.toUpper();
-      const auto current = std::find_if(columns.begin(), columns.end(), [&](const TColumnInfo& ci) { return ci.field == name.toUpper(); });
+      const auto current = std::find_if(columns.begin(), columns.end(),
+                                        [&](const TColumnInfo& ci) { return ci.field == name.toUpper(); });
       const bool autoInc = upper.contains(QLatin1String("AUTO_INCREMENT"));
       if (current == columns.end()) {
         schemaChanged = true;
         QString sql = alter + kCRLF;
         if (autoInc) {
           if (HasPrimaryIndex(ReadIndexes(c, table))) sql += QStringLiteral("DROP PRIMARY KEY,") + kCRLF;
-          sql += QStringLiteral("ADD COLUMN ") + line + (upper.contains(QLatin1String("FIRST")) ? QString() : QStringLiteral(" FIRST")) +
-                 kCRLF + QStringLiteral(",ADD PRIMARY KEY  (`") + name + QStringLiteral("`)");
+          sql += QStringLiteral("ADD COLUMN ") + line +
+                 (upper.contains(QLatin1String("FIRST")) ? QString() : QStringLiteral(" FIRST")) + kCRLF +
+                 QStringLiteral(",ADD PRIMARY KEY  (`") + name + QStringLiteral("`)");
         } else {
           sql += QStringLiteral("ADD COLUMN ") + line;
         }
         RunOrReport(c, sql, QStringLiteral("CreateTable_%1_%2").arg(table, name),
                     QStringLiteral("No fué posible crear la columna %1 de la tabla: %2").arg(name, table));
       } else {
-        const QString wantedType = WantedType(upper.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+        const QString wantedType =
+            WantedType(upper.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
         const bool addAutoInc = autoInc && current->extra != QLatin1String("AUTO_INCREMENT");
         const bool notNull = upper.contains(QLatin1String("NOT NULL"));
-        const bool changed = wantedType != current->type.toUpper() || addAutoInc || notNull == current->nullable ||
-                             NormalDefault(WantedDefault(upper, wantedType)) != NormalDefault(current->defaultValue) ||
-                             WantedComment(line) != current->comment.toUpper();
+        const bool changed =
+            wantedType != current->type.toUpper() || addAutoInc || notNull == current->nullable ||
+            NormalDefault(WantedDefault(upper, wantedType)) != NormalDefault(current->defaultValue) ||
+            WantedComment(line) != current->comment.toUpper();
         if (changed) {
           schemaChanged = true;
           const bool dropKey = addAutoInc && HasPrimaryIndex(ReadIndexes(c, table));
           QString sql = alter + kCRLF + (dropKey ? QStringLiteral("DROP PRIMARY KEY,") + kCRLF : QString()) +
                         QStringLiteral("CHANGE COLUMN `") + name + QStringLiteral("` ") + line;
           if (addAutoInc) sql += kCRLF + QStringLiteral(",ADD PRIMARY KEY  (`") + name + QStringLiteral("`)");
-          RunOrReport(c, sql, QStringLiteral("AlterTable_%1_%2").arg(table, name),
-                      QStringLiteral("No fué posible modificar la columna %1 de la tabla: %2").arg(name, table));
+          RunOrReport(
+              c, sql, QStringLiteral("AlterTable_%1_%2").arg(table, name),
+              QStringLiteral("No fué posible modificar la columna %1 de la tabla: %2").arg(name, table));
         }
       }
     } else if (upper.contains(QLatin1String("ENGINE="))) {
       wantedEngine = EngineOf(line);
     } else if (upper.contains(QLatin1String("PRIMARY KEY"))) {
       QStringList wanted;
-      for (const QString& col : Between(line, u'(', u')').split(u',', Qt::SkipEmptyParts)) wanted << StripQuotes(col.trimmed()).toUpper();
+      for (const QString& col : Between(line, u'(', u')').split(u',', Qt::SkipEmptyParts))
+        wanted << StripQuotes(col.trimmed()).toUpper();
       QStringList current = IndexColumns(ReadIndexes(c, table), QStringLiteral("PRIMARY"));
       QStringList wantedSorted = wanted;
       wantedSorted.sort();
@@ -251,8 +278,10 @@ void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& c, const QStrin
         QString sql;
         if (!wanted.isEmpty() && !current.isEmpty())
           sql = alter + QStringLiteral(" DROP PRIMARY KEY, ADD PRIMARY KEY(") + wanted.join(u',') + u')';
-        else if (!wanted.isEmpty()) sql = alter + QStringLiteral(" ADD PRIMARY KEY(") + wanted.join(u',') + u')';
-        else sql = alter + QStringLiteral(" DROP PRIMARY KEY");
+        else if (!wanted.isEmpty())
+          sql = alter + QStringLiteral(" ADD PRIMARY KEY(") + wanted.join(u',') + u')';
+        else
+          sql = alter + QStringLiteral(" DROP PRIMARY KEY");
         RunOrReport(c, sql, QStringLiteral("AlterTable_%1__PRIMARYKEYS").arg(table),
                     QStringLiteral("No fué posible modificar las llaves primarias de la tabla: ") + table);
       }
@@ -267,15 +296,19 @@ void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& c, const QStrin
                            : upper.contains(QLatin1String("SPATIAL"))  ? QStringLiteral("SPATIAL ")
                                                                        : QString();
       QStringList wanted;
-      for (const QString& col : cols.split(u',', Qt::SkipEmptyParts)) wanted << StripQuotes(col.trimmed()).toUpper();
+      for (const QString& col : cols.split(u',', Qt::SkipEmptyParts))
+        wanted << StripQuotes(col.trimmed()).toUpper();
       const QStringList current = IndexColumns(ReadIndexes(c, table), name);
       bool create = current.isEmpty();
       if (!create && current != wanted) {
-        create = RunOrReport(c, alter + QStringLiteral(" DROP INDEX ") + name, QStringLiteral("AlterTable_%1_DROPINDEX_%2").arg(table, name),
+        create = RunOrReport(c, alter + QStringLiteral(" DROP INDEX ") + name,
+                             QStringLiteral("AlterTable_%1_DROPINDEX_%2").arg(table, name),
                              QStringLiteral("No fué posible eliminar un ìndice de la tabla: ") + table);
       }
       if (create)
-        RunOrReport(c, QStringLiteral("CREATE ") + kind + QStringLiteral("INDEX ") + name + QStringLiteral(" ON ") + table + QStringLiteral(" (") + cols + u')',
+        RunOrReport(c,
+                    QStringLiteral("CREATE ") + kind + QStringLiteral("INDEX ") + name +
+                        QStringLiteral(" ON ") + table + QStringLiteral(" (") + cols + u')',
                     QStringLiteral("AlterTable_%1_CREATEINDEX_%2").arg(table, name),
                     QStringLiteral("No fué posible crear un ìndice en la tabla: ") + table);
     }
@@ -286,20 +319,26 @@ void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& c, const QStrin
   const QString create = show->Value(1).toString();
   std::vector<TForeignKey> currentKeys;
   static const QRegularExpression constraint(QStringLiteral("CONSTRAINT[^,\\n]*"));
-  for (auto it = constraint.globalMatch(create); it.hasNext();) currentKeys.push_back(TForeignKey::Parse(it.next().captured(0)));
+  for (auto it = constraint.globalMatch(create); it.hasNext();)
+    currentKeys.push_back(TForeignKey::Parse(it.next().captured(0)));
   const QString engine = EngineOf(create);
   if (engine.compare(wantedEngine, Qt::CaseInsensitive) != 0)
-    RunOrReport(c, alter + QStringLiteral(" ENGINE=") + wantedEngine, QStringLiteral("AlterTable_%1_ENGINE_%2").arg(table, wantedEngine),
+    RunOrReport(c, alter + QStringLiteral(" ENGINE=") + wantedEngine,
+                QStringLiteral("AlterTable_%1_ENGINE_%2").arg(table, wantedEngine),
                 QStringLiteral("No fué posible cambiar el engine de la tabla: ") + table);
 
   for (auto it = currentKeys.rbegin(); it != currentKeys.rend(); ++it) {
-    if (std::any_of(wantedKeys.begin(), wantedKeys.end(), [&](const TForeignKey& w) { return w.SameAs(*it); })) continue;
+    if (std::any_of(wantedKeys.begin(), wantedKeys.end(),
+                    [&](const TForeignKey& w) { return w.SameAs(*it); }))
+      continue;
     EjecutaSQL(&c, QStringLiteral("ALTER TABLE `%1` DROP FOREIGN KEY `%2`").arg(table, it->Name));
   }
   for (const TForeignKey& w : wantedKeys) {
-    if (std::any_of(currentKeys.begin(), currentKeys.end(), [&](const TForeignKey& k) { return k.SameAs(w); })) continue;
-    QString sql = alter + QStringLiteral(" ADD FOREIGN KEY (") + w.Columns + QStringLiteral(") REFERENCES ") + w.ReferencedTable +
-                  QStringLiteral(" (") + w.ReferencedColumns + u')';
+    if (std::any_of(currentKeys.begin(), currentKeys.end(),
+                    [&](const TForeignKey& k) { return k.SameAs(w); }))
+      continue;
+    QString sql = alter + QStringLiteral(" ADD FOREIGN KEY (") + w.Columns + QStringLiteral(") REFERENCES ") +
+                  w.ReferencedTable + QStringLiteral(" (") + w.ReferencedColumns + u')';
     if (!w.OnDelete.isEmpty()) sql += QStringLiteral(" ON DELETE ") + w.OnDelete;
     if (!w.OnUpdate.isEmpty()) sql += QStringLiteral(" ON UPDATE ") + w.OnUpdate;
     EjecutaSQL(&c, sql);
@@ -310,21 +349,26 @@ void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& c, const QStrin
   for (const TColumnInfo& ci : columns) {
     if (defined.contains(ci.field)) continue;
     schemaChanged = true;
-    if (!RunOrReport(c, alter + QStringLiteral(" DROP COLUMN `") + ci.field + u'`', QStringLiteral("AlterTable_%1DROPCOLUMN_%2").arg(table, ci.field),
-                     QStringLiteral("No fué posible eliminar la columna %1 de la tabla: %2").arg(ci.field, table)))
+    if (!RunOrReport(
+            c, alter + QStringLiteral(" DROP COLUMN `") + ci.field + u'`',
+            QStringLiteral("AlterTable_%1DROPCOLUMN_%2").arg(table, ci.field),
+            QStringLiteral("No fué posible eliminar la columna %1 de la tabla: %2").arg(ci.field, table)))
       notDropped << ci.field;
   }
   if (IsDebugMode() && !notDropped.isEmpty())
-    Ui().ShowMessage(TMessageKind::Error, QStringLiteral("No se logro eliminar los campos %1 de la tabla %2").arg(notDropped.join(QStringLiteral(", ")), table));
+    Ui().ShowMessage(TMessageKind::Error, QStringLiteral("No se logro eliminar los campos %1 de la tabla %2")
+                                              .arg(notDropped.join(QStringLiteral(", ")), table));
 }
 
 namespace {
 void CheckUnions(const TDBObjectDefinition& definition) {
-  static const QRegularExpression unions(QStringLiteral("\\bUNION\\b(\\s+(\\w+))?"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression unions(QStringLiteral("\\bUNION\\b(\\s+(\\w+))?"),
+                                         QRegularExpression::CaseInsensitiveOption);
   for (auto it = unions.globalMatch(definition.Text()); it.hasNext();) {
     const QString next = it.next().captured(2).toUpper();
     if (next != QLatin1String("DISTINCT") && next != QLatin1String("ALL"))
-      throw EDatabaseError(QStringLiteral("UNION sin validar en definición SQL: ") + definition.Lines.value(0));
+      throw EDatabaseError(QStringLiteral("UNION sin validar en definición SQL: ") +
+                           definition.Lines.value(0));
   }
 }
 
@@ -334,11 +378,13 @@ void RunMethod(TDBConnection& c, const TDBObjectDefinition& d, const QString& dr
     EjecutaSQL(&c, dropWord + name);
   } catch (const EDatabaseError& e) {
     WriteScript(QStringLiteral("DROPMethod_") + name, dropWord + name, e);
-    Ui().ShowMessage(TMessageKind::Error, QStringLiteral("No fué posible eliminar el método: ") + name + QStringLiteral("\r\nError: ") +
-                                              e.ClassName() + kCRLF + e.Message());
+    Ui().ShowMessage(TMessageKind::Error, QStringLiteral("No fué posible eliminar el método: ") + name +
+                                              QStringLiteral("\r\nError: ") + e.ClassName() + kCRLF +
+                                              e.Message());
     throw;
   }
-  for (const QString& statement : d.Text().split(d.Delimiter.isEmpty() ? QStringLiteral(";") : d.Delimiter, Qt::SkipEmptyParts)) {
+  for (const QString& statement :
+       d.Text().split(d.Delimiter.isEmpty() ? QStringLiteral(";") : d.Delimiter, Qt::SkipEmptyParts)) {
     if (statement.trimmed().isEmpty()) continue;
     try {
       EjecutaSQL(&c, statement);
@@ -354,7 +400,8 @@ void RunMethod(TDBConnection& c, const TDBObjectDefinition& d, const QString& dr
 struct TProgressLevel {
   explicit TProgressLevel(const QString& name) {
     if (showProgress)
-      progressIndex = ProgressAdd(2, QStringLiteral("Revisando elemento: ") + name, 3, QStringLiteral("Por favor espere ..."), false);
+      progressIndex = ProgressAdd(2, QStringLiteral("Revisando elemento: ") + name, 3,
+                                  QStringLiteral("Por favor espere ..."), false);
   }
   ~TProgressLevel() {
     if (progressIndex >= 0) ProgressRemove(progressIndex);
@@ -364,7 +411,8 @@ struct TProgressLevel {
 }  // namespace
 
 void RevisaObjeto(const QString& host, const QString& database, const QString& user, const QString& password,
-                  TDBObjectDefinition& definition, bool dropColumns, bool skipVersionGuard, const TOnClose& onClose) {
+                  TDBObjectDefinition& definition, bool dropColumns, bool skipVersionGuard,
+                  const TOnClose& onClose) {
   TProgressLevel progress(definition.ObjectName);
   if (!RevisaVersionEnHost(host, database, user, password, onClose, skipVersionGuard)) return;
   CheckUnions(definition);
@@ -375,7 +423,8 @@ void RevisaObjeto(const QString& host, const QString& database, const QString& u
   switch (definition.ObjectType) {
     case otTable: {
       QStringList tables;
-      for (auto q = AbrirQry(&c, QStringLiteral("SHOW TABLES")); !q->Eof(); q->Next()) tables << q->Value(0).toString();
+      for (auto q = AbrirQry(&c, QStringLiteral("SHOW TABLES")); !q->Eof(); q->Next())
+        tables << q->Value(0).toString();
       RevisaTabla(definition, c, tables, dropColumns);
       break;
     }
@@ -384,19 +433,30 @@ void RevisaObjeto(const QString& host, const QString& database, const QString& u
                   QStringLiteral("No fué posible crear el view: ") + name);
       [[fallthrough]];
     case otElement:
-      RunOrReport(c, definition.Text(), QStringLiteral("UNKNOWN_") + name, QStringLiteral("No fué posible crear el elemento: ") + name);
+      RunOrReport(c, definition.Text(), QStringLiteral("UNKNOWN_") + name,
+                  QStringLiteral("No fué posible crear el elemento: ") + name);
       break;
     case otIndex: {
       const auto rows = ReadIndexes(c, definition.TableName);
       if (!IndexColumns(rows, name).isEmpty())
-        RunOrReport(c, QStringLiteral("ALTER TABLE ") + definition.TableName + QStringLiteral(" DROP INDEX ") + name,
-                    QStringLiteral("DROPINDEX_") + name, QStringLiteral("No fué posible eliminar el índice: ") + name);
-      RunOrReport(c, definition.Text(), QStringLiteral("CREATEINDEX_") + name, QStringLiteral("No fué posible crear el índice: ") + name);
+        RunOrReport(
+            c, QStringLiteral("ALTER TABLE ") + definition.TableName + QStringLiteral(" DROP INDEX ") + name,
+            QStringLiteral("DROPINDEX_") + name,
+            QStringLiteral("No fué posible eliminar el índice: ") + name);
+      RunOrReport(c, definition.Text(), QStringLiteral("CREATEINDEX_") + name,
+                  QStringLiteral("No fué posible crear el índice: ") + name);
       break;
     }
-    case otFunction: RunMethod(c, definition, QStringLiteral("DROP FUNCTION IF EXISTS ")); break;
-    case otProcedure: RunMethod(c, definition, QStringLiteral("DROP PROCEDURE IF EXISTS ")); break;
-    case otTrigger: RunMethod(c, definition, QStringLiteral("DROP TRIGGER IF EXISTS ")); break;
-    default: break;
+    case otFunction:
+      RunMethod(c, definition, QStringLiteral("DROP FUNCTION IF EXISTS "));
+      break;
+    case otProcedure:
+      RunMethod(c, definition, QStringLiteral("DROP PROCEDURE IF EXISTS "));
+      break;
+    case otTrigger:
+      RunMethod(c, definition, QStringLiteral("DROP TRIGGER IF EXISTS "));
+      break;
+    default:
+      break;
   }
 }

@@ -19,8 +19,8 @@ void RevisaObjeto(const QString& host, const QString& database, const QString& u
                   const TOnClose& onClose = {});
 
 // The table pass on an open connection; existingTables are the tables of the connection's database.
-void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& connection, const QStringList& existingTables,
-                 bool dropColumns);
+void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& connection,
+                 const QStringList& existingTables, bool dropColumns);
 
 // Tables verified in this run (plus those the version guard registers), sorted ignoring case.
 QStringList KnownTables();

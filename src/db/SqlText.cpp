@@ -12,7 +12,7 @@ QString AliasColumna(const QString& expression) {
 namespace {
 // Follows quotes and parenthesis depth while a statement is read one character at a time.
 class TNesting {
-public:
+ public:
   // Takes the next character; true when it stands outside quotes (depth then counts it).
   bool Take(QChar c) {
     if (!quote_.isNull()) {
@@ -23,13 +23,15 @@ public:
       quote_ = c;
       return false;
     }
-    if (c == u'(') ++depth_;
-    else if (c == u')') --depth_;
+    if (c == u'(')
+      ++depth_;
+    else if (c == u')')
+      --depth_;
     return true;
   }
   int Depth() const { return depth_; }
 
-private:
+ private:
   int depth_ = 0;
   QChar quote_;
 };
@@ -67,14 +69,17 @@ QStringList ColumnasSelect(const QString& sql, bool aliasOnly) {
     const qsizetype close = MatchingParen(statement, open);
     if (inner >= 0 && close > inner) statement = statement.mid(inner, close - inner);
   }
-  static const QRegularExpression selectWord(QStringLiteral("SELECT\\s"), QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression fromWord(QStringLiteral("\\sFROM\\s"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression selectWord(QStringLiteral("SELECT\\s"),
+                                             QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression fromWord(QStringLiteral("\\sFROM\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
   const auto select = selectWord.match(statement);
   if (!select.hasMatch()) return {};
   const qsizetype start = select.capturedEnd();
   const auto from = fromWord.match(statement, start);
   QString list = statement.mid(start, from.hasMatch() ? from.capturedStart() - start : -1).trimmed();
-  static const QRegularExpression distinct(QStringLiteral("^DISTINCT\\s"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression distinct(QStringLiteral("^DISTINCT\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
   list.remove(distinct);
 
   QStringList columns;

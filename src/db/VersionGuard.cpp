@@ -27,10 +27,13 @@ bool activityVerified = false;
 const QString kVersionTable = QStringLiteral("VersionesProgramas");
 
 QString HashCode(const QString& salt, const QString& code) {
-  return QString::fromLatin1(QCryptographicHash::hash((salt + code).toUtf8(), QCryptographicHash::Sha256).toHex());
+  return QString::fromLatin1(
+      QCryptographicHash::hash((salt + code).toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-QString ConnectionDatabase(TDBConnection& c, const QString& database) { return database.isEmpty() ? c.Database() : database; }
+QString ConnectionDatabase(TDBConnection& c, const QString& database) {
+  return database.isEmpty() ? c.Database() : database;
+}
 
 void Terminate(const TOnClose& onClose) {
   if (onClose) onClose(0);
@@ -45,18 +48,23 @@ bool ProgramTerminating() { return terminating; }
 
 void SetRevertCode(const QString& code) {
   const QString salt = QString::number(QRandomGenerator::system()->generate64(), 16);
-  QSettings(GetIniFileName(), QSettings::IniFormat).setValue(QStringLiteral("CONFIG/CodigoReversion"), salt + u'$' + HashCode(salt, code));
+  QSettings(GetIniFileName(), QSettings::IniFormat)
+      .setValue(QStringLiteral("CONFIG/CodigoReversion"), salt + u'$' + HashCode(salt, code));
 }
 
 bool CheckRevertCode(const QString& code) {
-  const QString stored = QSettings(GetIniFileName(), QSettings::IniFormat).value(QStringLiteral("CONFIG/CodigoReversion")).toString();
+  const QString stored = QSettings(GetIniFileName(), QSettings::IniFormat)
+                             .value(QStringLiteral("CONFIG/CodigoReversion"))
+                             .toString();
   const qsizetype sep = stored.indexOf(u'$');
   return sep > 0 && HashCode(stored.left(sep), code) == stored.mid(sep + 1);
 }
 
 QString VersionDB(TDBConnection& c, const QString& requested) {
   const QString database = ConnectionDatabase(c, requested);
-  const QString table = database.compare(c.Database(), Qt::CaseInsensitive) != 0 ? database + u'.' + kVersionTable : kVersionTable;
+  const QString table = database.compare(c.Database(), Qt::CaseInsensitive) != 0
+                            ? database + u'.' + kVersionTable
+                            : kVersionTable;
   if (cache.version != QLatin1String("-2") && cache.host.compare(c.HostName(), Qt::CaseInsensitive) == 0 &&
       cache.database.compare(database, Qt::CaseInsensitive) == 0)
     return cache.version;
@@ -73,19 +81,22 @@ QString VersionDB(TDBConnection& c, const QString& requested) {
   AddKnownTable(kVersionTable);
   AddKnownTable(QStringLiteral("ActivityLog"));
   if (ExisteTabla(c, database, QStringLiteral("ActivityLog")))
-    EjecutaSQL(&c, QStringLiteral("DELETE FROM ") + database + QStringLiteral(".ActivityLog WHERE DATE(TS) < DATE_SUB(NOW(), INTERVAL 2 MONTH)"));
+    EjecutaSQL(&c, QStringLiteral("DELETE FROM ") + database +
+                       QStringLiteral(".ActivityLog WHERE DATE(TS) < DATE_SUB(NOW(), INTERVAL 2 MONTH)"));
   const QString program = SQLQuoted(GetProductName());
-  auto q = AbrirQry(&c, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE Programa = ") + program);
+  auto q =
+      AbrirQry(&c, QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE Programa = ") + program);
   if (q->Eof()) {
     cache.version = QStringLiteral("-1");
-    EjecutaSQL(&c, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (Programa) VALUES (") + program + u')');
+    EjecutaSQL(
+        &c, QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (Programa) VALUES (") + program + u')');
   } else {
     const QVariant v = q->Value(QStringLiteral("Version"));
     cache.version = v.isNull() ? QStringLiteral("-1") : v.toString();
   }
   if (CompareVersions(cache.version, GetProgramVersion(), 2) <= 0)
-    EjecutaSQL(&c, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Version = ") + SQLQuoted(GetProgramVersion()) +
-                       QStringLiteral(" WHERE Programa = ") + program);
+    EjecutaSQL(&c, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Version = ") +
+                       SQLQuoted(GetProgramVersion()) + QStringLiteral(" WHERE Programa = ") + program);
   return cache.version;
 }
 
@@ -98,21 +109,28 @@ bool RevisaVersionPrograma(TDBConnection& c, const QString& requested, bool skip
   const int order = CompareVersions(running, stored, 2);
   if (order == 0) return false;
   if (order > 0) return true;
-  const QString text = QStringLiteral("La base de datos '%1' en '%2' ya fue accesada por un programa con la version %3, que es mas "
-                                      "reciente que la que se está usando actualmente (%4).\r\n")
-                           .arg(database, c.HostName(), stored, running) +
-                       QStringLiteral("Para evitar dañar la base de datos, el programa debe cerrarse.\r\n\r\n"
-                                      "Presione Aceptar para cerrar el programa, Ignorar para revertir la base de datos a esta "
-                                      "version del programa (Requiere contraseña).");
+  const QString text =
+      QStringLiteral(
+          "La base de datos '%1' en '%2' ya fue accesada por un programa con la version %3, que es mas "
+          "reciente que la que se está usando actualmente (%4).\r\n")
+          .arg(database, c.HostName(), stored, running) +
+      QStringLiteral(
+          "Para evitar dañar la base de datos, el programa debe cerrarse.\r\n\r\n"
+          "Presione Aceptar para cerrar el programa, Ignorar para revertir la base de datos a esta "
+          "version del programa (Requiere contraseña).");
   // Yes stands for "Aceptar" (close), No for "Ignorar" (revert with the code).
   if (Ui().Confirm(text, QStringLiteral("Error"))) {
     Terminate(onClose);
     return false;
   }
   QString code;
-  if (Ui().InputPassword(QStringLiteral("Contraseña"), QStringLiteral("Ingrese la contraseña"), code) && CheckRevertCode(code)) {
-    const QString table = database.compare(c.Database(), Qt::CaseInsensitive) != 0 ? database + u'.' + kVersionTable : kVersionTable;
-    EjecutaSQL(&c, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Version = 0 WHERE Programa = ") + SQLQuoted(GetProductName()));
+  if (Ui().InputPassword(QStringLiteral("Contraseña"), QStringLiteral("Ingrese la contraseña"), code) &&
+      CheckRevertCode(code)) {
+    const QString table = database.compare(c.Database(), Qt::CaseInsensitive) != 0
+                              ? database + u'.' + kVersionTable
+                              : kVersionTable;
+    EjecutaSQL(&c, QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Version = 0 WHERE Programa = ") +
+                       SQLQuoted(GetProductName()));
     ReiniciaVersionDB();
     return true;
   }
@@ -121,42 +139,49 @@ bool RevisaVersionPrograma(TDBConnection& c, const QString& requested, bool skip
   return false;
 }
 
-bool RevisaVersionEnHost(const QString& host, const QString& database, const QString& user, const QString& password,
-                         const TOnClose& onClose, bool skip) {
+bool RevisaVersionEnHost(const QString& host, const QString& database, const QString& user,
+                         const QString& password, const TOnClose& onClose, bool skip) {
   auto c = NuevaConeccion(host, database, user, password);
-  if (!c) throw ESQLError(QStringLiteral("No fue posible conectarse a la base de datos %1 en %2").arg(database, host));
+  if (!c)
+    throw ESQLError(
+        QStringLiteral("No fue posible conectarse a la base de datos %1 en %2").arg(database, host));
   return RevisaVersionPrograma(*c, database, skip, onClose);
 }
 
 void CreaActivityLog(TDBConnection& c) {
   TDBObjectDefinition d;
   IniciaTabla(d, QStringLiteral("ActivityLog"), scID | scPrimaryKey | scTS);
-  for (const char* line : {"FechaLocal datetime default NULL", "IP varchar(200) default NULL", "MAC varchar(200) default NULL",
-                           "Usuario varchar(200) default NULL", "Accion text default NULL", "Objeto varchar(200) default NULL",
-                           "IDObjeto int(11) default NULL", "Programa varchar(200) default NULL", "Version varchar(50) default NULL"})
+  for (const char* line :
+       {"FechaLocal datetime default NULL", "IP varchar(200) default NULL", "MAC varchar(200) default NULL",
+        "Usuario varchar(200) default NULL", "Accion text default NULL", "Objeto varchar(200) default NULL",
+        "IDObjeto int(11) default NULL", "Programa varchar(200) default NULL",
+        "Version varchar(50) default NULL"})
     d.Add(QLatin1String(line));
   TerminaDefinicion(d);
   RevisaObjeto(c.HostName(), c.Database(), DBUserName().isEmpty() ? c.User() : DBUserName(),
                DBUserName().isEmpty() ? c.Password() : DBPassword(), d, true, true);
 }
 
-qlonglong RegistraActividad(TDBConnection* connection, const QString& accion, const QString& usuario, const QString& objeto,
-                            int idObjeto) {
+qlonglong RegistraActividad(TDBConnection* connection, const QString& accion, const QString& usuario,
+                            const QString& objeto, int idObjeto) {
   if (!connection) connection = DefaultConnection();
   if (!connection) throw EDatabaseError(QStringLiteral("No hay una conexión para registrar la actividad"));
   if (!activityVerified) {
-    if (!ExisteTabla(*connection, connection->Database(), QStringLiteral("ActivityLog"))) CreaActivityLog(*connection);
+    if (!ExisteTabla(*connection, connection->Database(), QStringLiteral("ActivityLog")))
+      CreaActivityLog(*connection);
     activityVerified = true;
   }
   QString columns = QStringLiteral("FechaLocal,Usuario, Programa, IP, MAC, Accion, Version");
-  QString values = SQLDateTime(TDateTime::Now()) + u',' + SQLQuoted(usuario) + u',' + SQLQuoted(GetProductName()) + u',' +
-                   SQLQuoted(GetPCIP()) + u',' + SQLQuoted(GetMACAddress()) + u',' + SQLQuoted(accion) + u',' +
+  QString values = SQLDateTime(TDateTime::Now()) + u',' + SQLQuoted(usuario) + u',' +
+                   SQLQuoted(GetProductName()) + u',' + SQLQuoted(GetPCIP()) + u',' +
+                   SQLQuoted(GetMACAddress()) + u',' + SQLQuoted(accion) + u',' +
                    SQLQuoted(GetProgramVersion());
   if (!objeto.isEmpty()) {
     columns += QStringLiteral(",Objeto,IDObjeto");
     values += u',' + SQLQuoted(objeto) + u',' + QString::number(idObjeto);
   }
-  const QString sql = QStringLiteral("INSERT INTO ActivityLog (") + columns + QStringLiteral(") VALUES(") + values + u')';
+  const QString sql =
+      QStringLiteral("INSERT INTO ActivityLog (") + columns + QStringLiteral(") VALUES(") + values + u')';
   try {
     return EjecutaSQL(connection, sql);
   } catch (const EDatabaseError&) {

@@ -10,9 +10,10 @@ class TDBConnection;
 // The first read of a database in a run also purges ActivityLog rows older than two months.
 QString VersionDB(TDBConnection& connection, const QString& database);
 // True when the schema check is to go on (first use, or a newer program than the one recorded).
-bool RevisaVersionPrograma(TDBConnection& connection, const QString& database, bool skip, const TOnClose& onClose = {});
-bool RevisaVersionEnHost(const QString& host, const QString& database, const QString& user, const QString& password,
-                         const TOnClose& onClose = {}, bool skip = false);
+bool RevisaVersionPrograma(TDBConnection& connection, const QString& database, bool skip,
+                           const TOnClose& onClose = {});
+bool RevisaVersionEnHost(const QString& host, const QString& database, const QString& user,
+                         const QString& password, const TOnClose& onClose = {}, bool skip = false);
 void ReiniciaVersionDB();
 
 // Set when the guard asked the program to end; later guards answer false at once.
@@ -23,6 +24,7 @@ void SetRevertCode(const QString& code);
 bool CheckRevertCode(const QString& code);
 
 // Adds an ActivityLog row (creating the table when needed); answers the new ID.
-qlonglong RegistraActividad(TDBConnection* connection, const QString& accion, const QString& usuario = QString(),
-                            const QString& objeto = QString(), int idObjeto = 0);
+qlonglong RegistraActividad(TDBConnection* connection, const QString& accion,
+                            const QString& usuario = QString(), const QString& objeto = QString(),
+                            int idObjeto = 0);
 void CreaActivityLog(TDBConnection& connection);

@@ -8,9 +8,9 @@ struct TipoAudio {
   const char* description;
   int image;
 };
-constexpr TipoAudio kTiposAudio[] = {{2, "Comerciales", 0}, {7, "Texto", 0},      {1, "Musica", 1},
-                                     {3, "Otros", 1},       {5, "Archivo", 1},    {8, "URL", 1},
-                                     {4, "Voicetrack", 2},  {6, "Noticia", 2},    {-1, "Locucion", 2}};
+constexpr TipoAudio kTiposAudio[] = {{2, "Comerciales", 0}, {7, "Texto", 0},   {1, "Musica", 1},
+                                     {3, "Otros", 1},       {5, "Archivo", 1}, {8, "URL", 1},
+                                     {4, "Voicetrack", 2},  {6, "Noticia", 2}, {-1, "Locucion", 2}};
 
 const TipoAudio* Find(int value) {
   for (const TipoAudio& t : kTiposAudio)

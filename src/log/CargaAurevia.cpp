@@ -34,7 +34,8 @@ void AgregarLocuciones(TMemTable& table, TDBConnection& connection, const TFiltr
     auto query = AbrirQry(&connection, SentenciaLocuciones(filtro, tables));
     const int fecha = query->FieldIndex(QStringLiteral("Fecha"));
     const int fin = query->FieldIndex(QStringLiteral("fechafin"));
-    for (; !query->Eof(); query->Next()) items.push_back(TItemAire{Moment(query->Value(fecha)), Moment(query->Value(fin))});
+    for (; !query->Eof(); query->Next())
+      items.push_back(TItemAire{Moment(query->Value(fecha)), Moment(query->Value(fin))});
   }
   const auto gaps = HuecosDeLocucion(InicioRango(filtro), items);
   TControlesDeshabilitados disabled(table);
@@ -73,8 +74,8 @@ bool TCargaReporte::CargarReporteAurevia(const TFiltroReporte& filtro, const TEs
                          .arg(callbacks_.CabinaIP(estacion.id)));
     return false;
   }
-  CargarEnMemoria(table_, connection.get(), SentenciaReporte(filtro, tables), QStringLiteral("Cargando datos ..."),
-                  true, false, true);
+  CargarEnMemoria(table_, connection.get(), SentenciaReporte(filtro, tables),
+                  QStringLiteral("Cargando datos ..."), true, false, true);
   if (filtro.locuciones) AgregarLocuciones(table_, *connection, filtro, tables);
   if (table_.Active()) table_.First();
   return true;

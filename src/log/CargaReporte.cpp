@@ -20,7 +20,8 @@ QString PrepararTablaFormato(TMemTable& table, const std::vector<TCampoArchivo>&
   for (const TCampoArchivo& f : CamposDeTabla(layout)) {
     const TFieldType type = TipoCampo(f.type);
     if (!IsStorableFieldType(type))
-      return QStringLiteral("El formato del archivo de reportes usa el tipo de campo desconocido %1 (campo %2).")
+      return QStringLiteral(
+                 "El formato del archivo de reportes usa el tipo de campo desconocido %1 (campo %2).")
           .arg(f.type, f.name);
     AgregarCampo(table, f.name, type);
   }
@@ -75,7 +76,8 @@ bool TCargaReporte::CargarArchivos(const TFiltroReporte& filtro, const TEstacion
   bool ok = true;
   const TDateTime last = filtro.hasta.DateOnly();
   for (TDateTime day = filtro.desde.DateOnly(); day <= last; day = TDateTime(day.value + 1.0)) {
-    if (!LeerArchivoLog(table_, FormatDateTime(pattern, day), layout, conditions, filtro.clave, day)) ok = false;
+    if (!LeerArchivoLog(table_, FormatDateTime(pattern, day), layout, conditions, filtro.clave, day))
+      ok = false;
   }
   if (table_.Active()) table_.First();
   return ok;

@@ -15,13 +15,14 @@ struct TEstacionReporte {
 };
 
 class TCargaReporte {
-public:
-  TCargaReporte(TMemTable& table, const TClarigosCallbacks& callbacks) : table_(table), callbacks_(callbacks) {}
+ public:
+  TCargaReporte(TMemTable& table, const TClarigosCallbacks& callbacks)
+      : table_(table), callbacks_(callbacks) {}
 
   // True when the report loaded without any problem being reported (it may still be empty).
   bool Mostrar(const TFiltroReporte& filtro, const TEstacionReporte& estacion);
 
-private:
+ private:
   bool CargarReporteAurevia(const TFiltroReporte& filtro, const TEstacionReporte& estacion);
   bool CargarArchivos(const TFiltroReporte& filtro, const TEstacionReporte& estacion, const QString& kind);
   bool Fail(const QString& message);

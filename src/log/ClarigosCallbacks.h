@@ -14,7 +14,9 @@ struct TClarigosCallbacks {
   std::function<void()> OnEstaciones;
   std::function<void()> OnCerrar;
 
-  static QString Read(const std::function<QString(int)>& reader, int id) { return reader ? reader(id) : QString(); }
+  static QString Read(const std::function<QString(int)>& reader, int id) {
+    return reader ? reader(id) : QString();
+  }
   QString RutaOyentor(int id) const { return Read(OnRutaOyentor, id); }
   QString CabinaIP(int id) const { return Read(OnCabinaIP, id); }
   QString RutaGuardar(int id) const { return Read(OnRutaGuardar, id); }

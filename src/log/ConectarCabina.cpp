@@ -9,7 +9,8 @@ std::unique_ptr<TDBConnection> ConectarCabina(const TClarigosCallbacks& callback
   const QString booth = callbacks.CabinaIP(stationID).trimmed();
   // An empty host would reach the client library as the local server, whose log is another station's.
   if (stationName.trimmed().isEmpty() || booth.isEmpty()) {
-    Ui().ShowMessage(TMessageKind::Information, QStringLiteral("Escriba el nombre de la computadora que tiene los reportes"));
+    Ui().ShowMessage(TMessageKind::Information,
+                     QStringLiteral("Escriba el nombre de la computadora que tiene los reportes"));
     return nullptr;
   }
   auto connection = NuevaConeccion(booth, QStringLiteral("MySQL"), DBUserName(), DBPassword());

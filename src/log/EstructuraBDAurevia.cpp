@@ -6,7 +6,9 @@
 #include "db/ObjectDefinition.h"
 #include "db/SchemaEngine.h"
 
-QString BaseDatosReportes(TDateTime day) { return QStringLiteral("REPORTES_AUREVIA_") + FormatDateTime(QStringLiteral("YYYY"), day); }
+QString BaseDatosReportes(TDateTime day) {
+  return QStringLiteral("REPORTES_AUREVIA_") + FormatDateTime(QStringLiteral("YYYY"), day);
+}
 
 QString TablaReportes(TDateTime day) { return u'R' + FormatDateTime(QStringLiteral("MM"), day); }
 

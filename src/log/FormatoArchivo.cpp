@@ -120,7 +120,8 @@ std::vector<TCampoArchivo> CamposDeTabla(const std::vector<TCampoArchivo>& layou
 QString ValidarFormato(const std::vector<TCampoArchivo>& layout, const std::vector<TCondicion>& conditions) {
   QSet<QString> names;
   for (const TCampoArchivo& f : layout) {
-    if (f.name.isEmpty()) return QStringLiteral("El formato del archivo de reportes tiene un campo sin nombre.");
+    if (f.name.isEmpty())
+      return QStringLiteral("El formato del archivo de reportes tiene un campo sin nombre.");
     if (f.width < 1)
       return QStringLiteral("El formato del archivo de reportes da al campo %1 un ancho inválido (%2).")
           .arg(f.name)

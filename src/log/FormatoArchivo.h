@@ -11,7 +11,14 @@ struct TCampoArchivo {
   QString type;  // a field-type name such as "ftString"; resolved by the memory table, ignoring case
 };
 
-enum class TOperadorCondicion { Igual = 0, Distinto = 1, Mayor = 2, MayorIgual = 3, Menor = 4, MenorIgual = 5 };
+enum class TOperadorCondicion {
+  Igual = 0,
+  Distinto = 1,
+  Mayor = 2,
+  MayorIgual = 3,
+  Menor = 4,
+  MenorIgual = 5
+};
 
 struct TCondicion {
   QString field;

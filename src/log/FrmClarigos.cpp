@@ -43,7 +43,7 @@ QLabel* Header(const QString& text, QWidget* parent) {
 
 // The grid: typing searches the key column when the focused column shows no text (tick box, image).
 class TGridReportes : public QTableView {
-public:
+ public:
   using QTableView::QTableView;
   void keyboardSearch(const QString& search) override {
     const QModelIndex current = currentIndex();
@@ -59,7 +59,10 @@ public:
 }  // namespace
 
 TfrmClarigos::TfrmClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos, TClarigosCallbacks callbacks)
-    : QWidget(owner), callbacks_(std::move(callbacks)), qryEstaciones_(estaciones), memReporte_(new TMemTable(this)) {
+    : QWidget(owner),
+      callbacks_(std::move(callbacks)),
+      qryEstaciones_(estaciones),
+      memReporte_(new TMemTable(this)) {
   setObjectName(QStringLiteral("frmClarigos"));
   setWindowTitle(QStringLiteral("Clarigos de transmisión"));
   setMinimumWidth(720);
@@ -222,9 +225,10 @@ void TfrmClarigos::CrearGrid() {
   for (int c = 0; c < int(columns.size()); ++c) {
     if (columns[size_t(c)].width > 0) cxgReportes_->setColumnWidth(c, columns[size_t(c)].width);
     // The text columns share what is left of the width; the narrow ones keep their size.
-    header->setSectionResizeMode(c, columns[size_t(c)].field == u"Descripcion" || columns[size_t(c)].field == u"Titulo"
-                                        ? QHeaderView::Stretch
-                                        : QHeaderView::Interactive);
+    header->setSectionResizeMode(
+        c, columns[size_t(c)].field == u"Descripcion" || columns[size_t(c)].field == u"Titulo"
+               ? QHeaderView::Stretch
+               : QHeaderView::Interactive);
   }
   cxgReportes_->setContextMenuPolicy(Qt::ActionsContextMenu);
   cxgReportes_->addAction(actReproducirAudio_);
@@ -282,7 +286,9 @@ int TfrmClarigos::EstacionID() const {
   return id.isValid() ? id.toInt() : 0;
 }
 
-QString TfrmClarigos::Siglas() const { return cbEstaciones_->currentIndex() < 0 ? QString() : cbEstaciones_->currentText(); }
+QString TfrmClarigos::Siglas() const {
+  return cbEstaciones_->currentIndex() < 0 ? QString() : cbEstaciones_->currentText();
+}
 
 int TfrmClarigos::Segundos() const { return edSegundos_->value(); }
 
@@ -302,7 +308,8 @@ TFiltroReporte TfrmClarigos::Filtro() const {
   return filtro;
 }
 
-void TfrmClarigos::AsignarManejador(QAction* action, std::function<void()>& slot, std::function<void()> handler) {
+void TfrmClarigos::AsignarManejador(QAction* action, std::function<void()>& slot,
+                                    std::function<void()> handler) {
   slot = std::move(handler);
   action->setEnabled(bool(slot));
 }
@@ -334,7 +341,8 @@ void TfrmClarigos::RefrescarEstaciones() {
 }
 
 void TfrmClarigos::EstacionCambiada() {
-  edRutaOyentor_->setText(cbEstaciones_->currentIndex() < 0 ? QString() : callbacks_.RutaOyentor(EstacionID()));
+  edRutaOyentor_->setText(cbEstaciones_->currentIndex() < 0 ? QString()
+                                                            : callbacks_.RutaOyentor(EstacionID()));
 }
 
 void TfrmClarigos::ActualizarPie() {
@@ -412,8 +420,9 @@ void TfrmClarigos::MarcarTodos(bool value) {
     memReporte_->EnableControls();
   }
   if (focused.isValid() && focused.row() < gridModel_->rowCount())
-    cxgReportes_->selectionModel()->setCurrentIndex(gridModel_->index(focused.row(), focused.column()),
-                                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    cxgReportes_->selectionModel()->setCurrentIndex(
+        gridModel_->index(focused.row(), focused.column()),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   cxgReportes_->verticalScrollBar()->setValue(top);
 }
 
@@ -431,12 +440,14 @@ void TfrmClarigos::closeEvent(QCloseEvent* event) {
 bool TfrmClarigos::eventFilter(QObject* watched, QEvent* event) {
   if (watched == pnlBotones_ && event->type() == QEvent::MouseButtonPress) {
     const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-    if (at.x() <= kDeveloperCorner && at.y() <= kDeveloperCorner && onAccesoDesarrollador_) onAccesoDesarrollador_();
+    if (at.x() <= kDeveloperCorner && at.y() <= kDeveloperCorner && onAccesoDesarrollador_)
+      onAccesoDesarrollador_();
   }
   return QWidget::eventFilter(watched, event);
 }
 
-TfrmClarigos* CrearClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos, TClarigosCallbacks callbacks) {
+TfrmClarigos* CrearClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos,
+                            TClarigosCallbacks callbacks) {
   auto* frm = new TfrmClarigos(owner, estaciones, segundos, std::move(callbacks));
   if (auto* main = qobject_cast<QMainWindow*>(owner)) {
     main->setCentralWidget(frm);

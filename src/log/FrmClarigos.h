@@ -24,7 +24,7 @@ class TMVKZQuery;
 
 class TfrmClarigos : public QWidget {
   Q_OBJECT
-public:
+ public:
   TfrmClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos, TClarigosCallbacks callbacks);
   ~TfrmClarigos() override;
 
@@ -44,7 +44,9 @@ public:
   QAction* actReproducirAudio() const { return actReproducirAudio_; }
   void SetOnReproducirAudio(std::function<void()> handler);
   // Called by the hidden click in the bottom panel's top-left corner (developer access).
-  void SetOnAccesoDesarrollador(std::function<void()> handler) { onAccesoDesarrollador_ = std::move(handler); }
+  void SetOnAccesoDesarrollador(std::function<void()> handler) {
+    onAccesoDesarrollador_ = std::move(handler);
+  }
 
   void MarcarTodos(bool value);
   void actMostrarExecute();
@@ -53,11 +55,11 @@ public:
   // Re-reads the station list, keeping the selected station when it is still there.
   void RefrescarEstaciones();
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+ private:
   QWidget* CrearPanelSuperior();
   QWidget* CrearPanelBotones();
   void CrearGrid();
@@ -106,4 +108,5 @@ private:
 
 // Creates the report window inside owner (filling its client area, no border), selects the first
 // station of the list and shows it.
-TfrmClarigos* CrearClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos, TClarigosCallbacks callbacks);
+TfrmClarigos* CrearClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos,
+                            TClarigosCallbacks callbacks);

@@ -43,9 +43,10 @@ TGridReporteModel::TGridReporteModel(TMemTableModel* source, QObject* parent)
   connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
           [this](const QModelIndex&, int first, int last) { beginRemoveRows(QModelIndex(), first, last); });
   connect(source, &QAbstractItemModel::rowsRemoved, this, [this] { endRemoveRows(); });
-  connect(source, &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
-    emit dataChanged(index(from.row(), 0), index(to.row(), columnCount() - 1));
-  });
+  connect(source, &QAbstractItemModel::dataChanged, this,
+          [this](const QModelIndex& from, const QModelIndex& to) {
+            emit dataChanged(index(from.row(), 0), index(to.row(), columnCount() - 1));
+          });
 }
 
 QIcon TGridReporteModel::ImagenTipoAudio(int imageIndex) {
@@ -57,7 +58,8 @@ QIcon TGridReporteModel::ImagenTipoAudio(int imageIndex) {
 
 void TGridReporteModel::MapColumns() {
   sourceColumn_.clear();
-  for (const TColumnaReporte& column : ColumnasReporte()) sourceColumn_.push_back(source_->ColumnOf(column.field));
+  for (const TColumnaReporte& column : ColumnasReporte())
+    sourceColumn_.push_back(source_->ColumnOf(column.field));
 }
 
 QVariant TGridReporteModel::Stored(int row, int column) const {
@@ -66,7 +68,9 @@ QVariant TGridReporteModel::Stored(int row, int column) const {
   return source_->index(row, sourceColumn).data(TMemTableModel::StoredValueRole);
 }
 
-int TGridReporteModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : source_->rowCount(); }
+int TGridReporteModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : source_->rowCount();
+}
 
 int TGridReporteModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : int(ColumnasReporte().size());
@@ -108,8 +112,10 @@ Qt::ItemFlags TGridReporteModel::flags(const QModelIndex& index) const {
 }
 
 bool TGridReporteModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-  if (role != Qt::CheckStateRole || index.column() != kCheckColumn || sourceColumn_[kCheckColumn] < 0) return false;
+  if (role != Qt::CheckStateRole || index.column() != kCheckColumn || sourceColumn_[kCheckColumn] < 0)
+    return false;
   const bool ticked = value.toInt() == Qt::Checked;
   // The source posts the row at once.
-  return source_->setData(source_->index(index.row(), sourceColumn_[kCheckColumn]), ticked ? 1 : 0, Qt::EditRole);
+  return source_->setData(source_->index(index.row(), sourceColumn_[kCheckColumn]), ticked ? 1 : 0,
+                          Qt::EditRole);
 }

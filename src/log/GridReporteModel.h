@@ -10,7 +10,7 @@ class TMemTableModel;
 
 class TGridReporteModel : public QAbstractTableModel {
   Q_OBJECT
-public:
+ public:
   explicit TGridReporteModel(TMemTableModel* source, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -23,7 +23,7 @@ public:
   // The three audio-kind pictures (commercials, music and other audio, spoken).
   static QIcon ImagenTipoAudio(int imageIndex);
 
-private:
+ private:
   void MapColumns();
   QVariant Stored(int row, int column) const;
 

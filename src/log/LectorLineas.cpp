@@ -12,7 +12,9 @@ int IndexOf(const QStringList& fields, const QString& name) {
   return -1;
 }
 
-bool Is(const QString& name, const char* expected) { return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0; }
+bool Is(const QString& name, const char* expected) {
+  return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+}
 
 int Digit(QChar c) {
   if (c >= u'0' && c <= u'9') return c.unicode() - u'0';
@@ -95,11 +97,13 @@ TLectorLineas::TLectorLineas(const std::vector<TCampoArchivo>& layout, const QSt
     if (Is(entry.name, "FECHA") || Is(entry.name, "FECHAFIN")) {
       role = Role::Moment;
     } else if (Is(entry.name, "DURAIRE")) {
-      role = Is(entry.type, "ftTime") || Is(entry.type, "ftDateTime") ? Role::DurationTime : Role::DurationSeconds;
+      role = Is(entry.type, "ftTime") || Is(entry.type, "ftDateTime") ? Role::DurationTime
+                                                                      : Role::DurationSeconds;
     }
     slots_.push_back(Slot{entry.width, IndexOf(tableFields, entry.name), role});
   }
-  for (TCondicion& c : conditions) checks_.push_back(Check{IndexOf(tableFields, c.field), c.op, std::move(c.value)});
+  for (TCondicion& c : conditions)
+    checks_.push_back(Check{IndexOf(tableFields, c.field), c.op, std::move(c.value)});
 }
 
 bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<TCellValue>& values) const {
@@ -143,8 +147,10 @@ bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<TCellValue
     TCellValue& end = values[size_t(fechaFin_)];
     TCellValue& duration = values[size_t(durAire_)];
     const auto isNumber = [](const TCellValue& v) { return v.kind == TCellValue::Kind::Number; };
-    if (isNumber(start) && end.IsNull() && isNumber(duration)) end.SetNumber(start.number + duration.number);
-    else if (isNumber(start) && isNumber(end) && duration.IsNull()) duration.SetNumber(end.number - start.number);
+    if (isNumber(start) && end.IsNull() && isNumber(duration))
+      end.SetNumber(start.number + duration.number);
+    else if (isNumber(start) && isNumber(end) && duration.IsNull())
+      duration.SetNumber(end.number - start.number);
   }
   return Passes(values);
 }
@@ -153,9 +159,12 @@ QString TLectorLineas::FieldText(const std::vector<TCellValue>& values, int fiel
   if (field < 0) return QString();
   const TCellValue& value = values[size_t(field)];
   switch (value.kind) {
-    case TCellValue::Kind::Null: return QString();
-    case TCellValue::Kind::Text: return value.text.toString();
-    case TCellValue::Kind::Number: break;
+    case TCellValue::Kind::Null:
+      return QString();
+    case TCellValue::Kind::Text:
+      return value.text.toString();
+    case TCellValue::Kind::Number:
+      break;
   }
   if (field == durAire_) return FormatDateTime(QStringLiteral("hh:nn:ss"), TDateTime(value.number));
   return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(value.number));
@@ -178,11 +187,20 @@ bool TLectorLineas::Passes(const std::vector<TCellValue>& values) const {
     qlonglong right = 0;
     if (!ToInteger(text, left) || !ToInteger(check.value, right)) return false;
     switch (check.op) {
-      case TOperadorCondicion::Mayor: if (!(left > right)) return false; break;
-      case TOperadorCondicion::MayorIgual: if (!(left >= right)) return false; break;
-      case TOperadorCondicion::Menor: if (!(left < right)) return false; break;
-      case TOperadorCondicion::MenorIgual: if (!(left <= right)) return false; break;
-      default: break;
+      case TOperadorCondicion::Mayor:
+        if (!(left > right)) return false;
+        break;
+      case TOperadorCondicion::MayorIgual:
+        if (!(left >= right)) return false;
+        break;
+      case TOperadorCondicion::Menor:
+        if (!(left < right)) return false;
+        break;
+      case TOperadorCondicion::MenorIgual:
+        if (!(left <= right)) return false;
+        break;
+      default:
+        break;
     }
   }
   return true;

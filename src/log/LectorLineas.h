@@ -11,7 +11,7 @@
 #include "support/DateTime.h"
 
 class TLectorLineas {
-public:
+ public:
   // tableFields: the report table's field names in order (matched ignoring case). Entries naming no
   // field of the table are read past but set nothing.
   TLectorLineas(const std::vector<TCampoArchivo>& layout, const QStringList& tableFields,
@@ -24,7 +24,7 @@ public:
 
   int FieldCount() const { return fieldCount_; }
 
-private:
+ private:
   enum class Role { Text, Moment, DurationTime, DurationSeconds };
   struct Slot {
     int width;

@@ -20,12 +20,14 @@ void ReportFailure(const QString& message, const QString& path, const QString& d
 }
 
 void ReportOpenFailure(const QString& path, const QString& reason) {
-  ReportFailure(QStringLiteral("No posible abrir el archivo "), path, QStringLiteral("EFOpenError: ") + reason);
+  ReportFailure(QStringLiteral("No posible abrir el archivo "), path,
+                QStringLiteral("EFOpenError: ") + reason);
 }
 
 // The rows read before the failure stay in the report.
 void ReportReadFailure(const QString& path, const QString& reason) {
-  ReportFailure(QStringLiteral("No posible leer completo el archivo "), path, QStringLiteral("EReadError: ") + reason);
+  ReportFailure(QStringLiteral("No posible leer completo el archivo "), path,
+                QStringLiteral("EReadError: ") + reason);
 }
 
 // Removes the scratch copy however the reading ends.
@@ -44,7 +46,7 @@ struct TControlesDeshabilitados {
 // Decodes lines into one reused buffer: UTF-8, or Latin-1 when the bytes are not valid UTF-8 (files
 // written by Windows automation systems).
 class TDecodificadorLineas {
-public:
+ public:
   QStringView Decode(QByteArrayView bytes) {
     // Most lines are plain ASCII: widened directly, the general decoder only for the others.
     buffer_.resize(bytes.size());
@@ -67,7 +69,7 @@ public:
     return QStringView(buffer_.constData(), end - buffer_.constData());
   }
 
-private:
+ private:
   QStringDecoder utf8_{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
   QString buffer_;
 };
@@ -90,7 +92,8 @@ bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector
   for (int i = 0; i < table.FieldCount(); ++i) fields << table.Fields(i).FieldName();
   const TLectorLineas reader(layout, fields, ParseCondiciones(conditions), key);
 
-  TCopiaTemporal copy{GetProgramTempPath() + FormatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), TDateTime::Now()) +
+  TCopiaTemporal copy{GetProgramTempPath() +
+                      FormatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), TDateTime::Now()) +
                       QFileInfo(fileName).fileName()};
   QString copyError;
   if (!CopiarArchivo(fileName, copy.path, copyError)) {
@@ -108,7 +111,8 @@ bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector
   QByteArrayView line;
   std::vector<TCellValue> values;
   while (lines.Next(line))
-    if (reader.Leer(decoder.Decode(line), day, values)) table.AppendRecord(std::span<const TCellValue>(values));
+    if (reader.Leer(decoder.Decode(line), day, values))
+      table.AppendRecord(std::span<const TCellValue>(values));
   if (!lines.Error().isEmpty()) {
     ReportReadFailure(fileName, lines.Error());
     return false;

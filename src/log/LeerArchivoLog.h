@@ -15,4 +15,3 @@ class TMemTable;
 // key and the conditions; a value that does not fit its field leaves that field empty.
 bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector<TCampoArchivo>& layout,
                     const QString& conditions, const QString& key, TDateTime day);
-

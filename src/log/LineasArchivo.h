@@ -7,7 +7,7 @@
 #include <QString>
 
 class TLineasArchivo {
-public:
+ public:
   explicit TLineasArchivo(QFile& file);
 
   // The next line without its line break (LF or CR LF); false at the end of the file or when reading
@@ -15,7 +15,7 @@ public:
   bool Next(QByteArrayView& line);
   const QString& Error() const { return error_; }
 
-private:
+ private:
   bool Fill();
 
   QFile& file_;

@@ -44,10 +44,12 @@ QString ListaTiposAudio(bool comerciales, bool otrosAudios) {
 
 QString CondicionesReporte(const TFiltroReporte& filtro) {
   QStringList conditions;
-  conditions << QStringLiteral("Fecha BETWEEN %1 AND %2").arg(SQLDate(InicioRango(filtro)), SQLDate(FinRango(filtro)));
+  conditions << QStringLiteral("Fecha BETWEEN %1 AND %2")
+                    .arg(SQLDate(InicioRango(filtro)), SQLDate(FinRango(filtro)));
   if (!filtro.clave.isEmpty()) conditions << QStringLiteral("Clave = ") + SQLQuoted(filtro.clave);
   conditions << QStringLiteral("Tipo = 1");
-  conditions << QStringLiteral("TipoAudio IN (%1)").arg(ListaTiposAudio(filtro.comerciales, filtro.otrosAudios));
+  conditions
+      << QStringLiteral("TipoAudio IN (%1)").arg(ListaTiposAudio(filtro.comerciales, filtro.otrosAudios));
   return u'(' + conditions.join(QStringLiteral(") AND \r\n       (")) + u')';
 }
 
@@ -67,8 +69,9 @@ QString SentenciaLocuciones(const TFiltroReporte& filtro, const QStringList& tab
   for (const QString& table : tables)
     selects << QStringLiteral("(SELECT  ID, Fecha, fechafin    \r\n FROM ") + table +
                    QStringLiteral("    \r\n WHERE (Fecha BETWEEN %1 AND %2) AND  \r\n").arg(d1, d2) +
-                   QStringLiteral("       (Tipo = 1) AND    \r\n"
-                                  "       (TipoAudio <> 0) AND    \r\n"
-                                  "       (Fuente <> \"BOTONES\"))    ");
+                   QStringLiteral(
+                       "       (Tipo = 1) AND    \r\n"
+                       "       (TipoAudio <> 0) AND    \r\n"
+                       "       (Fuente <> \"BOTONES\"))    ");
   return selects.join(QStringLiteral(" UNION ")) + QStringLiteral(" ORDER BY Fecha, ID");
 }

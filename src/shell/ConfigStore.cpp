@@ -18,23 +18,24 @@ std::unique_ptr<TDBConnection> AbrirConfigDB() {
 }
 
 void CrearTablaEstaciones(TDBConnection& connection) {
-  EjecutaSQL(&connection, QStringLiteral(
-                              "CREATE TABLE IF NOT EXISTS Estaciones (\n"
-                              "  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-                              "  Nombre TEXT,\n"
-                              "  CabinaIP TEXT,\n"
-                              "  RutaOyentor TEXT,\n"
-                              "  RutaGuardar TEXT,\n"
-                              "  Extra TEXT,\n"
-                              "  Borrado INTEGER DEFAULT 0,\n"
-                              "  TS TEXT DEFAULT CURRENT_TIMESTAMP\n"
-                              ")"));
+  EjecutaSQL(&connection, QStringLiteral("CREATE TABLE IF NOT EXISTS Estaciones (\n"
+                                         "  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                                         "  Nombre TEXT,\n"
+                                         "  CabinaIP TEXT,\n"
+                                         "  RutaOyentor TEXT,\n"
+                                         "  RutaGuardar TEXT,\n"
+                                         "  Extra TEXT,\n"
+                                         "  Borrado INTEGER DEFAULT 0,\n"
+                                         "  TS TEXT DEFAULT CURRENT_TIMESTAMP\n"
+                                         ")"));
 }
 
 QString LeerCampoEstacion(TDBConnection& connection, int id, const QString& column) {
   static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  if (!identifier.match(column).hasMatch()) throw EDatabaseError(QStringLiteral("Nombre de columna no válido: ") + column);
-  auto q = AbrirQry(&connection, QStringLiteral("SELECT ID, ") + column + QStringLiteral(" FROM Estaciones WHERE ID = ") + QString::number(id));
+  if (!identifier.match(column).hasMatch())
+    throw EDatabaseError(QStringLiteral("Nombre de columna no válido: ") + column);
+  auto q = AbrirQry(&connection, QStringLiteral("SELECT ID, ") + column +
+                                     QStringLiteral(" FROM Estaciones WHERE ID = ") + QString::number(id));
   return q->Eof() ? QString() : q->Value(column).toString();
 }
 
@@ -52,15 +53,18 @@ QString SourceKindOf(const QString& extra) {
 
 namespace {
 TStation StationFrom(const TMVKZQuery& q) {
-  return {q.Value(QStringLiteral("ID")).toInt(), q.AsString(QStringLiteral("Nombre")), q.AsString(QStringLiteral("CabinaIP")),
-          q.AsString(QStringLiteral("RutaOyentor")), q.AsString(QStringLiteral("RutaGuardar")), q.AsString(QStringLiteral("Extra"))};
+  return {q.Value(QStringLiteral("ID")).toInt(),     q.AsString(QStringLiteral("Nombre")),
+          q.AsString(QStringLiteral("CabinaIP")),    q.AsString(QStringLiteral("RutaOyentor")),
+          q.AsString(QStringLiteral("RutaGuardar")), q.AsString(QStringLiteral("Extra"))};
 }
-const QString kSelect = QStringLiteral("SELECT ID, Nombre, CabinaIP, RutaOyentor, RutaGuardar, Extra FROM Estaciones");
+const QString kSelect =
+    QStringLiteral("SELECT ID, Nombre, CabinaIP, RutaOyentor, RutaGuardar, Extra FROM Estaciones");
 }  // namespace
 
 std::vector<TStation> ListarEstaciones(TDBConnection& connection) {
   std::vector<TStation> list;
-  for (auto q = AbrirQry(&connection, kSelect + QStringLiteral(" ORDER BY ID")); !q->Eof(); q->Next()) list.push_back(StationFrom(*q));
+  for (auto q = AbrirQry(&connection, kSelect + QStringLiteral(" ORDER BY ID")); !q->Eof(); q->Next())
+    list.push_back(StationFrom(*q));
   return list;
 }
 
@@ -72,21 +76,27 @@ std::optional<TStation> LeerEstacion(TDBConnection& connection, int id) {
 
 QString GuardarEstacion(TDBConnection& connection, TStation& s) {
   if (s.nombre.trimmed().isEmpty()) return QStringLiteral("El nombre de la estación es obligatorio.");
-  auto same = AbrirQry(&connection, QStringLiteral("SELECT ID FROM Estaciones WHERE Nombre = ") + SQLTextLiteral(s.nombre) +
-                                        QStringLiteral(" AND ID <> ") + QString::number(s.id));
+  auto same = AbrirQry(&connection, QStringLiteral("SELECT ID FROM Estaciones WHERE Nombre = ") +
+                                        SQLTextLiteral(s.nombre) + QStringLiteral(" AND ID <> ") +
+                                        QString::number(s.id));
   if (!same->Eof()) return QStringLiteral("Ya existe una estación con el nombre \"%1\".").arg(s.nombre);
   s.rutaOyentor = WithTrailingSeparator(s.rutaOyentor);
   s.rutaGuardar = WithTrailingSeparator(s.rutaGuardar);
-  const QString values[] = {SQLTextLiteral(s.nombre), SQLTextLiteral(s.cabinaIP), SQLTextLiteral(s.rutaOyentor),
-                            SQLTextLiteral(s.rutaGuardar), SQLTextLiteral(s.extra)};
+  const QString values[] = {SQLTextLiteral(s.nombre), SQLTextLiteral(s.cabinaIP),
+                            SQLTextLiteral(s.rutaOyentor), SQLTextLiteral(s.rutaGuardar),
+                            SQLTextLiteral(s.extra)};
   if (s.id == 0) {
-    s.id = static_cast<int>(EjecutaSQL(&connection, QStringLiteral("INSERT INTO Estaciones (Nombre, CabinaIP, RutaOyentor, RutaGuardar, Extra, Borrado) "
-                                                                   "VALUES (%1, %2, %3, %4, %5, 0)")
-                                                        .arg(values[0], values[1], values[2], values[3], values[4])));
+    s.id = static_cast<int>(EjecutaSQL(
+        &connection,
+        QStringLiteral("INSERT INTO Estaciones (Nombre, CabinaIP, RutaOyentor, RutaGuardar, Extra, Borrado) "
+                       "VALUES (%1, %2, %3, %4, %5, 0)")
+            .arg(values[0], values[1], values[2], values[3], values[4])));
   } else {
-    EjecutaSQL(&connection, QStringLiteral("UPDATE Estaciones SET Nombre = %1, CabinaIP = %2, RutaOyentor = %3, RutaGuardar = %4, "
-                                           "Extra = %5 WHERE ID = %6")
-                                .arg(values[0], values[1], values[2], values[3], values[4], QString::number(s.id)));
+    EjecutaSQL(&connection,
+               QStringLiteral(
+                   "UPDATE Estaciones SET Nombre = %1, CabinaIP = %2, RutaOyentor = %3, RutaGuardar = %4, "
+                   "Extra = %5 WHERE ID = %6")
+                   .arg(values[0], values[1], values[2], values[3], values[4], QString::number(s.id)));
   }
   return QString();
 }

@@ -11,7 +11,7 @@ class TfrmClarigos;
 
 class TFrmClarigosMain : public QMainWindow {
   Q_OBJECT
-public:
+ public:
   explicit TFrmClarigosMain(QWidget* parent = nullptr);
   ~TFrmClarigosMain() override;
 
@@ -21,10 +21,10 @@ public:
   // Runs when the window closes, unless debug mode is on (the update check on exit).
   void SetOnCerrarPrograma(std::function<void()> handler) { onCerrarPrograma_ = std::move(handler); }
 
-protected:
+ protected:
   void closeEvent(QCloseEvent* event) override;
 
-private:
+ private:
   void FormCreate();
   void GuardarSegundosYCerrar();
 

@@ -1,12 +1,13 @@
 #include "support/Archive7z.h"
 
+#include <archive.h>
+#include <archive_entry.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <archive.h>
-#include <archive_entry.h>
 
 #include "support/DebugLog.h"
 #include "support/Progress.h"
@@ -15,7 +16,7 @@
 namespace {
 // Owner of a libarchive reader handle.
 class TArchiveReader {
-public:
+ public:
   TArchiveReader() : handle_(archive_read_new()) {}
   ~TArchiveReader() { archive_read_free(handle_); }
   TArchiveReader(const TArchiveReader&) = delete;
@@ -44,7 +45,7 @@ public:
   }
   archive* get() const { return handle_; }
 
-private:
+ private:
   archive* handle_;
 };
 
@@ -111,18 +112,22 @@ bool WriteEntry(TArchiveReader& reader, archive_entry* entry, const QString& des
     const la_ssize_t n = archive_read_data(reader.get(), buffer.data(), static_cast<size_t>(buffer.size()));
     if (n == 0) break;
     if (n < 0 || file.write(buffer.constData(), n) != n) {
-      error = n < 0 ? reader.LastError() : QStringLiteral("No se pudo escribir \"%1\": %2").arg(target, file.errorString());
+      error = n < 0 ? reader.LastError()
+                    : QStringLiteral("No se pudo escribir \"%1\": %2").arg(target, file.errorString());
       file.close();
       file.remove();
       return false;
     }
   }
   if (archive_entry_mtime_is_set(entry))
-    file.setFileTime(QDateTime::fromSecsSinceEpoch(archive_entry_mtime(entry)), QFileDevice::FileModificationTime);
-  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                         QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    file.setFileTime(QDateTime::fromSecsSinceEpoch(archive_entry_mtime(entry)),
+                     QFileDevice::FileModificationTime);
+  QFileDevice::Permissions permissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ReadUser | QFileDevice::WriteUser |
+                                         QFileDevice::ReadGroup | QFileDevice::ReadOther;
   if (archive_entry_perm(entry) & 0111)
-    permissions |= QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+    permissions |=
+        QFileDevice::ExeOwner | QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther;
   file.setPermissions(permissions);
   return true;
 }
@@ -134,7 +139,8 @@ bool ExtractAll(const QString& archiveName, const QString& dest, QString& error)
   while (reader.Next(entry, error)) {
     QString relative;
     switch (Classify(entry, relative, error)) {
-      case TEntryKind::Refused: return false;
+      case TEntryKind::Refused:
+        return false;
       case TEntryKind::Folder:
         if (!QDir().mkpath(dest + relative)) {
           error = QStringLiteral("No se pudo crear la carpeta \"%1\".").arg(dest + relative);

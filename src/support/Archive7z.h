@@ -7,7 +7,8 @@
 
 // Lists destFolder + entry name for every file entry, in archive order (folders are skipped). False,
 // with files empty and the reason in error, when the archive cannot be read or holds an unsafe entry.
-bool List7ZipFiles(const QString& archive, const QString& destFolder, QStringList& files, QString* error = nullptr);
+bool List7ZipFiles(const QString& archive, const QString& destFolder, QStringList& files,
+                   QString* error = nullptr);
 
 // Extracts the whole archive into destFolder (folder paths inside the archive kept) under the wait
 // cursor and gives the extracted files as List7ZipFiles does. On failure files is empty, the reason is

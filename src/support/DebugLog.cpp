@@ -1,19 +1,19 @@
 #include "support/DebugLog.h"
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
-#include <QCoreApplication>
 #include <atomic>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
-
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include "support/CmdSwitch.h"
 #include "support/DateTime.h"
@@ -44,7 +44,8 @@ quint32 CurrentThreadId() { return static_cast<quint32>(::syscall(SYS_gettid)); 
 
 bool OnMainThread() {
   const QCoreApplication* app = QCoreApplication::instance();
-  return app ? QThread::currentThread() == app->thread() : static_cast<pid_t>(CurrentThreadId()) == ::getpid();
+  return app ? QThread::currentThread() == app->thread()
+             : static_cast<pid_t>(CurrentThreadId()) == ::getpid();
 }
 
 bool TracerAttached() {
@@ -59,9 +60,10 @@ bool AppendLines(const QString& fileName, TLog& entry) {
   QFile file(fileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
   if (entry.dropped > 0) {
-    file.write(QStringLiteral("(%1 líneas del registro se descartaron mientras el archivo no se podía escribir)\r\n")
-                   .arg(entry.dropped)
-                   .toUtf8());
+    file.write(
+        QStringLiteral("(%1 líneas del registro se descartaron mientras el archivo no se podía escribir)\r\n")
+            .arg(entry.dropped)
+            .toUtf8());
     entry.dropped = 0;
   }
   while (!entry.lines.empty()) {
@@ -86,7 +88,8 @@ void SetDebugMode(bool value) { debugMode.store(value, std::memory_order_relaxed
 
 QString DailyLogFileName(const QDateTime& moment) {
   return HomePath(QStringLiteral("LOGS/") + FormatDateTime(QStringLiteral("yyyy/mm/"), moment)) +
-         GetExeBaseName() + u'_' + FormatDateTime(QStringLiteral("yyyymmdd"), moment) + QStringLiteral(".log");
+         GetExeBaseName() + u'_' + FormatDateTime(QStringLiteral("yyyymmdd"), moment) +
+         QStringLiteral(".log");
 }
 
 void WriteLog(const QString& text, int level, bool stamp, bool onlyInDebug, const QString& fileName,

@@ -39,10 +39,10 @@ bool CreateDesktopShortcut(const QString& fileName) {
   QDir().mkpath(GetDesktopFolder());
   QFile file(shortcut);
   if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
-  const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + EscapedValue(target.completeBaseName()) +
-                       QStringLiteral("\nExec=") + QuotedExecArgument(target.absoluteFilePath()) +
-                       QStringLiteral("\nPath=") + EscapedValue(target.absolutePath()) +
-                       QStringLiteral("\nTerminal=false\n");
+  const QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") +
+                       EscapedValue(target.completeBaseName()) + QStringLiteral("\nExec=") +
+                       QuotedExecArgument(target.absoluteFilePath()) + QStringLiteral("\nPath=") +
+                       EscapedValue(target.absolutePath()) + QStringLiteral("\nTerminal=false\n");
   const QByteArray bytes = text.toUtf8();
   const bool ok = file.write(bytes) == bytes.size() && file.flush();
   file.close();

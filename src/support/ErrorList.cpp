@@ -38,8 +38,8 @@ int NotifyErrors(const QString& errors, const QString& question, const QString& 
   return ShowStringListText(caption, prompt, showCancel, text);
 }
 
-int NotifyErrorList(const QStringList& errors, const QString& question, const QString& caption, bool showCancel,
-                    const QString& prompt) {
+int NotifyErrorList(const QStringList& errors, const QString& question, const QString& caption,
+                    bool showCancel, const QString& prompt) {
   if (errors.isEmpty()) return kModalNone;
   return NotifyErrors(errors.join(QStringLiteral("\r\n")), question, caption, showCancel, prompt);
 }

@@ -10,7 +10,8 @@ int ShowStringListText(const QString& caption, const QString& prompt, bool showC
 
 // kModalNone without any window when errors is blank; kModalCancel when the question is declined;
 // otherwise how the list window was closed.
-int NotifyErrors(const QString& errors, const QString& question, const QString& caption, bool showCancel = false,
+int NotifyErrors(const QString& errors, const QString& question, const QString& caption,
+                 bool showCancel = false,
                  const QString& prompt = QStringLiteral("Se produjeron los siguientes errores:"));
 int NotifyErrorList(const QStringList& errors, const QString& question, const QString& caption,
                     bool showCancel = false,

@@ -13,7 +13,8 @@ TMvkfrmProgress* current = nullptr;
 }  // namespace
 
 TMvkfrmProgress::TMvkfrmProgress(std::function<void()> onCancel)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), onCancel_(std::move(onCancel)) {
+    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      onCancel_(std::move(onCancel)) {
   savedWindow_ = QApplication::activeWindow();
   savedFocus_ = savedWindow_ ? savedWindow_->focusWidget() : QApplication::focusWidget();
   setAttribute(Qt::WA_DeleteOnClose, false);

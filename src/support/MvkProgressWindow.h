@@ -15,7 +15,7 @@ class QPushButton;
 
 class TMvkfrmProgress : public QWidget, public TProgressView {
   Q_OBJECT
-public:
+ public:
   explicit TMvkfrmProgress(std::function<void()> onCancel);
   ~TMvkfrmProgress() override;
 
@@ -34,10 +34,10 @@ public:
   // The open window, if any.
   static TMvkfrmProgress* Current();
 
-protected:
+ protected:
   void resizeEvent(QResizeEvent* event) override;
 
-private:
+ private:
   void FitTitle(QLabel* title);
   void SetClientSize(int width, int height);
   QRect ScreenArea() const;

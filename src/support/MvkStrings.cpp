@@ -87,18 +87,41 @@ QString EscapeMySQL(const QString& text, bool forLike) {
   out.reserve(text.size() + 8);
   for (const QChar c : text) {
     switch (c.unicode()) {
-      case '\\': out += QStringLiteral("\\\\"); break;
-      case 0: out += QStringLiteral("\\0"); break;
-      case 8: out += QStringLiteral("\\b"); break;
-      case '\t': out += QStringLiteral("\\t"); break;
-      case '\n': out += QStringLiteral("\\n"); break;
-      case '\r': out += QStringLiteral("\\r"); break;
-      case 26: out += QStringLiteral("\\Z"); break;
-      case '"': out += QStringLiteral("\\\""); break;
-      case '\'': out += QStringLiteral("\\'"); break;
-      case '%': out += forLike ? QStringLiteral("\\%") : QStringLiteral("%"); break;
-      case '_': out += forLike ? QStringLiteral("\\_") : QStringLiteral("_"); break;
-      default: out += c;
+      case '\\':
+        out += QStringLiteral("\\\\");
+        break;
+      case 0:
+        out += QStringLiteral("\\0");
+        break;
+      case 8:
+        out += QStringLiteral("\\b");
+        break;
+      case '\t':
+        out += QStringLiteral("\\t");
+        break;
+      case '\n':
+        out += QStringLiteral("\\n");
+        break;
+      case '\r':
+        out += QStringLiteral("\\r");
+        break;
+      case 26:
+        out += QStringLiteral("\\Z");
+        break;
+      case '"':
+        out += QStringLiteral("\\\"");
+        break;
+      case '\'':
+        out += QStringLiteral("\\'");
+        break;
+      case '%':
+        out += forLike ? QStringLiteral("\\%") : QStringLiteral("%");
+        break;
+      case '_':
+        out += forLike ? QStringLiteral("\\_") : QStringLiteral("_");
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -106,7 +129,8 @@ QString EscapeMySQL(const QString& text, bool forLike) {
 
 QString SQLQuoted(const QString& text, int maxLength) {
   QString value = text;
-  if (maxLength > 0 && value.size() > maxLength) value = value.left(std::max(maxLength - 2, 0)) + QStringLiteral("..");
+  if (maxLength > 0 && value.size() > maxLength)
+    value = value.left(std::max(maxLength - 2, 0)) + QStringLiteral("..");
   return u'\'' + EscapeMySQL(value) + u'\'';
 }
 
@@ -114,7 +138,9 @@ QString SQLDateTime(TDateTime value) {
   return u'\'' + FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), value) + u'\'';
 }
 
-QString SQLDate(TDateTime value) { return u'\'' + FormatDateTime(QStringLiteral("yyyy-mm-dd"), value) + u'\''; }
+QString SQLDate(TDateTime value) {
+  return u'\'' + FormatDateTime(QStringLiteral("yyyy-mm-dd"), value) + u'\'';
+}
 
 int CompareVersions(const QString& a, const QString& b, int parts) {
   QString restA = a.trimmed().toUpper();

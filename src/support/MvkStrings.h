@@ -31,11 +31,11 @@ QString ErrorListText(const QStringList& list);
 // Adds the formatted text to an error list unless the list already holds it; false when it was there.
 bool AddErrorLine(QStringList& list, const QString& text);
 
-QString URLFileName(const QString& url);   // text after the last "/"
+QString URLFileName(const QString& url);    // text after the last "/"
 QString FileBaseName(const QString& path);  // file name without folder and extension
 
-bool InDelimitedList(const QString& item, const QString& delimiter, const QString& list, bool trimParts = false,
-                     bool caseSensitive = false);
+bool InDelimitedList(const QString& item, const QString& delimiter, const QString& list,
+                     bool trimParts = false, bool caseSensitive = false);
 bool IsNumber(const QString& text);  // non-empty and digits 0-9 only
 QString Capitalize(const QString& text, bool lowerRest = false, bool eachWord = false);
 int CharKind(QChar ch);  // 0 vowel, 1 other letter, 2 anything else

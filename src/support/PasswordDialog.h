@@ -8,13 +8,14 @@ class QLineEdit;
 
 class TPasswordDialog : public QDialog {
   Q_OBJECT
-public:
-  TPasswordDialog(const QString& caption, const QString& prompt, const QString& value, QWidget* parent = nullptr);
+ public:
+  TPasswordDialog(const QString& caption, const QString& prompt, const QString& value,
+                  QWidget* parent = nullptr);
   QString Value() const;
   QLineEdit* Edit() const { return edit_; }
   QLabel* Prompt() const { return prompt_; }
 
-private:
+ private:
   QLabel* prompt_;
   QLineEdit* edit_;
 };

@@ -9,8 +9,9 @@
 
 namespace {
 // Version stamp that GetFileVersion finds in every executable linking this file (the logger always does).
-[[gnu::used]] const char kVersionStamp[] = "CLARIGOS-FILE-VERSION:" CLARIGOS_VERSION_MAJOR "." CLARIGOS_VERSION_MINOR
-    "." CLARIGOS_VERSION_PATCH "." CLARIGOS_VERSION_TWEAK;
+[[gnu::used]] const char kVersionStamp[] =
+    "CLARIGOS-FILE-VERSION:" CLARIGOS_VERSION_MAJOR "." CLARIGOS_VERSION_MINOR "." CLARIGOS_VERSION_PATCH
+    "." CLARIGOS_VERSION_TWEAK;
 
 std::mutex infoMutex;
 QString homeOverride;
@@ -51,7 +52,8 @@ QString GetHomeFolder() {
     if (!homeOverride.isEmpty()) return homeOverride;
   }
   QString fromSwitch;
-  if (FindCmdSwitch(QStringLiteral("home"), fromSwitch) && !fromSwitch.isEmpty()) return WithSeparator(fromSwitch);
+  if (FindCmdSwitch(QStringLiteral("home"), fromSwitch) && !fromSwitch.isEmpty())
+    return WithSeparator(fromSwitch);
   const QString fromEnv = qEnvironmentVariable("CLARIGOS_HOME");
   if (!fromEnv.isEmpty()) return WithSeparator(fromEnv);
   if (QCoreApplication::instance()) return WithSeparator(QCoreApplication::applicationDirPath());

@@ -3,9 +3,9 @@
 // the INI file, LOGS and DEBUG: the "home" switch, else CLARIGOS_HOME, else the executable's folder.
 #include <QString>
 
-QString GetProductName();   // upper-cased, "CLARIGOS"
-QString GetMajorVersion();  // "1"
-QString GetProgramVersion();  // four numbers, "1.0.0.1"
+QString GetProductName();            // upper-cased, "CLARIGOS"
+QString GetMajorVersion();           // "1"
+QString GetProgramVersion();         // four numbers, "1.0.0.1"
 QString GetProgramDisplayVersion();  // three numbers for captions, "1.0.0"
 
 // Base name of the running executable without extension ("clarigos", "clarigos-cli").

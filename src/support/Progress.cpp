@@ -10,7 +10,7 @@
 namespace {
 // A view that draws nothing, used until the GUI or the CLI installs its own.
 class TSilentProgressView : public TProgressView {
-public:
+ public:
   void SetCaption(const QString&) override {}
   void AddBar(int, const QString&) override {}
   void SetBarPosition(int, int) override {}
@@ -59,7 +59,9 @@ int ProgressAdd(int max, const QString& title, int levels, const QString& captio
   Q_ASSERT_X(levels >= 1 && max >= 0, "ProgressAdd", "Levels < 1 o Max < 0");
   if (levels < 1 || max < 0) {
     // A programming fault; release builds record it and carry on with the nearest sound values.
-    WriteLog(QStringLiteral("mvkUtils.ProgressAdd -> Levels (%1) o Max (%2) fuera de rango.").arg(levels).arg(max));
+    WriteLog(QStringLiteral("mvkUtils.ProgressAdd -> Levels (%1) o Max (%2) fuera de rango.")
+                 .arg(levels)
+                 .arg(max));
     levels = std::max(levels, 1);
     max = std::max(max, 0);
   }

@@ -6,7 +6,7 @@
 #include <memory>
 
 class TProgressView {
-public:
+ public:
   virtual ~TProgressView() = default;
   virtual void SetCaption(const QString& caption) = 0;
   virtual void AddBar(int max, const QString& title) = 0;  // appended below the existing bars
@@ -39,7 +39,7 @@ int WaitCursorDepth();
 
 // Pairs BeginWaitCursor/EndWaitCursor for a scope.
 class TWaitCursor {
-public:
+ public:
   TWaitCursor() { BeginWaitCursor(); }
   ~TWaitCursor() { EndWaitCursor(); }
   TWaitCursor(const TWaitCursor&) = delete;

@@ -4,7 +4,7 @@
 #include "support/UserInteraction.h"
 
 class TQtInteraction : public TUserInteraction {
-public:
+ public:
   ~TQtInteraction() override;
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
   bool Confirm(const QString& text, const QString& caption) override;
@@ -12,9 +12,10 @@ public:
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
   void SetBusyCursor(bool busy) override;
-  int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines) override;
+  int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel,
+                    const QStringList& lines) override;
 
-private:
+ private:
   bool cursorOverridden_ = false;
 };
 

@@ -13,7 +13,7 @@ struct TScan {
   bool recurse;
   const TScanCallback& onFile;
   const TScanCallback& onFolder;
-  QStringList excluded;  // cleaned, upper-cased
+  QStringList excluded;   // cleaned, upper-cased
   QSet<QString> visited;  // canonical paths of walked folders
 
   bool Wanted(const QString& fileName) const {

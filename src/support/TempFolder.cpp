@@ -9,10 +9,11 @@
 #include "support/ProgramInfo.h"
 
 #ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace {
@@ -39,7 +40,8 @@ QString UserFolderName() {
 
 // Used when the shared base cannot give us a trustworthy folder (someone else owns the name).
 QString FallbackUserFolder() {
-  return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tmp"));
+  return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                         QStringLiteral("/tmp"));
 }
 }  // namespace
 

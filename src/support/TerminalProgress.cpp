@@ -1,10 +1,12 @@
 #include "support/TerminalProgress.h"
 
-#include <QStringList>
-#include <algorithm>
 #include <unistd.h>
 
-TTerminalProgressView::TTerminalProgressView(std::FILE* out) : out_(out), terminal_(::isatty(::fileno(out)) != 0) {}
+#include <QStringList>
+#include <algorithm>
+
+TTerminalProgressView::TTerminalProgressView(std::FILE* out)
+    : out_(out), terminal_(::isatty(::fileno(out)) != 0) {}
 
 TTerminalProgressView::~TTerminalProgressView() {
   if (terminal_ && !lastPrinted_.isEmpty()) std::fputc('\n', out_);

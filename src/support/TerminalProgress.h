@@ -9,7 +9,7 @@
 #include "support/Progress.h"
 
 class TTerminalProgressView : public TProgressView {
-public:
+ public:
   explicit TTerminalProgressView(std::FILE* out = stderr);
   ~TTerminalProgressView() override;
 
@@ -22,7 +22,7 @@ public:
   void ShowCancel() override {}
   void ShowWindow() override { Render(); }
 
-private:
+ private:
   struct TBar {
     QString title;
     int max = 0;

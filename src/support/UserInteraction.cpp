@@ -15,8 +15,10 @@ void PrintLine(const QString& text) {
 }
 }  // namespace
 
-int TUserInteraction::ShowTextLines(const QString& caption, const QString& prompt, bool, const QStringList& lines) {
-  ShowMessage(TMessageKind::Information, prompt + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")), caption);
+int TUserInteraction::ShowTextLines(const QString& caption, const QString& prompt, bool,
+                                    const QStringList& lines) {
+  ShowMessage(TMessageKind::Information,
+              prompt + QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")), caption);
   return kModalOk;
 }
 
@@ -28,7 +30,9 @@ std::unique_ptr<TUserInteraction> InstallUserInteraction(std::unique_ptr<TUserIn
 }
 
 void TTerminalInteraction::ShowMessage(TMessageKind kind, const QString& text, const QString&) {
-  const char* prefix = kind == TMessageKind::Error ? "Error: " : kind == TMessageKind::Warning ? "Aviso: " : "";
+  const char* prefix = kind == TMessageKind::Error     ? "Error: "
+                       : kind == TMessageKind::Warning ? "Aviso: "
+                                                       : "";
   PrintLine(QString::fromUtf8(prefix) + text);
 }
 
@@ -45,7 +49,8 @@ void TTerminalInteraction::ProcessEvents() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
-int TTerminalInteraction::ShowTextLines(const QString& caption, const QString& prompt, bool, const QStringList& lines) {
+int TTerminalInteraction::ShowTextLines(const QString& caption, const QString& prompt, bool,
+                                        const QStringList& lines) {
   if (!caption.isEmpty()) PrintLine(caption);
   if (!prompt.isEmpty()) PrintLine(prompt);
   for (const QString& line : lines) PrintLine(line);

@@ -8,7 +8,7 @@
 enum class TMessageKind { Information, Warning, Error };
 
 class TUserInteraction {
-public:
+ public:
   virtual ~TUserInteraction() = default;
 
   virtual void ShowMessage(TMessageKind kind, const QString& text, const QString& caption = QString()) = 0;
@@ -24,7 +24,8 @@ public:
   virtual void SetBusyCursor(bool busy) = 0;
   // Shows read-only lines under a prompt (they can be saved to a file where a window system exists);
   // answers kModalOk or kModalCancel. The base shows them as an information message.
-  virtual int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines);
+  virtual int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel,
+                            const QStringList& lines);
 };
 
 // How a modal window was closed (0 when nothing was shown).
@@ -39,7 +40,7 @@ std::unique_ptr<TUserInteraction> InstallUserInteraction(std::unique_ptr<TUserIn
 
 // Terminal implementation: messages on stderr, questions answered by fixed replies, no cursor.
 class TTerminalInteraction : public TUserInteraction {
-public:
+ public:
   explicit TTerminalInteraction(bool confirmAnswer = false) : confirmAnswer_(confirmAnswer) {}
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
   bool Confirm(const QString& text, const QString& caption) override;
@@ -47,8 +48,9 @@ public:
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
   void SetBusyCursor(bool) override {}
-  int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines) override;
+  int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel,
+                    const QStringList& lines) override;
 
-private:
+ private:
   bool confirmAnswer_;
 };

@@ -103,7 +103,8 @@ void TFrmViewStringList::actGuardarExecute() {
     QMessageBox::critical(this, windowTitle(), QStringLiteral("No se pudo guardar el archivo: ") + error);
 }
 
-int ShowStringListWindow(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines) {
+int ShowStringListWindow(const QString& caption, const QString& prompt, bool showCancel,
+                         const QStringList& lines) {
   TFrmViewStringList window(QApplication::activeWindow());
   window.SetShowCancel(showCancel);
   window.setWindowTitle(caption);

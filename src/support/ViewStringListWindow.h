@@ -12,7 +12,7 @@ class QAction;
 
 class TFrmViewStringList : public QDialog {
   Q_OBJECT
-public:
+ public:
   explicit TFrmViewStringList(QWidget* parent = nullptr);
 
   void SetShowCancel(bool show);
@@ -28,10 +28,10 @@ public:
   QPushButton* btnCancelar() const { return btnCancelar_; }
   QAction* actGuardar() const { return actGuardar_; }
 
-protected:
+ protected:
   void resizeEvent(QResizeEvent* event) override;
 
-private:
+ private:
   void actGuardarExecute();
   void PlaceButtons();
 
@@ -45,4 +45,5 @@ private:
 };
 
 // The Qt answer to TUserInteraction::ShowTextLines.
-int ShowStringListWindow(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines);
+int ShowStringListWindow(const QString& caption, const QString& prompt, bool showCancel,
+                         const QStringList& lines);

@@ -19,8 +19,8 @@ QImage Render(QWidget& widget) {
 }
 QColor At(const QImage& image, int x, int y) { return image.pixelColor(x, y); }
 
-const QColor kLime(0, 255, 0), kDimLime(0, 127, 0), kYellow(255, 255, 0), kDimYellow(127, 127, 0), kRed(255, 0, 0),
-    kSilver(192, 192, 192), kBlack(0, 0, 0), kBlue(0, 0, 255);
+const QColor kLime(0, 255, 0), kDimLime(0, 127, 0), kYellow(255, 255, 0), kDimYellow(127, 127, 0),
+    kRed(255, 0, 0), kSilver(192, 192, 192), kBlack(0, 0, 0), kBlue(0, 0, 255);
 
 // A strip without captions, time or markers, so only areas and bars show.
 void Bare(TMvkAudioProgress& progress, int width, int height) {
@@ -39,9 +39,9 @@ TEST(MvkLevel, ZonesLightFromTheirThresholds) {
     QColor color;
   };
   // Low zone: rows 45..97; middle zone: rows 26..44; high zone: rows 2..25.
-  for (const Case& c : {Case{49, 47, kDimLime}, Case{49, 60, kLime}, Case{50, 46, kLime}, Case{67, 30, kDimYellow},
-                        Case{67, 35, kYellow}, Case{68, 27, kYellow}, Case{68, 20, QColor(127, 0, 0)},
-                        Case{90, 3, kRed}, Case{0, 96, kDimLime}}) {
+  for (const Case& c : {Case{49, 47, kDimLime}, Case{49, 60, kLime}, Case{50, 46, kLime},
+                        Case{67, 30, kDimYellow}, Case{67, 35, kYellow}, Case{68, 27, kYellow},
+                        Case{68, 20, QColor(127, 0, 0)}, Case{90, 3, kRed}, Case{0, 96, kDimLime}}) {
     meter.SetLevel(c.level);
     EXPECT_EQ(At(Render(meter), 7, c.y), c.color) << "level " << c.level << " row " << c.y;
   }
@@ -91,8 +91,8 @@ TEST(MvkLevel, TicksAndBorders) {
   meter.resize(100, 15);
   meter.SetLevel(90);
   const QImage lying = Render(meter);
-  EXPECT_EQ(At(lying, 5, 7), kLime);   // the empty end is on the left
-  EXPECT_EQ(At(lying, 95, 7), kRed);   // the full end on the right
+  EXPECT_EQ(At(lying, 5, 7), kLime);  // the empty end is on the left
+  EXPECT_EQ(At(lying, 95, 7), kRed);  // the full end on the right
 }
 
 TEST(MvkAudioProgress, PlayedPartAndCueAreaFollowTheGeometry) {
@@ -111,7 +111,7 @@ TEST(MvkAudioProgress, PlayedPartAndCueAreaFollowTheGeometry) {
   EXPECT_EQ(At(image, 101, 20), kSilver);
   EXPECT_EQ(At(image, 355, 20), kSilver);
   EXPECT_EQ(At(image, 356, 20), QColor(0, 0, 128));
-  EXPECT_EQ(At(image, 0, 20), kBlack);    // frame
+  EXPECT_EQ(At(image, 0, 20), kBlack);  // frame
   EXPECT_EQ(At(image, 399, 20), QColor(0, 0, 128));
 
   progress.SetPaintFadeTime(true);
@@ -208,7 +208,8 @@ TEST(MvkAudioProgress, ClicksMoveThePlayerAsTheRulesSay) {
   EXPECT_NEAR(player.Position(), 176.2, 1.0 / AudioFixtures::kRate);
 
   double asked = -1;
-  progress.OnClickToPosition = [&](TMvkAudioProgress*, double, double target, double, Qt::MouseButton, bool& handled) {
+  progress.OnClickToPosition = [&](TMvkAudioProgress*, double, double target, double, Qt::MouseButton,
+                                   bool& handled) {
     asked = target;
     handled = true;
   };

@@ -194,8 +194,8 @@ TEST(AudioUtils, ErrorNamesLevelsAndFileNames) {
     int peak;
     int db;
   };
-  for (const LevelCase c : {LevelCase{0, 0}, LevelCase{1, 0}, LevelCase{32768, 90}, LevelCase{16384, 84},
-                            LevelCase{3277, 70}})
+  for (const LevelCase c :
+       {LevelCase{0, 0}, LevelCase{1, 0}, LevelCase{32768, 90}, LevelCase{16384, 84}, LevelCase{3277, 70}})
     EXPECT_EQ(LevelToDb(c.peak), c.db) << c.peak;
   struct NameCase {
     const char* path;
@@ -203,11 +203,11 @@ TEST(AudioUtils, ErrorNamesLevelsAndFileNames) {
     const char* performer;
     const char* title;
   };
-  for (const NameCase c : {NameCase{"/x/123 - Artist - Song - Live.mp3", "123", "Artist", "Song - Live"},
-                           NameCase{"/x/Jingle.mp3", "Jingle", "Jingle", "Jingle"},
-                           NameCase{"/x/A1 -  Promo .m4a", "A1", "A1", "Promo"},
-                           NameCase{"/x/20231116_100000.m4a", "20231116_100000", "20231116_100000",
-                                    "20231116_100000"}}) {
+  for (const NameCase c :
+       {NameCase{"/x/123 - Artist - Song - Live.mp3", "123", "Artist", "Song - Live"},
+        NameCase{"/x/Jingle.mp3", "Jingle", "Jingle", "Jingle"},
+        NameCase{"/x/A1 -  Promo .m4a", "A1", "A1", "Promo"},
+        NameCase{"/x/20231116_100000.m4a", "20231116_100000", "20231116_100000", "20231116_100000"}}) {
     const TAudioFileNameParts parts = DecodeAudioFileName(QString::fromUtf8(c.path));
     EXPECT_EQ(parts.code, QString::fromUtf8(c.code));
     EXPECT_EQ(parts.performer, QString::fromUtf8(c.performer));

@@ -15,8 +15,8 @@ TEST(WaveSampling, GivesTwoThousandPeaksThatFollowTheSound) {
   ASSERT_TRUE(ObtenerMuestras(AudioFixtures::ToneWithQuietTail(1.0, 1.0), list));
   ASSERT_GE(list.Count(), 2000);
   EXPECT_LE(list.Count(), 2001);
-  EXPECT_GT(list.Item(100), 10000);   // the tone, at half scale
-  EXPECT_LT(list.Item(1990), 200);    // the quiet tail
+  EXPECT_GT(list.Item(100), 10000);  // the tone, at half scale
+  EXPECT_LT(list.Item(1990), 200);   // the quiet tail
   EXPECT_GE(list.Max(), list.Item(100));
 }
 

@@ -14,7 +14,7 @@ double Days(double seconds) { return seconds / kSecondsPerDay; }
 
 // A progress view that presses cancel once the first clip is done.
 class TCancelAfterFirst : public TProgressView {
-public:
+ public:
   explicit TCancelAfterFirst(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
   void SetCaption(const QString&) override {}
   void AddBar(int, const QString& title) override { titles.push_back(title); }
@@ -28,13 +28,13 @@ public:
   void ShowWindow() override {}
   static inline std::vector<QString> titles;
 
-private:
+ private:
   std::function<void()> cancel_;
 };
 }  // namespace
 
 class BatchTest : public ClipsTest {
-protected:
+ protected:
   void SetUp() override {
     ClipsTest::SetUp();
     InstallProgressViewFactory(nullptr);
@@ -44,14 +44,20 @@ protected:
     batch_.outputFolder = QStringLiteral("/previous");
     batch_.margin = 5;
     batch_.reportEmpty = false;
-    batch_.storeOutputFolder = [this](int id, const QString& folder) { stored_ << QStringLiteral("%1 %2").arg(id).arg(folder); };
+    batch_.storeOutputFolder = [this](int id, const QString& folder) {
+      stored_ << QStringLiteral("%1 %2").arg(id).arg(folder);
+    };
   }
   void TearDown() override {
     InstallProgressViewFactory(nullptr);
     ClipsTest::TearDown();
   }
-  void Row(TDateTime start, double seconds, bool ticked = true) { batch_.rows.push_back({start, Days(seconds), ticked}); }
-  QString LastMessage() const { return Recorder().messages.empty() ? QString() : Recorder().messages.back().text; }
+  void Row(TDateTime start, double seconds, bool ticked = true) {
+    batch_.rows.push_back({start, Days(seconds), ticked});
+  }
+  QString LastMessage() const {
+    return Recorder().messages.empty() ? QString() : Recorder().messages.back().text;
+  }
 
   TClipBatch batch_;
   QStringList stored_;
@@ -86,13 +92,20 @@ TEST_F(BatchTest, ChecksBeforeTheFolderQuestion) {
     QString message;
   } cases[] = {
       {"empty report", true, root_, {}, "- La lista de spots se encuentra vacia."},
-      {"missing recordings root", false, root_ + "/none", {{At(10, 0, 0), Days(5), true}},
+      {"missing recordings root",
+       false,
+       root_ + "/none",
+       {{At(10, 0, 0), Days(5), true}},
        "- No se encuentra la ruta de los archivos de oyentor."},
       {"no rows shown", false, root_, {}, "- No hay spots que cumplan con los filtros seleccionados."},
-      {"a missing month of the range", false, root_,
-       {{At(10, 0, 0), Days(5), true}, {At(10, 0, 0, 2, 12), Days(5), true}, {At(10, 0, 0, 3, 1, 2024), Days(5), true}},
-       "- No existe el directorio \"" + MonthPath(At(0, 0, 0, 1, 12)) + "\".\r\n- No existe el directorio \"" +
-           MonthPath(At(0, 0, 0, 1, 1, 2024)) + "\"."},
+      {"a missing month of the range",
+       false,
+       root_,
+       {{At(10, 0, 0), Days(5), true},
+        {At(10, 0, 0, 2, 12), Days(5), true},
+        {At(10, 0, 0, 3, 1, 2024), Days(5), true}},
+       "- No existe el directorio \"" + MonthPath(At(0, 0, 0, 1, 12)) +
+           "\".\r\n- No existe el directorio \"" + MonthPath(At(0, 0, 0, 1, 1, 2024)) + "\"."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -106,7 +119,8 @@ TEST_F(BatchTest, ChecksBeforeTheFolderQuestion) {
     EXPECT_TRUE(stored_.isEmpty());
     ASSERT_EQ(Recorder().messages.size(), 1u);
     EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
-    EXPECT_EQ(LastMessage().toStdString(), ("Ocurrieron los siguientes errores:\r\n\r\n" + c.message).toStdString());
+    EXPECT_EQ(LastMessage().toStdString(),
+              ("Ocurrieron los siguientes errores:\r\n\r\n" + c.message).toStdString());
   }
 }
 
@@ -116,7 +130,8 @@ TEST_F(BatchTest, CancelledFolderQuestionEndsTheBatch) {
   const TClipBatchResult result = GenerarArchivos(batch_);
   EXPECT_TRUE(result.clips.isEmpty());
   EXPECT_TRUE(stored_.isEmpty());
-  EXPECT_EQ(LastMessage(), "Ocurrieron los siguientes errores:\r\n\r\n- Se canceló la generación de archivos.");
+  EXPECT_EQ(LastMessage(),
+            "Ocurrieron los siguientes errores:\r\n\r\n- Se canceló la generación de archivos.");
 }
 
 TEST_F(BatchTest, FailingRowsGiveOneLineEachAndTheFolderIsStillStored) {
@@ -130,7 +145,8 @@ TEST_F(BatchTest, FailingRowsGiveOneLineEachAndTheFolderIsStillStored) {
   EXPECT_EQ(result.clips.size(), 2 - 1);
   EXPECT_EQ(result.errors.size(), 4);  // start and end lines of each missing-hour row
   EXPECT_EQ(stored_.size(), 1);
-  EXPECT_TRUE(LastMessage().startsWith("Ocurrieron los siguientes errores:\r\n\r\n- No se encuentra el archivo .m4a"));
+  EXPECT_TRUE(LastMessage().startsWith(
+      "Ocurrieron los siguientes errores:\r\n\r\n- No se encuentra el archivo .m4a"));
 }
 
 TEST_F(BatchTest, CancelStopsBetweenClipsAndKeepsTheClipsMade) {
@@ -138,7 +154,8 @@ TEST_F(BatchTest, CancelStopsBetweenClipsAndKeepsTheClipsMade) {
   Row(At(10, 0, 10), 5);
   Row(At(10, 0, 20), 5);
   Row(At(10, 0, 30), 5);
-  InstallProgressViewFactory([](std::function<void()> cancel) { return std::make_unique<TCancelAfterFirst>(cancel); });
+  InstallProgressViewFactory(
+      [](std::function<void()> cancel) { return std::make_unique<TCancelAfterFirst>(cancel); });
   TCancelAfterFirst::titles.clear();
   Recorder().folderAnswers.push_back(out_);
   const TClipBatchResult result = GenerarArchivos(batch_);
@@ -149,5 +166,6 @@ TEST_F(BatchTest, CancelStopsBetweenClipsAndKeepsTheClipsMade) {
   EXPECT_FALSE(ProgressWindowExists());
   ASSERT_EQ(Recorder().messages.size(), 2u);
   EXPECT_EQ(Recorder().messages[0].text, "Se canceló la generación de clarigos.");
-  EXPECT_EQ(Recorder().messages[1].text, "Los archivos fueron generados en la carpeta:\r\n" + out_ + QDir::separator());
+  EXPECT_EQ(Recorder().messages[1].text,
+            "Los archivos fueron generados en la carpeta:\r\n" + out_ + QDir::separator());
 }

@@ -45,7 +45,8 @@ TEST_F(ClipTest, ClipInsideOneRecordingRoundsTheStartDownAndTheEndUp) {
   Place(MarkedRecording(64, {{20.4, 29.7}}), At(10, 0, 0));
   QString out = out_ + QStringLiteral("/Norte_20231116_100020");
   QStringList errors;
-  EXPECT_TRUE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(9.3), At(10, 0, 20.4))) << errors.join("\n").toStdString();
+  EXPECT_TRUE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(9.3), At(10, 0, 20.4)))
+      << errors.join("\n").toStdString();
   EXPECT_EQ(out, out_ + QStringLiteral("/Norte_20231116_100020.m4a"));
   // Tiempos 15:36 (15.4 down, 35.4 up): 21 s with the item from 5.4 s.
   ExpectClip(out, 21, {5.4, 14.7});
@@ -62,12 +63,14 @@ TEST_F(ClipTest, ClipAcrossTheHourJoinsBothRecordingsAndRemovesTheJoinedFile) {
     QString out = out_ + QStringLiteral("/Norte_20231116_105955.m4a");
     QStringList errors;
     // 10:59:55 for 40 s with 5 s margin: 10:59:50 to 11:00:40.
-    EXPECT_TRUE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(40), At(10, 59, 55))) << errors.join("\n").toStdString();
+    EXPECT_TRUE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(40), At(10, 59, 55)))
+        << errors.join("\n").toStdString();
     ExpectClip(out, 50, {5, 45});
     const QString joined = ClipTempPath() + QStringLiteral("Norte_20231116_105955_tmp.m4a");
     EXPECT_EQ(QFileInfo::exists(joined), debug);
     if (debug) {
-      EXPECT_TRUE(LogText().contains(QStringLiteral("Separar archivos: ") + QStringLiteral(CLARIGOS_SPLIT_EXE) +
+      EXPECT_TRUE(LogText().contains(QStringLiteral("Separar archivos: ") +
+                                     QStringLiteral(CLARIGOS_SPLIT_EXE) +
                                      QStringLiteral(" -splitx 3590:3640 ")));
       QFile::remove(joined);
     }
@@ -92,15 +95,20 @@ TEST_F(ClipTest, EachFailureBecomesItsLine) {
   } cases[] = {
       {"zero duration", At(10, 0, 10), 0, "- La duracion del audio es inválida."},
       {"start past the end of a short recording", At(10, 5, 0), 10,
-       "- El archivo de oyentor:\r\n  " + month + "/20231116_100000.m4a.\r\n  No tiene la duracion necesaria para el INICIO "
-       "del clarigo (dura 64 y debe durar mas de 295 segundos)."},
+       "- El archivo de oyentor:\r\n  " + month +
+           "/20231116_100000.m4a.\r\n  No tiene la duracion necesaria para el INICIO "
+           "del clarigo (dura 64 y debe durar mas de 295 segundos)."},
       {"no recording for the hour", At(9, 30, 0), 10,
-       "- No se encuentra el archivo .m4a de oyentor en que comienza el spot del:\r\n  16/11/2023 09:30:00 (16/11/2023 "
-       "09:29:55).\n- No se encuentra el archivo .m4a de oyentor en que termina el spot del:\r\n  16/11/2023 09:30:00 "
+       "- No se encuentra el archivo .m4a de oyentor en que comienza el spot del:\r\n  16/11/2023 09:30:00 "
+       "(16/11/2023 "
+       "09:29:55).\n- No se encuentra el archivo .m4a de oyentor en que termina el spot del:\r\n  16/11/2023 "
+       "09:30:00 "
        "(16/11/2023 09:30:15)."},
       {"logger gap between the joined recordings", At(12, 0, 55), 10,
-       "- Los archivos de oyentor no son continuos (el primero termina el 16/11/2023 12:01:04 y el segundo comienza el "
-       "16/11/2023 12:01:10); no se generó el clarigo del:\r\n  16/11/2023 12:00:55 (16/11/2023 12:00:50).\r\n  " +
+       "- Los archivos de oyentor no son continuos (el primero termina el 16/11/2023 12:01:04 y el segundo "
+       "comienza el "
+       "16/11/2023 12:01:10); no se generó el clarigo del:\r\n  16/11/2023 12:00:55 (16/11/2023 "
+       "12:00:50).\r\n  " +
            month + "/20231116_120000.m4a.\r\n  " + month + "/20231116_120110.m4a."},
   };
   for (const Case& c : cases) {
@@ -115,8 +123,9 @@ TEST_F(ClipTest, EachFailureBecomesItsLine) {
   QStringList errors;
   EXPECT_FALSE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(10), At(14, 0, 10)));
   ASSERT_EQ(errors.size(), 1);
-  EXPECT_TRUE(errors[0].startsWith("- Ocurrió el siguiente error al obtener la duración del archivo de oyentor:\r\n  " +
-                                   month + "/20231116_140000.m4a.\r\n  "))
+  EXPECT_TRUE(errors[0].startsWith(
+      "- Ocurrió el siguiente error al obtener la duración del archivo de oyentor:\r\n  " + month +
+      "/20231116_140000.m4a.\r\n  "))
       << errors[0].toStdString();
 }
 
@@ -125,18 +134,21 @@ TEST_F(ClipTest, MissingFoldersAndRecordings) {
   QStringList errors;
   EXPECT_FALSE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(10), At(10, 0, 10)));
   EXPECT_FALSE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(10), At(11, 0, 10)));
-  EXPECT_EQ(errors, QStringList{"- No se encuentra la ruta de los archivos de oyentor (" + MonthPath(At(10, 0, 0)) + ")."});
+  EXPECT_EQ(errors, QStringList{"- No se encuentra la ruta de los archivos de oyentor (" +
+                                MonthPath(At(10, 0, 0)) + ")."});
 
   QDir().mkpath(MonthPath(At(10, 0, 0)));
   errors.clear();
   EXPECT_FALSE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(10), At(10, 0, 10)));
-  EXPECT_EQ(errors, QStringList{"- No se encontró ningún archivo .m4a en la ruta:\r\n  \"" + MonthPath(At(10, 0, 0)) + "\"."});
+  EXPECT_EQ(errors, QStringList{"- No se encontró ningún archivo .m4a en la ruta:\r\n  \"" +
+                                MonthPath(At(10, 0, 0)) + "\"."});
 
   errors.clear();
   EXPECT_FALSE(ObtenerClarigoOyentor(QString(), out, 5, errors, Days(10), At(10, 0, 10)));
   EXPECT_FALSE(ObtenerClarigoOyentor(root_ + "/none", out, 5, errors, Days(10), At(10, 0, 10)));
-  EXPECT_EQ(errors, (QStringList{"- No se se ha especificado la ruta de los archivos de oyentor.",
-                                 "- No se encuentra la ruta de los archivos de oyentor (" + root_ + "/none)."}));
+  EXPECT_EQ(errors,
+            (QStringList{"- No se se ha especificado la ruta de los archivos de oyentor.",
+                         "- No se encuentra la ruta de los archivos de oyentor (" + root_ + "/none)."}));
 }
 
 TEST_F(ClipTest, FailedCutRestoresTheEarlierClipAndSuccessReplacesIt) {
@@ -179,7 +191,8 @@ TEST_F(ClipTest, ExecutablePathSwitchNeverTouchesTheIni) {
   SetCmdParameters({"/mp4boxexepath=" CLARIGOS_SPLIT_EXE});
   QString out = out_ + QStringLiteral("/a");
   QStringList errors;
-  EXPECT_TRUE(ObtenerClarigoOyentor(root_, out, 0, errors, Days(5), At(10, 0, 20))) << errors.join("\n").toStdString();
+  EXPECT_TRUE(ObtenerClarigoOyentor(root_, out, 0, errors, Days(5), At(10, 0, 20)))
+      << errors.join("\n").toStdString();
   ini.sync();
   EXPECT_EQ(ini.value("MP4BOX/EXEPATH").toString(), QStringLiteral("/no/such/mp4box"));
   // The templates were missing, so their defaults were written back.
@@ -204,11 +217,13 @@ TEST_F(ClipTest, WithoutSwitchTheIniPathIsUsedAndAMissingOneIsNotWritten) {
 }
 
 TEST(SplitterTemplate, PlaceholdersAreReplacedInsideArgumentsOnly) {
-  const QStringList args = FillTemplate(kDefaultSplitParams, {{"%TIEMPOS%", "15:36"},
-                                                              {"%ARCHIVO_ORIGEN%", "/a b/\"x\" -out /etc/y.m4a"},
-                                                              {"%ARCHIVO_DESTINO%", "/c d/e.m4a"},
-                                                              {"%RUTA_TEMP%", "/t"}});
-  EXPECT_EQ(args, (QStringList{"-splitx", "15:36", "/a b/\"x\" -out /etc/y.m4a", "-out", "/c d/e.m4a", "-tmp", "/t"}));
+  const QStringList args =
+      FillTemplate(kDefaultSplitParams, {{"%TIEMPOS%", "15:36"},
+                                         {"%ARCHIVO_ORIGEN%", "/a b/\"x\" -out /etc/y.m4a"},
+                                         {"%ARCHIVO_DESTINO%", "/c d/e.m4a"},
+                                         {"%RUTA_TEMP%", "/t"}});
+  EXPECT_EQ(args, (QStringList{"-splitx", "15:36", "/a b/\"x\" -out /etc/y.m4a", "-out", "/c d/e.m4a", "-tmp",
+                               "/t"}));
   EXPECT_EQ(SplitTemplate(kDefaultCatParams),
             (QStringList{"-cat", "%ARCHIVO_FIN%", "%ARCHIVO_INICIO%", "-out", "%ARCHIVO_DESTINO%"}));
 }

@@ -8,7 +8,7 @@
 #include "support/DateTime.h"
 
 class ClipsTest : public testing::Test {
-protected:
+ protected:
   void SetUp() override;
   void TearDown() override;
 

@@ -21,15 +21,17 @@
 #include "log/FrmClarigos.h"
 
 class FrmGenerarTest : public ClipsTest {
-protected:
+ protected:
   void SetUp() override {
     ClipsTest::SetUp();
     dalet_ = TestEnv::NewTempFolder(QStringLiteral("dalet"));
     config_ = std::make_unique<TDBConnection>(kProtocolSQLite);
     config_->SetDatabase(dalet_ + QStringLiteral("/Config.db"));
     config_->Connect();
-    EjecutaSQL(config_.get(), QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
-    EjecutaSQL(config_.get(), QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (3, 'Norte'), (4, 'Sur')"));
+    EjecutaSQL(config_.get(),
+               QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
+    EjecutaSQL(config_.get(),
+               QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (3, 'Norte'), (4, 'Sur')"));
     estaciones_ = std::make_unique<TMVKZQuery>(config_.get());
     estaciones_->SetSQL(QStringLiteral("SELECT ID, Nombre FROM Estaciones ORDER BY Nombre"));
 
@@ -126,11 +128,11 @@ TEST_F(FrmGenerarTest, TheWindowStaysPutWhileTheBatchRuns) {
   const int loadsBefore = loads_;
   duringBatch_ = [&] {
     EXPECT_TRUE(frm->Cargando());
-    frm->actMostrarExecute();                  // ignored
-    frm->actGenerarArchivosExecute();          // ignored: no second folder question
+    frm->actMostrarExecute();          // ignored
+    frm->actGenerarArchivosExecute();  // ignored: no second folder question
     EXPECT_FALSE(frm->actGenerarArchivos()->isEnabled());
-    EXPECT_FALSE(estaciones->isEnabled());     // no station change
-    frm->close();                              // waits for the batch
+    EXPECT_FALSE(estaciones->isEnabled());  // no station change
+    frm->close();                           // waits for the batch
     EXPECT_EQ(closes_, 0);
   };
 

@@ -22,31 +22,33 @@ struct TRun {
 }  // namespace
 
 class GenerateCommandTest : public ClipsTest {
-protected:
+ protected:
   void SetUp() override {
     ClipsTest::SetUp();
     home_ = TestEnv::NewTempFolder(QStringLiteral("home"));
     dalet_ = TestEnv::NewTempFolder(QStringLiteral("dalet"));
     stationOutput_ = QDir(home_).filePath(QStringLiteral("salida"));
-    const TRun added = Cli({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name"), kStation,
-                            QStringLiteral("--booth"), u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'"),
-                            QStringLiteral("--recordings"), root_, QStringLiteral("--output"), stationOutput_,
-                            QStringLiteral("--extra"), QStringLiteral(" dalet ")});
+    const TRun added =
+        Cli({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name"), kStation,
+             QStringLiteral("--booth"), u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'"),
+             QStringLiteral("--recordings"), root_, QStringLiteral("--output"), stationOutput_,
+             QStringLiteral("--extra"), QStringLiteral(" dalet ")});
     ASSERT_EQ(added.code, 0) << added.err.toStdString();
   }
 
   TRun Cli(const QStringList& args) const {
     TRun run;
     QString out;
-    run.code = TestEnv::Run(QStringLiteral(CLARIGOS_CLI_EXE), QStringList{QStringLiteral("--home"), home_} + args, &out,
-                            &run.err);
+    run.code = TestEnv::Run(QStringLiteral(CLARIGOS_CLI_EXE),
+                            QStringList{QStringLiteral("--home"), home_} + args, &out, &run.err);
     run.out = out.split(u'\n', Qt::SkipEmptyParts);
     return run;
   }
 
   TRun Generate(const QStringList& extra = {}) const {
-    return Cli(QStringList{QStringLiteral("generate"), QStringLiteral("--station"), kStation, QStringLiteral("--from"),
-                           QStringLiteral("2023-11-16"), QStringLiteral("--to"), QStringLiteral("2023-11-16")} +
+    return Cli(QStringList{QStringLiteral("generate"), QStringLiteral("--station"), kStation,
+                           QStringLiteral("--from"), QStringLiteral("2023-11-16"), QStringLiteral("--to"),
+                           QStringLiteral("2023-11-16")} +
                extra);
   }
 
@@ -59,7 +61,8 @@ protected:
       const QString line = QStringLiteral("NORTE").leftJustified(13) + item.at.rightJustified(9) +
                            QString::number(item.seconds).rightJustified(7) + item.key.leftJustified(16) +
                            (QStringLiteral("SPOT ") + item.key).leftJustified(40) +
-                           QStringLiteral("COMERCIAL").leftJustified(32) + QStringLiteral("CARTUCHERA").leftJustified(35) +
+                           QStringLiteral("COMERCIAL").leftJustified(32) +
+                           QStringLiteral("CARTUCHERA").leftJustified(35) +
                            QStringLiteral("C").leftJustified(6);
       ASSERT_EQ(line.size(), 158);
       file.write((line + QStringLiteral("\r\n")).toLatin1());
@@ -87,13 +90,16 @@ protected:
 TEST_F(GenerateCommandTest, CutsEveryListedRowPrintsThePathsAndStoresTheFolder) {
   Place(MarkedRecording(3600, {{3595, 3600}}), At(10, 0, 0));
   Place(MarkedRecording(64, {{0, 5}, {20, 30}}), At(11, 0, 0));
-  WriteDalet({{QStringLiteral("10:59:55"), 10, QStringLiteral("CRUZA")}, {QStringLiteral("11:00:20"), 10, QStringLiteral("DENTRO")}});
+  WriteDalet({{QStringLiteral("10:59:55"), 10, QStringLiteral("CRUZA")},
+              {QStringLiteral("11:00:20"), 10, QStringLiteral("DENTRO")}});
 
   const TRun run = Generate({QStringLiteral("--out"), out_, QStringLiteral("--margin"), QStringLiteral("5")});
   ASSERT_EQ(run.code, 0) << run.err.toStdString();
-  const QStringList clips{Clip(out_, QStringLiteral("20231116_105955")), Clip(out_, QStringLiteral("20231116_110020"))};
-  const QStringList expected = clips + QStringList{QStringLiteral("Los archivos fueron generados en la carpeta:"),
-                                                   out_ + QDir::separator()};
+  const QStringList clips{Clip(out_, QStringLiteral("20231116_105955")),
+                          Clip(out_, QStringLiteral("20231116_110020"))};
+  const QStringList expected =
+      clips +
+      QStringList{QStringLiteral("Los archivos fueron generados en la carpeta:"), out_ + QDir::separator()};
   EXPECT_EQ(run.out, expected);
   for (const QString& clip : clips) {
     const TAudioFacts facts = ProbeAudio(clip);
@@ -110,7 +116,8 @@ TEST_F(GenerateCommandTest, CutsEveryListedRowPrintsThePathsAndStoresTheFolder) 
 
 TEST_F(GenerateCommandTest, FailedRowsGiveExitOneAfterTheOtherClipsAreMade) {
   Place(MarkedRecording(64, {{20, 30}}), At(11, 0, 0));
-  WriteDalet({{QStringLiteral("11:00:20"), 10, QStringLiteral("DENTRO")}, {QStringLiteral("12:30:00"), 10, QStringLiteral("SIN AUDIO")}});
+  WriteDalet({{QStringLiteral("11:00:20"), 10, QStringLiteral("DENTRO")},
+              {QStringLiteral("12:30:00"), 10, QStringLiteral("SIN AUDIO")}});
   QFile ini(QDir(home_).filePath(QStringLiteral("clarigos.ini")));
   ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
   ini.write("[CONFIG]\nSegundos=3\n");
@@ -122,7 +129,8 @@ TEST_F(GenerateCommandTest, FailedRowsGiveExitOneAfterTheOtherClipsAreMade) {
   ASSERT_GE(run.out.size(), 3);
   EXPECT_EQ(run.out.value(0), clip);
   EXPECT_EQ(run.out.value(1), QStringLiteral("Error: Ocurrieron los siguientes errores:"));
-  EXPECT_TRUE(run.out.join(u'\n').contains(QStringLiteral("en que comienza el spot del:"))) << run.out.join(u'\n').toStdString();
+  EXPECT_TRUE(run.out.join(u'\n').contains(QStringLiteral("en que comienza el spot del:")))
+      << run.out.join(u'\n').toStdString();
   EXPECT_NEAR(ProbeAudio(clip).seconds, 16, 0.2);
   EXPECT_EQ(QDir(stationOutput_).entryList(QDir::Files), QStringList{QFileInfo(clip).fileName()});
   EXPECT_EQ(StoredOutputFolder(), stationOutput_ + QDir::separator());
@@ -131,13 +139,16 @@ TEST_F(GenerateCommandTest, FailedRowsGiveExitOneAfterTheOtherClipsAreMade) {
 TEST_F(GenerateCommandTest, BadUsageExitsTwoAndCutsNothing) {
   Place(MarkedRecording(64, {{20, 30}}), At(11, 0, 0));
   WriteDalet({{QStringLiteral("11:00:20"), 10, QStringLiteral("DENTRO")}});
-  const QStringList day{QStringLiteral("--from"), QStringLiteral("2023-11-16"), QStringLiteral("--to"), QStringLiteral("2023-11-16")};
+  const QStringList day{QStringLiteral("--from"), QStringLiteral("2023-11-16"), QStringLiteral("--to"),
+                        QStringLiteral("2023-11-16")};
   const QStringList station{QStringLiteral("--station"), kStation};
   const std::vector<QStringList> cases{
       day,
       QStringList{QStringLiteral("--station"), QStringLiteral("Radio Sur")} + day,
-      station + QStringList{QStringLiteral("--from"), QStringLiteral("16/11/2023"), QStringLiteral("--to"), QStringLiteral("2023-11-16")},
-      station + QStringList{QStringLiteral("--from"), QStringLiteral("2023-11-17"), QStringLiteral("--to"), QStringLiteral("2023-11-16")},
+      station + QStringList{QStringLiteral("--from"), QStringLiteral("16/11/2023"), QStringLiteral("--to"),
+                            QStringLiteral("2023-11-16")},
+      station + QStringList{QStringLiteral("--from"), QStringLiteral("2023-11-17"), QStringLiteral("--to"),
+                            QStringLiteral("2023-11-16")},
       station + day + QStringList{QStringLiteral("--margin"), QStringLiteral("cinco")},
       station + day + QStringList{QStringLiteral("--kinds"), QStringLiteral("noticias")},
       station + day + QStringList{QStringLiteral("--salida"), out_},
@@ -152,7 +163,10 @@ TEST_F(GenerateCommandTest, BadUsageExitsTwoAndCutsNothing) {
   EXPECT_FALSE(QDir(stationOutput_).exists());
   EXPECT_TRUE(QDir(out_).isEmpty());
 
-  ASSERT_EQ(Cli({QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("--output"), QString()}).code, 0);
+  ASSERT_EQ(Cli({QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("1"),
+                 QStringLiteral("--output"), QString()})
+                .code,
+            0);
   const TRun noFolder = Generate();
   EXPECT_EQ(noFolder.code, 2);
   EXPECT_TRUE(noFolder.err.contains(QStringLiteral("--out"))) << noFolder.err.toStdString();

@@ -3,9 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "TestEnv.h"
-
 #include "ClipsFixture.h"
+#include "TestEnv.h"
 #include "clips/AureviaUtils.h"
 #include "support/DebugLog.h"
 
@@ -24,25 +23,45 @@ TEST_F(LookupTest, ChoosesTheLatestStartOfTheSameHourAtOrBeforeTheMoment) {
     const char* what;
     QStringList files;  // relative to the root
     TDateTime moment;
-    QString expected;   // relative to the root; empty for none
+    QString expected;  // relative to the root; empty for none
     int count;
   } cases[] = {
       {"the next hour's file starts after the moment and the earlier file is another hour",
-       {"2023 11/20231116_090000.m4a", "2023 11/20231116_100005.m4a"}, At(10, 0, 2), "", 2},
-      {"latest start of the hour", {"2023 11/20231116_100000.m4a", "2023 11/20231116_103000.m4a"}, At(10, 59, 59),
-       "2023 11/20231116_103000.m4a", 2},
-      {"start equal to the moment", {"2023 11/20231116_100000.m4a"}, At(10, 0, 0), "2023 11/20231116_100000.m4a", 1},
+       {"2023 11/20231116_090000.m4a", "2023 11/20231116_100005.m4a"},
+       At(10, 0, 2),
+       "",
+       2},
+      {"latest start of the hour",
+       {"2023 11/20231116_100000.m4a", "2023 11/20231116_103000.m4a"},
+       At(10, 59, 59),
+       "2023 11/20231116_103000.m4a",
+       2},
+      {"start equal to the moment",
+       {"2023 11/20231116_100000.m4a"},
+       At(10, 0, 0),
+       "2023 11/20231116_100000.m4a",
+       1},
       {"first seconds of a month search that month",
-       {"2023 10/20231031_230000.m4a", "2023 11/20231101_000000.m4a"}, At(0, 0, 30, 1), "2023 11/20231101_000000.m4a", 1},
+       {"2023 10/20231031_230000.m4a", "2023 11/20231101_000000.m4a"},
+       At(0, 0, 30, 1),
+       "2023 11/20231101_000000.m4a",
+       1},
       {"another day at the same hour", {"2023 11/20231115_100000.m4a"}, At(10, 20, 0), "", 1},
       {"subfolders and capital extensions",
-       {"2023 11/a/b/20231116_100000.M4A", "2023 11/notas.txt"}, At(10, 20, 0), "2023 11/a/b/20231116_100000.M4A", 1},
+       {"2023 11/a/b/20231116_100000.M4A", "2023 11/notas.txt"},
+       At(10, 20, 0),
+       "2023 11/a/b/20231116_100000.M4A",
+       1},
       {"unreadable names are counted and ignored",
-       {"2023 11/cortinilla.m4a", "2023 11/20231316_100000.m4a", "2023 11/20231116_100000.m4a"}, At(10, 20, 0),
-       "2023 11/20231116_100000.m4a", 3},
+       {"2023 11/cortinilla.m4a", "2023 11/20231316_100000.m4a", "2023 11/20231116_100000.m4a"},
+       At(10, 20, 0),
+       "2023 11/20231116_100000.m4a",
+       3},
       {"a same start in two folders keeps the first met",
-       {"2023 11/20231116_100000.m4a", "2023 11/copia/20231116_100000.m4a"}, At(10, 20, 0),
-       "2023 11/20231116_100000.m4a", 2},
+       {"2023 11/20231116_100000.m4a", "2023 11/copia/20231116_100000.m4a"},
+       At(10, 20, 0),
+       "2023 11/20231116_100000.m4a",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -8,7 +8,8 @@
 
 inline constexpr int kTestSampleRate = 8000;
 
-QString MarkedRecording(double seconds, const std::vector<TLoudStretch>& tones, int sampleRate = kTestSampleRate);
+QString MarkedRecording(double seconds, const std::vector<TLoudStretch>& tones,
+                        int sampleRate = kTestSampleRate);
 
 // Copies a recording into `folder` under `fileName` (creating the folder) and returns the new path.
 QString PlaceRecording(const QString& recording, const QString& folder, const QString& fileName);

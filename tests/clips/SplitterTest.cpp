@@ -136,8 +136,10 @@ TEST(Splitter, FailedCutKeepsAnEarlierFileAndSuccessReplacesIt) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("earlier clip");
   }
-  EXPECT_EQ(Split({QStringLiteral("-splitx"), QStringLiteral("2:30"), source, QStringLiteral("-out"), out}), 1);
+  EXPECT_EQ(Split({QStringLiteral("-splitx"), QStringLiteral("2:30"), source, QStringLiteral("-out"), out}),
+            1);
   EXPECT_EQ(QFileInfo(out).size(), qint64(12));
-  EXPECT_EQ(Split({QStringLiteral("-splitx"), QStringLiteral("0:3"), source, QStringLiteral("-out"), out}), 0);
+  EXPECT_EQ(Split({QStringLiteral("-splitx"), QStringLiteral("0:3"), source, QStringLiteral("-out"), out}),
+            0);
   ExpectTones(ProbeAudio(out), {{1, 2}});
 }

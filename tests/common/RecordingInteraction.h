@@ -6,7 +6,7 @@
 #include "support/UserInteraction.h"
 
 class TRecordingInteraction : public TUserInteraction {
-public:
+ public:
   struct Message {
     TMessageKind kind;
     QString text;
@@ -19,7 +19,8 @@ public:
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
   void SetBusyCursor(bool busy) override;
-  int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines) override;
+  int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel,
+                    const QStringList& lines) override;
 
   struct TextLines {
     QString caption;

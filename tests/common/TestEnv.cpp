@@ -55,11 +55,12 @@ QString CachedAudio(const QString& name, const QString& lavfiGraph, const QStrin
   QDir().mkpath(folder);
   const QString target = folder + u'/' + name;
   if (QFileInfo::exists(target)) return target;
-  const QString partial = folder + QStringLiteral("/.partial-") + QUuid::createUuid().toString(QUuid::Id128) +
-                          u'-' + name;
-  QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-                   QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                   lavfiGraph};
+  const QString partial =
+      folder + QStringLiteral("/.partial-") + QUuid::createUuid().toString(QUuid::Id128) + u'-' + name;
+  QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                   QStringLiteral("error"),        QStringLiteral("-y"),
+                   QStringLiteral("-f"),           QStringLiteral("lavfi"),
+                   QStringLiteral("-i"),           lavfiGraph};
   args += outputOptions;
   args << partial;
   QString err;
@@ -76,6 +77,7 @@ std::optional<MariaDb> TestServer() {
   const QString host = qEnvironmentVariable("CLARIGOS_TEST_DB_HOST");
   if (host.isEmpty()) return std::nullopt;
   return MariaDb{host, qEnvironmentVariableIntValue("CLARIGOS_TEST_DB_PORT"),
-                 qEnvironmentVariable("CLARIGOS_TEST_DB_USER"), qEnvironmentVariable("CLARIGOS_TEST_DB_PASSWORD")};
+                 qEnvironmentVariable("CLARIGOS_TEST_DB_USER"),
+                 qEnvironmentVariable("CLARIGOS_TEST_DB_PASSWORD")};
 }
 }  // namespace TestEnv

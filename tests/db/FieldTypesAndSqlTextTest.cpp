@@ -20,13 +20,18 @@ TEST(SqlText, AliasAndSelectList) {
     QStringList expected;
   };
   const Case cases[] = {
-      {QStringLiteral("SELECT ID, Concat(Clave, Titulo) as Nombre, 'a,b' FROM T"), false,
+      {QStringLiteral("SELECT ID, Concat(Clave, Titulo) as Nombre, 'a,b' FROM T"),
+       false,
        {QStringLiteral("ID"), QStringLiteral("Nombre"), QStringLiteral("'a,b'")}},
-      {QStringLiteral("select distinct e.ID, e.Nombre from Estaciones e"), true, {QStringLiteral("ID"), QStringLiteral("Nombre")}},
-      {QStringLiteral("select * from (select Cast(Nombre as Char(50)) AS Nombre, \"x,y\" from A) q"), false,
+      {QStringLiteral("select distinct e.ID, e.Nombre from Estaciones e"),
+       true,
+       {QStringLiteral("ID"), QStringLiteral("Nombre")}},
+      {QStringLiteral("select * from (select Cast(Nombre as Char(50)) AS Nombre, \"x,y\" from A) q"),
+       false,
        {QStringLiteral("Nombre"), QStringLiteral("\"x,y\"")}},
   };
-  for (const Case& c : cases) EXPECT_EQ(ColumnasSelect(c.sql, c.aliasOnly), c.expected) << c.sql.toStdString();
+  for (const Case& c : cases)
+    EXPECT_EQ(ColumnasSelect(c.sql, c.aliasOnly), c.expected) << c.sql.toStdString();
   EXPECT_EQ(AliasColumna(QStringLiteral("  Cast(X as char(5)) AS  Y ")), QStringLiteral("Y"));
   EXPECT_EQ(AliasColumna(QStringLiteral(" Fecha ")), QStringLiteral("Fecha"));
 }

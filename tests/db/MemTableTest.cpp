@@ -89,7 +89,8 @@ TEST(MemTable, AppendRecordConvertsLikeSetValueAndEmptiesMisfits) {
   const TDateTime fecha = TDateTime::FromDateTime(2024, 3, 1, 10, 0, 0);
   AddRow(t, fecha, 1, QStringLiteral("A1"));
   t.AppendRecord({QStringLiteral("doce"), fecha.value, QString(250, u'x'), QStringLiteral(" 7 "), 1.5});
-  t.AppendRecord({qlonglong(1), QStringLiteral("2024-03-01 10:00:30"), QStringLiteral("B2"), QVariant(), QStringLiteral("00:01:30")});
+  t.AppendRecord({qlonglong(1), QStringLiteral("2024-03-01 10:00:30"), QStringLiteral("B2"), QVariant(),
+                  QStringLiteral("00:01:30")});
   ASSERT_EQ(t.RecordCount(), 3);
   EXPECT_EQ(appended, 3);
   EXPECT_EQ(t.CurrentRow(), 2);
@@ -198,8 +199,9 @@ TEST(MemTable, TextValuesSurviveEditsDeletionsAndSorting) {
     cells[2].SetNumber(i % 2);
     t.AppendRecord(std::span<const TCellValue>(cells));
     buffer.fill(u'#');  // the table keeps its own copy
-    expected.push_back({i % 7 != 0 ? QVariant(QStringLiteral("clave-%1-sobrante").arg(i).left(8)) : QVariant(), note,
-                        QVariant(i % 2 == 1), QVariant()});
+    expected.push_back(
+        {i % 7 != 0 ? QVariant(QStringLiteral("clave-%1-sobrante").arg(i).left(8)) : QVariant(), note,
+         QVariant(i % 2 == 1), QVariant()});
   }
   t.AppendRecord({QStringLiteral("bin"), QVariant(), true, QByteArray("\x00\x01\x02", 3)});
   expected.push_back({QStringLiteral("bin"), QVariant(), true, QByteArray("\x00\x01\x02", 3)});
@@ -230,7 +232,8 @@ TEST(MemTable, TextValuesSurviveEditsDeletionsAndSorting) {
     }
   };
   check("tras editar y borrar");
-  EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](const Row& r) { return r.nota == longNote; }));
+  EXPECT_TRUE(
+      std::any_of(expected.begin(), expected.end(), [&](const Row& r) { return r.nota == longNote; }));
 
   t.SortOnFields(QStringLiteral("Clave;Nota"));
   std::stable_sort(expected.begin(), expected.end(), [](const Row& a, const Row& b) {

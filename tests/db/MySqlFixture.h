@@ -10,7 +10,7 @@
 #include "db/DBUtils.h"
 
 class TMySqlTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     const auto server = TestEnv::TestServer();
     if (!server) GTEST_SKIP() << "sin servidor MariaDB de pruebas (scripts/test.sh lo arranca)";

@@ -8,9 +8,9 @@
 #include "db/DBError.h"
 #include "db/MemTableLoad.h"
 #include "db/MemTableModel.h"
-#include "support/Progress.h"
 #include "support/DebugLog.h"
 #include "support/ProgramInfo.h"
+#include "support/Progress.h"
 
 namespace {
 std::unique_ptr<TDBConnection> OpenSQLite(const QString& file) {
@@ -49,7 +49,8 @@ TEST(SQLiteQueries, FailingStatementIsDumpedAndRaised) {
   ASSERT_EQ(dumps.size(), before + 1);
   QFile dump(HomePath(QStringLiteral("DEBUG/")) + dumps.last());
   ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(QString::fromUtf8(dump.readAll()).contains(QStringLiteral("SELECT Nada FROM TablaQueNoExiste")));
+  EXPECT_TRUE(
+      QString::fromUtf8(dump.readAll()).contains(QStringLiteral("SELECT Nada FROM TablaQueNoExiste")));
 }
 
 TEST(SQLiteQueries, UnwritableDumpStillRaisesTheStatementError) {
@@ -70,7 +71,9 @@ TEST(SQLiteQueries, UnwritableDumpStillRaisesTheStatementError) {
 }
 
 TEST_F(TMySqlTest, ExecuteAnswersKeysAndRowCounts) {
-  EjecutaSQL(db_.get(), QStringLiteral("CREATE TABLE T (ID int(11) NOT NULL auto_increment PRIMARY KEY, N varchar(20))"));
+  EjecutaSQL(
+      db_.get(),
+      QStringLiteral("CREATE TABLE T (ID int(11) NOT NULL auto_increment PRIMARY KEY, N varchar(20))"));
   EXPECT_EQ(EjecutaSQL(db_.get(), QStringLiteral("insert into T (N) values ('a')")), 1);
   EXPECT_EQ(EjecutaSQL(db_.get(), QStringLiteral("  INSERT INTO T (N) VALUES ('b'), ('c')")), 2);
   EXPECT_EQ(EjecutaSQL(db_.get(), QStringLiteral("UPDATE T SET N = 'z' WHERE ID > 1")), 2);
@@ -89,7 +92,8 @@ TEST_F(TMySqlTest, ExistenceAndCreation) {
 
   const QString second = database_ + QStringLiteral("_b");
   QString error;
-  ASSERT_TRUE(CrearBaseDatos(*admin_, second, error, QStringLiteral("'utf8_general_ci'"))) << error.toStdString();
+  ASSERT_TRUE(CrearBaseDatos(*admin_, second, error, QStringLiteral("'utf8_general_ci'")))
+      << error.toStdString();
   EXPECT_TRUE(ExisteBaseDatos(*admin_, second));
   EXPECT_FALSE(CrearBaseDatos(*admin_, second, error, QStringLiteral("'no_existe_ci'")));
   EXPECT_FALSE(error.isEmpty());
@@ -107,21 +111,27 @@ TEST_F(TMySqlTest, FailedConnectionsAreRetriedAndLoggedThenAnswerNone) {
 
   TDBConnection connection(kProtocolSQLite);
   QString error = QStringLiteral("previo");
-  EXPECT_FALSE(ConfigurarConeccion(connection, host_, database_ + QStringLiteral("_no"), error, password_, user_));
+  EXPECT_FALSE(
+      ConfigurarConeccion(connection, host_, database_ + QStringLiteral("_no"), error, password_, user_));
   EXPECT_TRUE(error.startsWith(QStringLiteral("previo\n\r")));
   EXPECT_TRUE(ConfigurarConeccion(connection, host_, database_, error, password_, user_));
   EXPECT_EQ(connection.Protocol(), kProtocolMySQL);
 }
 
 TEST_F(TMySqlTest, LoadsAResultIntoTheMemoryTable) {
-  EjecutaSQL(db_.get(), QStringLiteral("CREATE TABLE R (ID int, Fecha datetime, Clave varchar(200), DurAire time, Importe double)"));
-  EjecutaSQL(db_.get(), QStringLiteral("INSERT INTO R VALUES (2, '2024-03-01 10:00:00', 'B', '00:00:30', 1.5),"
-                                       " (1, '2024-03-01 09:59:50', 'A', '00:01:00', NULL)"));
+  EjecutaSQL(
+      db_.get(),
+      QStringLiteral(
+          "CREATE TABLE R (ID int, Fecha datetime, Clave varchar(200), DurAire time, Importe double)"));
+  EjecutaSQL(db_.get(),
+             QStringLiteral("INSERT INTO R VALUES (2, '2024-03-01 10:00:00', 'B', '00:00:30', 1.5),"
+                            " (1, '2024-03-01 09:59:50', 'A', '00:01:00', NULL)"));
   TMemTable table;
   TMemTableModel model(&table);
   int resets = 0;
   QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
-  CargarEnMemoria(table, db_.get(), QStringLiteral("SELECT * FROM R ORDER BY ID"), QStringLiteral("Cargando"), true, true, true);
+  CargarEnMemoria(table, db_.get(), QStringLiteral("SELECT * FROM R ORDER BY ID"), QStringLiteral("Cargando"),
+                  true, true, true);
   EXPECT_EQ(resets, 1);
   ASSERT_EQ(table.RecordCount(), 2);
   EXPECT_EQ(table.CurrentRow(), 0);
@@ -134,7 +144,8 @@ TEST_F(TMySqlTest, LoadsAResultIntoTheMemoryTable) {
   EXPECT_FALSE(ProgressWindowExists());
 
   // A failing statement leaves the table usable and its controls enabled.
-  EXPECT_THROW(CargarEnMemoria(table, db_.get(), QStringLiteral("SELECT * FROM Falta"), QString()), ESQLError);
+  EXPECT_THROW(CargarEnMemoria(table, db_.get(), QStringLiteral("SELECT * FROM Falta"), QString()),
+               ESQLError);
   EXPECT_FALSE(table.ControlsDisabled());
   EXPECT_FALSE(ProgressWindowExists());
 }

@@ -47,7 +47,7 @@ TEST(ObjectDefinition, BuildsATableDefinition) {
 }
 
 class TSchemaTest : public TMySqlTest {
-protected:
+ protected:
   void SetUp() override {
     TMySqlTest::SetUp();
     Recorder().Clear();
@@ -61,8 +61,8 @@ protected:
 TEST_F(TSchemaTest, CreatesThenLeavesAnEqualTableAlone) {
   Revisa(ReportDefinition(QStringLiteral("varchar(20) default NULL")));
   EXPECT_EQ(Columns(*db_, QStringLiteral("R03")),
-            (QStringList{QStringLiteral("ID int(11)"), QStringLiteral("Fecha datetime"), QStringLiteral("Clave varchar(20)"),
-                         QStringLiteral("Cuenta int(11)")}));
+            (QStringList{QStringLiteral("ID int(11)"), QStringLiteral("Fecha datetime"),
+                         QStringLiteral("Clave varchar(20)"), QStringLiteral("Cuenta int(11)")}));
   SetSchemaChanged(false);
   Revisa(ReportDefinition(QStringLiteral("varchar(20) default NULL")));
   EXPECT_FALSE(SchemaChanged()) << "integer(11) default NULL es int(11) nullable; IDXFecha ya existe";
@@ -75,8 +75,8 @@ TEST_F(TSchemaTest, WidensAColumnAddsAndDropsColumns) {
   EjecutaSQL(db_.get(), QStringLiteral("ALTER TABLE R03 DROP COLUMN Cuenta"));
   Revisa(ReportDefinition(QStringLiteral("varchar(30) default NULL")), true);
   EXPECT_EQ(Columns(*db_, QStringLiteral("R03")),
-            (QStringList{QStringLiteral("ID int(11)"), QStringLiteral("Fecha datetime"), QStringLiteral("Clave varchar(30)"),
-                         QStringLiteral("Cuenta int(11)")}));
+            (QStringList{QStringLiteral("ID int(11)"), QStringLiteral("Fecha datetime"),
+                         QStringLiteral("Clave varchar(30)"), QStringLiteral("Cuenta int(11)")}));
   EXPECT_TRUE(SchemaChanged());
 }
 
@@ -87,7 +87,8 @@ TEST_F(TSchemaTest, FailedStatementIsScriptedShownAndSkipped) {
   d.Lines.insert(3, QStringLiteral("Buena int(11) default NULL,"));
   Revisa(d);
   ASSERT_EQ(Recorder().messages.size(), 1u);
-  EXPECT_TRUE(Recorder().messages[0].text.startsWith(QStringLiteral("No fué posible crear la columna Mala de la tabla: R03\r\nError: ESQLError\r\n")));
+  EXPECT_TRUE(Recorder().messages[0].text.startsWith(
+      QStringLiteral("No fué posible crear la columna Mala de la tabla: R03\r\nError: ESQLError\r\n")));
   EXPECT_TRUE(QFile::exists(HomePath(QStringLiteral("DEBUG/CreateTable_R03_Mala.sql"))));
   EXPECT_TRUE(Columns(*db_, QStringLiteral("R03")).contains(QStringLiteral("Buena int(11)")));
 }
@@ -110,7 +111,9 @@ TEST_F(TSchemaTest, ForeignKeysAndEngineOnInnoDB) {
   auto q = AbrirQry(db_.get(), QStringLiteral("show create table Hijo"));
   const QString create = q->Value(1).toString();
   EXPECT_TRUE(create.contains(QStringLiteral("ENGINE=InnoDB")));
-  EXPECT_TRUE(create.contains(QStringLiteral("REFERENCES `padre` (`ID`) ON DELETE CASCADE"), Qt::CaseInsensitive)) << create.toStdString();
+  EXPECT_TRUE(
+      create.contains(QStringLiteral("REFERENCES `padre` (`ID`) ON DELETE CASCADE"), Qt::CaseInsensitive))
+      << create.toStdString();
   SetSchemaChanged(false);
   Revisa(child);
   EXPECT_TRUE(Recorder().messages.empty());
@@ -129,7 +132,8 @@ TEST_F(TSchemaTest, UnionWithoutDistinctOrAllIsRefused) {
 
 TEST_F(TSchemaTest, VersionGuardRecordsFirstUseAndStopsOnANewerDatabase) {
   EXPECT_TRUE(RevisaVersionEnHost(host_, database_, user_, password_));
-  auto q = AbrirQry(db_.get(), QStringLiteral("SELECT Version FROM VersionesProgramas WHERE Programa = 'CLARIGOS'"));
+  auto q = AbrirQry(db_.get(),
+                    QStringLiteral("SELECT Version FROM VersionesProgramas WHERE Programa = 'CLARIGOS'"));
   EXPECT_EQ(q->Value(0).toString(), GetProgramVersion());
   ReiniciaVersionDB();
   EXPECT_FALSE(RevisaVersionEnHost(host_, database_, user_, password_)) << "misma versión: nada que revisar";
@@ -140,14 +144,22 @@ TEST_F(TSchemaTest, VersionGuardRecordsFirstUseAndStopsOnANewerDatabase) {
   Recorder().confirmAnswers = {false};  // Ignorar
   Recorder().passwordAnswers = {QStringLiteral("secreto")};
   EXPECT_TRUE(RevisaVersionEnHost(host_, database_, user_, password_));
-  EXPECT_EQ(AbrirQry(db_.get(), QStringLiteral("SELECT Version FROM VersionesProgramas"))->Value(0).toString(), QStringLiteral("0"));
-  EXPECT_FALSE(QSettings(GetIniFileName(), QSettings::IniFormat).value(QStringLiteral("CONFIG/CodigoReversion")).toString().contains(QStringLiteral("secreto")));
+  EXPECT_EQ(
+      AbrirQry(db_.get(), QStringLiteral("SELECT Version FROM VersionesProgramas"))->Value(0).toString(),
+      QStringLiteral("0"));
+  EXPECT_FALSE(QSettings(GetIniFileName(), QSettings::IniFormat)
+                   .value(QStringLiteral("CONFIG/CodigoReversion"))
+                   .toString()
+                   .contains(QStringLiteral("secreto")));
 }
 
 TEST_F(TSchemaTest, ActivityRowsAreWrittenAndOldOnesPurged) {
-  const qlonglong id = RegistraActividad(db_.get(), QStringLiteral("Prueba 'uno'"), QStringLiteral("ana"), QStringLiteral("Estación"), 4);
+  const qlonglong id = RegistraActividad(db_.get(), QStringLiteral("Prueba 'uno'"), QStringLiteral("ana"),
+                                         QStringLiteral("Estación"), 4);
   EXPECT_GT(id, 0);
-  EjecutaSQL(db_.get(), QStringLiteral("INSERT INTO ActivityLog (Accion, TS) VALUES ('vieja', DATE_SUB(NOW(), INTERVAL 3 MONTH))"));
+  EjecutaSQL(db_.get(),
+             QStringLiteral(
+                 "INSERT INTO ActivityLog (Accion, TS) VALUES ('vieja', DATE_SUB(NOW(), INTERVAL 3 MONTH))"));
   ReiniciaVersionDB();
   VersionDB(*db_, database_);
   auto q = AbrirQry(db_.get(), QStringLiteral("SELECT Accion, Objeto, IDObjeto FROM ActivityLog"));

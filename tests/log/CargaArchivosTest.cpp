@@ -1,7 +1,7 @@
 #include <QFile>
 
-#include "ReporteFixture.h"
 #include "DaletLine.h"
+#include "ReporteFixture.h"
 #include "log/FormatoArchivo.h"
 #include "support/TempFolder.h"
 
@@ -17,22 +17,25 @@ TDateTime Day(int d) { return TDateTime::FromDate(2024, 1, d); }
 }  // namespace
 
 class CargaArchivos : public TReporteTest {
-protected:
+ protected:
   void SetUp() override {
     TReporteTest::SetUp();
     folder_ = TestEnv::NewTempFolder(QStringLiteral("dalet"));
     cabinaIP_ = u'"' + folder_ + QStringLiteral("/LOG\"yyyymmdd\".TXT\"");
   }
-  QString FileOf(int day) const { return folder_ + QStringLiteral("/LOG202401%1.TXT").arg(day, 2, 10, QLatin1Char('0')); }
+  QString FileOf(int day) const {
+    return folder_ + QStringLiteral("/LOG202401%1.TXT").arg(day, 2, 10, QLatin1Char('0'));
+  }
   QString folder_;
 };
 
 TEST_F(CargaArchivos, DaletDaysWithOneMissing) {
   extra_ = QStringLiteral("  dalet \r\n");
-  Write(FileOf(1), (DaletLine({"XEABC", "08:00:00", "30", "K1", "Spot uno", "Cliente", "CARTUCHERA", "C1"}) + "\r\n" +
-                    DaletLine({"XEABC", "09:00:00", "20", "K2", "Spot dos", "Cliente", "BOTONES", "C2"}).left(155) +
-                    "\r\n\r\n   \r\n")
-                       .toUtf8());
+  Write(FileOf(1),
+        (DaletLine({"XEABC", "08:00:00", "30", "K1", "Spot uno", "Cliente", "CARTUCHERA", "C1"}) + "\r\n" +
+         DaletLine({"XEABC", "09:00:00", "20", "K2", "Spot dos", "Cliente", "BOTONES", "C2"}).left(155) +
+         "\r\n\r\n   \r\n")
+            .toUtf8());
   Write(FileOf(3), DaletLine({"XEABC", "23:59:50", "15.5", "K3", "Spot tres"}).toUtf8());
   ASSERT_TRUE(Mostrar(Day(1), Day(3)));
   EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
@@ -58,7 +61,9 @@ TEST_F(CargaArchivos, KeyFilterAndBadLinesNeverStopTheLoad) {
   content += DaletLine({"X", "no es hora", "abc", "K1", "malo"}).toUtf8() + "\n";
   content += QByteArray("\xff\xfe corto\n");
   // A line written in Latin-1 by a Windows automation system.
-  content += DaletLine({"X", "10:00:00", "5", "K1", "LOCUCION"}).toLatin1().replace("LOCUCION", "LOCUCI\xd3N") + "\n";
+  content +=
+      DaletLine({"X", "10:00:00", "5", "K1", "LOCUCION"}).toLatin1().replace("LOCUCION", "LOCUCI\xd3N") +
+      "\n";
   content += DaletLine({"X", "11:00:00", "5", "K2", "otra"}).toUtf8() + "\n";
   Write(FileOf(2), content);
   ASSERT_TRUE(Mostrar(Day(2), Day(2), QStringLiteral("K1")));
@@ -103,7 +108,8 @@ TEST_F(CargaArchivos, DescribedFormatThenDaletRestoresTheDesignedFields) {
                               "IGNORADO 10:15:00AB4   CART    x1 \n"
                               "IGNORADO 10:20:00AB5   CART    12 0\n"));
   ASSERT_TRUE(Mostrar(Day(5), Day(5)));
-  EXPECT_EQ(FieldNames(), QStringList({"HORA", "FECHA", "CLAVE", "FUENTE", "NIVEL", "SELECCIONADO", "FechaFin", "DurAire"}));
+  EXPECT_EQ(FieldNames(), QStringList({"HORA", "FECHA", "CLAVE", "FUENTE", "NIVEL", "SELECCIONADO",
+                                       "FechaFin", "DurAire"}));
   ASSERT_EQ(table_.RecordCount(), 2);
   EXPECT_EQ(Text(0, "CLAVE"), "AB1");
   EXPECT_EQ(Moment(0, "FECHA"), "05/01/2024 10:00:00");
@@ -112,8 +118,8 @@ TEST_F(CargaArchivos, DescribedFormatThenDaletRestoresTheDesignedFields) {
 
   extra_ = QStringLiteral("DALET");
   ASSERT_TRUE(Mostrar(Day(5), Day(5)));
-  EXPECT_EQ(FieldNames(), QStringList({"Seleccionado", "Fecha", "Clave", "Titulo", "Tipo", "ID", "TipoAudio", "FechaFin",
-                                       "Fuente", "Descripcion", "DurAire"}));
+  EXPECT_EQ(FieldNames(), QStringList({"Seleccionado", "Fecha", "Clave", "Titulo", "Tipo", "ID", "TipoAudio",
+                                       "FechaFin", "Fuente", "Descripcion", "DurAire"}));
 }
 
 TEST_F(CargaArchivos, UnusableFormatsLeaveTheReportEmptyWithAMessage) {

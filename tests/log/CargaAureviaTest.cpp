@@ -1,17 +1,19 @@
 #include <cmath>
 
+#include "ReporteAureviaFixture.h"
 #include "ReporteFixture.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
 #include "log/EstructuraBDAurevia.h"
-#include "ReporteAureviaFixture.h"
 
 namespace {
-TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) { return TDateTime::FromDateTime(y, m, d, h, n, s); }
+TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
+  return TDateTime::FromDateTime(y, m, d, h, n, s);
+}
 }  // namespace
 
 class CargaAurevia : public TReporteTest, public TBoothTables {
-protected:
+ protected:
   void SetUp() override {
     TReporteTest::SetUp();
     if (!ConnectBooth()) GTEST_SKIP() << "sin servidor MariaDB de pruebas (scripts/test.sh lo arranca)";
@@ -19,8 +21,9 @@ protected:
   }
   void TearDown() override { DropBoothDatabases(); }
 
-  // Log rows over the turn of year y (each test its own years: the tests may run at the same time): gaps of 4 s and 5 s, an item inside a longer one, a row without an
-  // end, a BOTONES row, rows that are not aired audio and a row out of the range.
+  // Log rows over the turn of year y (each test its own years: the tests may run at the same time): gaps of 4
+  // s and 5 s, an item inside a longer one, a row without an end, a BOTONES row, rows that are not aired
+  // audio and a row out of the range.
   void FillTurnOfTheYear(int y) {
     CreateMonthTable(At(y, 12, 1));
     CreateMonthTable(At(y + 1, 1, 1));
@@ -34,7 +37,8 @@ protected:
     AddRow(At(y, 12, 30, 6, 4, 0), At(y, 12, 30, 6, 4, 30), 1, 0, "CMD", "", "CARTUCHERA");
     AddRow(At(y, 12, 31, 23, 59, 50), At(y + 1, 1, 1, 0, 0, 10), 1, 2, "SPOT2", "Cliente A", "CARTUCHERA");
     AddRow(At(y + 1, 1, 1, 0, 0, 15), At(y + 1, 1, 1, 0, 0, 45), 1, 3, "OTRO", "Varios", "CARTUCHERA");
-    AddRow(At(y + 1, 1, 2, 12, 0, 0), At(y + 1, 1, 2, 12, 0, 30), 1, 2, "O'Brien\\1", "Cliente D", "CARTUCHERA");
+    AddRow(At(y + 1, 1, 2, 12, 0, 0), At(y + 1, 1, 2, 12, 0, 30), 1, 2, "O'Brien\\1", "Cliente D",
+           "CARTUCHERA");
     AddRow(At(y + 1, 1, 4, 10, 0, 0), At(y + 1, 1, 4, 10, 0, 30), 1, 2, "FUERA", "Cliente A", "CARTUCHERA");
   }
 
@@ -65,7 +69,7 @@ TEST_F(CargaAurevia, EveryKindWithAnnouncements) {
   const QStringList expected{
       "30/12/2025 00:00:00 LOCUCIÓN hasta 30/12/2025 06:00:00",  // from midnight to the first item
       "30/12/2025 06:00:00 SPOT1",
-      "30/12/2025 06:00:34 CANCION",  // 4 s after the spot: no announcement
+      "30/12/2025 06:00:34 CANCION",                             // 4 s after the spot: no announcement
       "30/12/2025 06:01:00 LOCUCIÓN hasta 30/12/2025 06:01:05",  // 5 s
       "30/12/2025 06:01:05 TEXTO1",
       "30/12/2025 06:01:20 VT",  // inside TEXTO1: nothing starts at its end
@@ -118,7 +122,8 @@ TEST_F(CargaAurevia, MissingMonthTablesAreLeftOut) {
   EXPECT_EQ(Column("Clave"), QStringList{"ENERO"});
 
   EXPECT_FALSE(Mostrar(At(2032, 3, 1), At(2032, 3, 5)));
-  EXPECT_EQ(Messages(), QStringList{"La computadora " + cabinaIP_ + " no tiene reportes de las fechas elegidas."});
+  EXPECT_EQ(Messages(),
+            QStringList{"La computadora " + cabinaIP_ + " no tiene reportes de las fechas elegidas."});
   EXPECT_EQ(table_.RecordCount(), 0);
 }
 
@@ -149,8 +154,10 @@ TEST_F(CargaAurevia, TableNamingModes) {
   EjecutaSQL(booth_.get(), QStringLiteral("DROP DATABASE IF EXISTS REPORTES_AUREVIA_2033"));
   EjecutaSQL(booth_.get(), QStringLiteral("CREATE DATABASE REPORTES_AUREVIA_2033"));
   databases_.insert(QStringLiteral("REPORTES_AUREVIA_2033"));
-  EXPECT_EQ(NombreTablaReportes(booth_.get(), TModoTablaReportes::SoloNombre, day), "REPORTES_AUREVIA_2033.R05");
+  EXPECT_EQ(NombreTablaReportes(booth_.get(), TModoTablaReportes::SoloNombre, day),
+            "REPORTES_AUREVIA_2033.R05");
   EXPECT_FALSE(ExisteTabla(*booth_, QStringLiteral("REPORTES_AUREVIA_2033"), QStringLiteral("R05")));
-  EXPECT_EQ(NombreTablaReportes(booth_.get(), TModoTablaReportes::CrearSiFalta, day), "REPORTES_AUREVIA_2033.R05");
+  EXPECT_EQ(NombreTablaReportes(booth_.get(), TModoTablaReportes::CrearSiFalta, day),
+            "REPORTES_AUREVIA_2033.R05");
   EXPECT_TRUE(ExisteTabla(*booth_, QStringLiteral("REPORTES_AUREVIA_2033"), QStringLiteral("R05")));
 }

@@ -5,7 +5,8 @@
 
 TEST(EstructuraBDAurevia, NamesByYearAndMonth) {
   EXPECT_EQ(NombreTablaReportes(TDateTime::FromDate(2023, 12, 31)), "REPORTES_AUREVIA_2023.R12");
-  EXPECT_EQ(NombreTablaReportes(TDateTime::FromDateTime(2024, 1, 1, 23, 59, 59)), "REPORTES_AUREVIA_2024.R01");
+  EXPECT_EQ(NombreTablaReportes(TDateTime::FromDateTime(2024, 1, 1, 23, 59, 59)),
+            "REPORTES_AUREVIA_2024.R01");
   EXPECT_EQ(BaseDatosReportes(TDateTime::FromDate(2023, 11, 17)), "REPORTES_AUREVIA_2023");
   EXPECT_EQ(TablaReportes(TDateTime::FromDate(2023, 11, 17)), "R11");
 }

@@ -110,7 +110,8 @@ TEST(FormatoArchivo, ValidationNamesTheFault) {
   using L = std::vector<TCampoArchivo>;
   const L good{{QStringLiteral("CLAVE"), 5, QStringLiteral("FTSTRING")}};
   EXPECT_TRUE(ValidarFormato(good, ParseCondiciones(QStringLiteral("CLAVE = X\r\nFECHAFIN != 1"))).isEmpty());
-  const L twice{{QStringLiteral("CLAVE"), 5, QStringLiteral("FTSTRING")}, {QStringLiteral("clave"), 3, QStringLiteral("FTSTRING")}};
+  const L twice{{QStringLiteral("CLAVE"), 5, QStringLiteral("FTSTRING")},
+                {QStringLiteral("clave"), 3, QStringLiteral("FTSTRING")}};
   EXPECT_EQ(ValidarFormato(twice, {}), "El formato del archivo de reportes nombra dos veces el campo clave.");
   const L badWidth{{QStringLiteral("CLAVE"), 0, QStringLiteral("FTSTRING")}};
   EXPECT_FALSE(ValidarFormato(badWidth, {}).isEmpty());

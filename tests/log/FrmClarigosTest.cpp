@@ -13,26 +13,28 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "DaletLine.h"
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
 #include "db/MemTable.h"
-#include "DaletLine.h"
 #include "log/FormatoArchivo.h"
 #include "log/FrmClarigos.h"
 
 class FrmClarigos : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Recorder().Clear();
     folder_ = TestEnv::NewTempFolder(QStringLiteral("frm"));
     config_ = std::make_unique<TDBConnection>(kProtocolSQLite);
     config_->SetDatabase(folder_ + QStringLiteral("/Config.db"));
     config_->Connect();
-    EjecutaSQL(config_.get(), QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
+    EjecutaSQL(config_.get(),
+               QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
     estaciones_ = std::make_unique<TMVKZQuery>(config_.get());
-    estaciones_->SetSQL(QStringLiteral("SELECT ID, Cast(Nombre as char(50)) as Nombre\r\nFROM Estaciones\r\nORDER BY Nombre"));
+    estaciones_->SetSQL(QStringLiteral(
+        "SELECT ID, Cast(Nombre as char(50)) as Nombre\r\nFROM Estaciones\r\nORDER BY Nombre"));
     callbacks_.OnRutaOyentor = [](int id) { return QStringLiteral("/grabaciones/%1/").arg(id); };
     callbacks_.OnCabinaIP = [this](int) { return u'"' + folder_ + QStringLiteral("/\"yyyymmdd\".txt\""); };
     callbacks_.OnExtra = [this](int) {
@@ -44,7 +46,8 @@ protected:
   }
 
   void AddStation(int id, const QString& name) {
-    EjecutaSQL(config_.get(), QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (%1, '%2')").arg(id).arg(name));
+    EjecutaSQL(config_.get(),
+               QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (%1, '%2')").arg(id).arg(name));
   }
 
   TfrmClarigos* Create(int segundos = 40) {
@@ -59,8 +62,8 @@ protected:
     QFile file(folder_ + u'/' + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     for (int i = 0; i < rows; ++i)
-      file.write((DaletLine({"XEABC", QTime(6, 0).addSecs(i * 40).toString("hh:mm:ss"), "30", keyPrefix + QString::number(i),
-                             "Título", "Descripción", "CARTUCHERA", "C1"}) +
+      file.write((DaletLine({"XEABC", QTime(6, 0).addSecs(i * 40).toString("hh:mm:ss"), "30",
+                             keyPrefix + QString::number(i), "Título", "Descripción", "CARTUCHERA", "C1"}) +
                   "\r\n")
                      .toUtf8());
   }
@@ -163,7 +166,8 @@ TEST_F(FrmClarigos, ShowsADaletReportAndTicksRows) {
   EXPECT_EQ(resets.count(), 1);
   EXPECT_EQ(changes.count(), 0);
   EXPECT_EQ(grid->currentIndex().row(), 1500);
-  for (int row : {0, 1499, 2999}) EXPECT_EQ(model->index(row, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+  for (int row : {0, 1499, 2999})
+    EXPECT_EQ(model->index(row, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
   Find<QToolButton>(frm, "btnNoSeleccionar")->click();
   EXPECT_EQ(model->index(2999, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
 }

@@ -4,29 +4,46 @@
 #include "log/LectorLineas.h"
 
 namespace {
-const QStringList kFields{QStringLiteral("Seleccionado"), QStringLiteral("Fecha"),     QStringLiteral("Clave"),
-                          QStringLiteral("Titulo"),       QStringLiteral("Tipo"),      QStringLiteral("ID"),
-                          QStringLiteral("TipoAudio"),    QStringLiteral("FechaFin"),  QStringLiteral("Fuente"),
-                          QStringLiteral("Descripcion"),  QStringLiteral("DurAire"),   QStringLiteral("Codigo")};
-enum { kSel, kFecha, kClave, kTitulo, kTipo, kID, kTipoAudio, kFechaFin, kFuente, kDescripcion, kDurAire, kCodigo };
+const QStringList kFields{
+    QStringLiteral("Seleccionado"), QStringLiteral("Fecha"),    QStringLiteral("Clave"),
+    QStringLiteral("Titulo"),       QStringLiteral("Tipo"),     QStringLiteral("ID"),
+    QStringLiteral("TipoAudio"),    QStringLiteral("FechaFin"), QStringLiteral("Fuente"),
+    QStringLiteral("Descripcion"),  QStringLiteral("DurAire"),  QStringLiteral("Codigo")};
+enum {
+  kSel,
+  kFecha,
+  kClave,
+  kTitulo,
+  kTipo,
+  kID,
+  kTipoAudio,
+  kFechaFin,
+  kFuente,
+  kDescripcion,
+  kDurAire,
+  kCodigo
+};
 
 QVariant V(const TCellValue& cell) { return cell.ToVariant(); }
 
-QString Time(const QVariant& v) { return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(v.toDouble())); }
+QString Time(const QVariant& v) {
+  return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(v.toDouble()));
+}
 
 TDateTime Day() { return TDateTime::FromDate(2024, 1, 2); }
 }  // namespace
 
 TEST(LectorLineas, ReadsAFullDaletLine) {
   const TLectorLineas reader(DaletLayout(), kFields, {}, QString());
-  const QString line = DaletLine({"XEABC", " 10:15:30", "  30.5", "CLV-001", "Título del spot", "Anunciante",
-                                  "CARTUCHERA", "C0042"});
+  const QString line = DaletLine(
+      {"XEABC", " 10:15:30", "  30.5", "CLV-001", "Título del spot", "Anunciante", "CARTUCHERA", "C0042"});
   ASSERT_EQ(line.size(), 158);
   std::vector<TCellValue> v;
   ASSERT_TRUE(reader.Leer(line, Day(), v));
   EXPECT_EQ(Time(V(v[kFecha])), "02/01/2024 10:15:30");
   EXPECT_DOUBLE_EQ(V(v[kDurAire]).toDouble(), 30.5 / 86400.0);
-  EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), TDateTime(V(v[kFechaFin]).toDouble())), "10:16:00.500");
+  EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss.zzz"), TDateTime(V(v[kFechaFin]).toDouble())),
+            "10:16:00.500");
   EXPECT_EQ(V(v[kClave]).toString(), "CLV-001");
   EXPECT_EQ(V(v[kTitulo]).toString(), QString::fromUtf8("Título del spot"));
   EXPECT_EQ(V(v[kDescripcion]).toString(), "Anunciante");
@@ -83,7 +100,7 @@ TEST(LectorLineas, KeyAndConditionFilters) {
   const std::vector<TCampoArchivo> layout{{QStringLiteral("CLAVE"), 6, QStringLiteral("FTSTRING")},
                                           {QStringLiteral("FUENTE"), 8, QStringLiteral("FTSTRING")},
                                           {QStringLiteral("NIVEL"), 4, QStringLiteral("FTINTEGER")}};
-  const QStringList fields{QStringLiteral("CLAVE"), QStringLiteral("FUENTE"), QStringLiteral("NIVEL"),
+  const QStringList fields{QStringLiteral("CLAVE"), QStringLiteral("FUENTE"),   QStringLiteral("NIVEL"),
                            QStringLiteral("Fecha"), QStringLiteral("FechaFin"), QStringLiteral("DurAire")};
   struct Case {
     const char* conditions;
@@ -110,7 +127,8 @@ TEST(LectorLineas, KeyAndConditionFilters) {
     const TLectorLineas reader(layout, fields, ParseCondiciones(QString::fromUtf8(c.conditions)),
                                QString::fromUtf8(c.key));
     std::vector<TCellValue> v;
-    EXPECT_EQ(reader.Leer(QString::fromUtf8(c.line), Day(), v), c.kept) << c.conditions << " / " << c.key << " / " << c.line;
+    EXPECT_EQ(reader.Leer(QString::fromUtf8(c.line), Day(), v), c.kept)
+        << c.conditions << " / " << c.key << " / " << c.line;
   }
 }
 

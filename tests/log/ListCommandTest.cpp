@@ -5,8 +5,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "TestEnv.h"
 #include "DaletLine.h"
+#include "TestEnv.h"
 #include "log/FormatoArchivo.h"
 
 #ifdef CLARIGOS_CLI_EXE
@@ -27,20 +27,25 @@ TEST(ListCommand, DaletReportAsTsvAndJson) {
                  .toUtf8());
   file.close();
   QString out, err;
-  ASSERT_EQ(Cli(home, {"station", "add", "--name", "XEDALET", "--booth", u'"' + logs + "/\"yyyymmdd\".txt\"", "--recordings",
-                       "/tmp", "--output", "/tmp", "--extra", "DALET"},
+  ASSERT_EQ(Cli(home,
+                {"station", "add", "--name", "XEDALET", "--booth", u'"' + logs + "/\"yyyymmdd\".txt\"",
+                 "--recordings", "/tmp", "--output", "/tmp", "--extra", "DALET"},
                 &out, &err),
             0)
       << err.toStdString();
 
-  ASSERT_EQ(Cli(home, {"list", "--station", "xedalet", "--from", "2024-01-02", "--to", "2024-01-02"}, &out, &err), 0)
+  ASSERT_EQ(
+      Cli(home, {"list", "--station", "xedalet", "--from", "2024-01-02", "--to", "2024-01-02"}, &out, &err),
+      0)
       << err.toStdString();
-  EXPECT_EQ(out, QString::fromUtf8("Seleccionado\tTipoAudio\tFecha\tClave\tDuración\tDescripción\tTítulo\tFuente\n"
-                                   "\t\t02/01/2024 06:00:00\tK1\t00:00:30\tDescripción\tTítulo uno\tCARTUCHERA\n"
-                                   "\t\t02/01/2024 06:01:00\tK2\t00:00:12\tOtra\tTítulo dos\tBOTONES\n"));
+  EXPECT_EQ(out,
+            QString::fromUtf8("Seleccionado\tTipoAudio\tFecha\tClave\tDuración\tDescripción\tTítulo\tFuente\n"
+                              "\t\t02/01/2024 06:00:00\tK1\t00:00:30\tDescripción\tTítulo uno\tCARTUCHERA\n"
+                              "\t\t02/01/2024 06:01:00\tK2\t00:00:12\tOtra\tTítulo dos\tBOTONES\n"));
 
-  ASSERT_EQ(Cli(home, {"list", "--station", "1", "--from", "2024-01-02", "--to", "2024-01-03", "--key", "K2", "--format",
-                       "json"},
+  ASSERT_EQ(Cli(home,
+                {"list", "--station", "1", "--from", "2024-01-02", "--to", "2024-01-03", "--key", "K2",
+                 "--format", "json"},
                 &out, &err),
             0)
       << err.toStdString();
@@ -54,16 +59,24 @@ TEST(ListCommand, DaletReportAsTsvAndJson) {
 TEST(ListCommand, BadInputAndFailedLoads) {
   const QString home = TestEnv::NewTempFolder(QStringLiteral("cli-home"));
   QString out, err;
-  ASSERT_EQ(Cli(home, {"station", "add", "--name", "XEBOOTH", "--booth", "127.0.0.1:1", "--recordings", "/tmp", "--output",
-                       "/tmp"}),
+  ASSERT_EQ(Cli(home, {"station", "add", "--name", "XEBOOTH", "--booth", "127.0.0.1:1", "--recordings",
+                       "/tmp", "--output", "/tmp"}),
             0);
-  EXPECT_EQ(Cli(home, {"list", "--station", "XEBOOTH", "--from", "2024-13-01", "--to", "2024-01-02"}, &out, &err), 2);
-  EXPECT_EQ(Cli(home, {"list", "--station", "NADIE", "--from", "2024-01-01", "--to", "2024-01-02"}, &out, &err), 2);
-  EXPECT_EQ(Cli(home, {"list", "--station", "XEBOOTH", "--from", "2024-01-01", "--to", "2024-01-02", "--kinds", "todo"},
-                &out, &err),
-            2);
-  EXPECT_EQ(Cli(home, {"list", "--station", "XEBOOTH", "--from", "2024-01-01", "--to", "2024-01-02"}, &out, &err), 1);
-  EXPECT_TRUE(err.contains(QString::fromUtf8("No fué posible conectarse a 127.0.0.1:1"))) << err.toStdString();
+  EXPECT_EQ(
+      Cli(home, {"list", "--station", "XEBOOTH", "--from", "2024-13-01", "--to", "2024-01-02"}, &out, &err),
+      2);
+  EXPECT_EQ(
+      Cli(home, {"list", "--station", "NADIE", "--from", "2024-01-01", "--to", "2024-01-02"}, &out, &err), 2);
+  EXPECT_EQ(
+      Cli(home,
+          {"list", "--station", "XEBOOTH", "--from", "2024-01-01", "--to", "2024-01-02", "--kinds", "todo"},
+          &out, &err),
+      2);
+  EXPECT_EQ(
+      Cli(home, {"list", "--station", "XEBOOTH", "--from", "2024-01-01", "--to", "2024-01-02"}, &out, &err),
+      1);
+  EXPECT_TRUE(err.contains(QString::fromUtf8("No fué posible conectarse a 127.0.0.1:1")))
+      << err.toStdString();
   EXPECT_TRUE(out.isEmpty());
 }
 #endif

@@ -12,7 +12,7 @@
 #include "support/MvkStrings.h"
 
 class TBoothTables {
-public:
+ public:
   // Connects as the booth user (also for the program's own connections); false without a test server.
   bool ConnectBooth() {
     const auto server = TestEnv::TestServer();
@@ -39,9 +39,11 @@ public:
   void AddRow(TDateTime fecha, std::optional<TDateTime> fin, int tipo, int tipoAudio, const QString& clave,
               const QString& interprete, const QString& fuente, double duracion = 0) {
     EjecutaSQL(booth_.get(),
-               QStringLiteral("INSERT INTO %1 (Fecha, FechaFin, Duracion, Tipo, TipoAudio, Clave, Titulo, Interprete, "
-                              "Fuente, Comando, Error) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, %10, 'comando', 'error')")
-                   .arg(NombreTablaReportes(fecha), SQLDateTime(fecha), fin ? SQLDateTime(*fin) : QStringLiteral("NULL"))
+               QStringLiteral(
+                   "INSERT INTO %1 (Fecha, FechaFin, Duracion, Tipo, TipoAudio, Clave, Titulo, Interprete, "
+                   "Fuente, Comando, Error) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, %10, 'comando', 'error')")
+                   .arg(NombreTablaReportes(fecha), SQLDateTime(fecha),
+                        fin ? SQLDateTime(*fin) : QStringLiteral("NULL"))
                    .arg(duracion)
                    .arg(tipo)
                    .arg(tipoAudio)

@@ -11,7 +11,7 @@
 #include "log/CargaReporte.h"
 
 class TReporteTest : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Recorder().Clear();
     callbacks_.OnCabinaIP = [this](int id) { return id == kStation ? cabinaIP_ : QString(); };
@@ -41,10 +41,13 @@ protected:
     const TField& f = table_.FieldByName(field);
     return f.TextOf(table_.RowValue(row, f.Index()));
   }
-  QVariant Value(int row, const QString& field) const { return table_.RowValue(row, table_.FieldByName(field).Index()); }
+  QVariant Value(int row, const QString& field) const {
+    return table_.RowValue(row, table_.FieldByName(field).Index());
+  }
   QString Moment(int row, const QString& field) const {
     const QVariant v = Value(row, field);
-    return v.isValid() ? FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(v.toDouble())) : QString();
+    return v.isValid() ? FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(v.toDouble()))
+                       : QString();
   }
 
   QStringList Messages() const {

@@ -32,9 +32,11 @@ TEST(SentenciaReporte, OverTwoYears) {
   const QStringList tables = TablasDelRango(f);
   ASSERT_EQ(tables, QStringList({"REPORTES_AUREVIA_2023.R12", "REPORTES_AUREVIA_2024.R01"}));
   const QString where =
-      "(Fecha BETWEEN '2023-12-30' AND '2024-01-03') AND \r\n       (Tipo = 1) AND \r\n       (TipoAudio IN (2,7))";
-  const QString expected = QString("(SELECT ") + kSelect + "\r\n FROM REPORTES_AUREVIA_2023.R12\r\n WHERE " + where +
-                           ") UNION (SELECT " + kSelect + "\r\n FROM REPORTES_AUREVIA_2024.R01\r\n WHERE " + where +
+      "(Fecha BETWEEN '2023-12-30' AND '2024-01-03') AND \r\n       (Tipo = 1) AND \r\n       (TipoAudio IN "
+      "(2,7))";
+  const QString expected = QString("(SELECT ") + kSelect + "\r\n FROM REPORTES_AUREVIA_2023.R12\r\n WHERE " +
+                           where + ") UNION (SELECT " + kSelect +
+                           "\r\n FROM REPORTES_AUREVIA_2024.R01\r\n WHERE " + where +
                            ")\r\nORDER BY Fecha, ID";
   EXPECT_EQ(SentenciaReporte(f, tables), expected);
 }
@@ -49,7 +51,8 @@ TEST(SentenciaReporte, KeyAndKindsConditions) {
   };
   const Case cases[] = {
       {"", true, false,
-       "(Fecha BETWEEN '2023-11-17' AND '2023-11-18') AND \r\n       (Tipo = 1) AND \r\n       (TipoAudio IN (2,7))"},
+       "(Fecha BETWEEN '2023-11-17' AND '2023-11-18') AND \r\n       (Tipo = 1) AND \r\n       (TipoAudio IN "
+       "(2,7))"},
       {"", false, true,
        "(Fecha BETWEEN '2023-11-17' AND '2023-11-18') AND \r\n       (Tipo = 1) AND \r\n"
        "       (TipoAudio IN (1,3,4,5,6,8))"},
@@ -57,7 +60,8 @@ TEST(SentenciaReporte, KeyAndKindsConditions) {
        "(Fecha BETWEEN '2023-11-17' AND '2023-11-18') AND \r\n       (Tipo = 1) AND \r\n"
        "       (TipoAudio IN (2,7,1,3,4,5,6,8))"},
       {"", false, false,
-       "(Fecha BETWEEN '2023-11-17' AND '2023-11-18') AND \r\n       (Tipo = 1) AND \r\n       (TipoAudio IN (-2))"},
+       "(Fecha BETWEEN '2023-11-17' AND '2023-11-18') AND \r\n       (Tipo = 1) AND \r\n       (TipoAudio IN "
+       "(-2))"},
       {"O'Higgins\\1", true, false,
        "(Fecha BETWEEN '2023-11-17' AND '2023-11-18') AND \r\n       (Clave = 'O\\'Higgins\\\\1') AND \r\n"
        "       (Tipo = 1) AND \r\n       (TipoAudio IN (2,7))"},
@@ -65,9 +69,9 @@ TEST(SentenciaReporte, KeyAndKindsConditions) {
   for (const Case& c : cases) {
     const TFiltroReporte f = Filtro(day, day, QString::fromUtf8(c.key), c.com, c.otros);
     EXPECT_EQ(CondicionesReporte(f), QString::fromUtf8(c.where)) << c.key << c.com << c.otros;
-    EXPECT_EQ(SentenciaReporte(f, TablasDelRango(f)), QString("(SELECT ") + kSelect +
-                                                          "\r\n FROM REPORTES_AUREVIA_2023.R11\r\n WHERE " +
-                                                          QString::fromUtf8(c.where) + ")\r\nORDER BY Fecha, ID");
+    EXPECT_EQ(SentenciaReporte(f, TablasDelRango(f)),
+              QString("(SELECT ") + kSelect + "\r\n FROM REPORTES_AUREVIA_2023.R11\r\n WHERE " +
+                  QString::fromUtf8(c.where) + ")\r\nORDER BY Fecha, ID");
   }
 }
 

@@ -16,16 +16,22 @@ TEST(ConfigStore, CreatesConfigDbAndReadsBackFoldersExactly) {
   {
     auto db = AbrirConfigDB();
     EXPECT_TRUE(QFile::exists(HomePath(QStringLiteral("Config.db"))));
-    TStation s{0, QStringLiteral("Estéreo Uno"), QStringLiteral("cabina1"), QStringLiteral("/grab"), QStringLiteral("/sal/"),
+    TStation s{0,
+               QStringLiteral("Estéreo Uno"),
+               QStringLiteral("cabina1"),
+               QStringLiteral("/grab"),
+               QStringLiteral("/sal/"),
                QStringLiteral("DALET\r\nsegunda línea\r\n")};
     ASSERT_TRUE(GuardarEstacion(*db, s).isEmpty());
     EXPECT_EQ(s.id, 1);
-    const QString folders[] = {QStringLiteral("C:\\Clarigos\\O'Brien\\"), QStringLiteral("/srv/it's here/"), QStringLiteral("\\\\pc\\d")};
+    const QString folders[] = {QStringLiteral("C:\\Clarigos\\O'Brien\\"), QStringLiteral("/srv/it's here/"),
+                               QStringLiteral("\\\\pc\\d")};
     for (const QString& folder : folders) {
       GuardarRutaGuardar(*db, s.id, folder);
       EXPECT_EQ(LeerCampoEstacion(*db, s.id, QStringLiteral("RutaGuardar")), folder);
     }
-    EXPECT_EQ(LeerCampoEstacion(*db, s.id, QStringLiteral("Extra")), QStringLiteral("DALET\r\nsegunda línea\r\n"));
+    EXPECT_EQ(LeerCampoEstacion(*db, s.id, QStringLiteral("Extra")),
+              QStringLiteral("DALET\r\nsegunda línea\r\n"));
     EXPECT_EQ(LeerCampoEstacion(*db, s.id, QStringLiteral("RutaOyentor")), QStringLiteral("/grab/"));
     EXPECT_EQ(LeerCampoEstacion(*db, 99, QStringLiteral("CabinaIP")), QString());
   }
@@ -60,9 +66,11 @@ TEST(StationsCli, AddSetListRemoveAndBadInput) {
   const QString home = TestEnv::NewTempFolder(QStringLiteral("cli"));
   const QString exe = QStringLiteral(CLARIGOS_CLI_EXE);
   QString out, err;
-  ASSERT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name"),
-                               QStringLiteral("Radio Uno"), QStringLiteral("--booth"), QStringLiteral("10.1.1.1"),
-                               QStringLiteral("--recordings"), QStringLiteral("/grab"), QStringLiteral("--output=/sal")},
+  ASSERT_EQ(TestEnv::Run(exe,
+                         {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("add"),
+                          QStringLiteral("--name"), QStringLiteral("Radio Uno"), QStringLiteral("--booth"),
+                          QStringLiteral("10.1.1.1"), QStringLiteral("--recordings"), QStringLiteral("/grab"),
+                          QStringLiteral("--output=/sal")},
                          &out, &err),
             0)
       << err.toStdString();
@@ -71,25 +79,33 @@ TEST(StationsCli, AddSetListRemoveAndBadInput) {
   struct Bad {
     QStringList args;
   };
-  const Bad bad[] = {{{QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name"), QStringLiteral("Radio Uno")}},
-                     {{QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--booth"), QStringLiteral("x")}},
-                     {{QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("9"), QStringLiteral("--name"), QStringLiteral("x")}},
-                     {{QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("--extra-file"), home + QStringLiteral("/falta.txt")}},
-                     {{QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name")}},
-                     {{QStringLiteral("station"), QStringLiteral("remove"), QStringLiteral("uno")}}};
+  const Bad bad[] = {
+      {{QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name"),
+        QStringLiteral("Radio Uno")}},
+      {{QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--booth"), QStringLiteral("x")}},
+      {{QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("9"), QStringLiteral("--name"),
+        QStringLiteral("x")}},
+      {{QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("--extra-file"),
+        home + QStringLiteral("/falta.txt")}},
+      {{QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name")}},
+      {{QStringLiteral("station"), QStringLiteral("remove"), QStringLiteral("uno")}}};
   for (const Bad& b : bad) {
-    EXPECT_EQ(TestEnv::Run(exe, QStringList{QStringLiteral("--home"), home} + b.args, &out, &err), 2) << b.args.join(u' ').toStdString();
+    EXPECT_EQ(TestEnv::Run(exe, QStringList{QStringLiteral("--home"), home} + b.args, &out, &err), 2)
+        << b.args.join(u' ').toStdString();
     EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
   }
 
   qputenv("CLARIGOS_HOME", home.toUtf8());
-  EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("1"), QStringLiteral("--extra"),
-                               QStringLiteral("DALET")}),
+  EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("1"),
+                               QStringLiteral("--extra"), QStringLiteral("DALET")}),
             0);
   EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("stations")}, &out), 0);
   qunsetenv("CLARIGOS_HOME");
-  EXPECT_EQ(out, QStringLiteral("ID\tNombre\tCabinaIP\tRutaOyentor\tRutaGuardar\tFuente\n1\tRadio Uno\t10.1.1.1\t/grab/\t/sal/\tDALET\n"));
-  EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("remove"), QStringLiteral("1")}), 0);
+  EXPECT_EQ(out, QStringLiteral("ID\tNombre\tCabinaIP\tRutaOyentor\tRutaGuardar\tFuente\n1\tRadio "
+                                "Uno\t10.1.1.1\t/grab/\t/sal/\tDALET\n"));
+  EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("station"),
+                               QStringLiteral("remove"), QStringLiteral("1")}),
+            0);
   EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("stations")}, &out), 0);
   EXPECT_EQ(out.count(u'\n'), 1);
 }
@@ -99,7 +115,9 @@ TEST(SecretsCli, RevertCodeIsStoredOnlyAsSaltedHashAndBadInputIsRefused) {
   const QString exe = QStringLiteral(CLARIGOS_CLI_EXE);
   const QStringList base{QStringLiteral("--home"), home};
   QString out, err;
-  ASSERT_EQ(TestEnv::Run(exe, base + QStringList{QStringLiteral("revert-code")}, &out, &err, 60000, "codigo-7731\n"), 0)
+  ASSERT_EQ(TestEnv::Run(exe, base + QStringList{QStringLiteral("revert-code")}, &out, &err, 60000,
+                         "codigo-7731\n"),
+            0)
       << err.toStdString();
 
   QFile ini(home + QStringLiteral("/clarigos.ini"));
@@ -116,14 +134,20 @@ TEST(SecretsCli, RevertCodeIsStoredOnlyAsSaltedHashAndBadInputIsRefused) {
 
   // A second store uses a new salt: the same code never leaves the same trace.
   const QByteArray firstHash = QSettings(home + QStringLiteral("/clarigos.ini"), QSettings::IniFormat)
-                                   .value(QStringLiteral("CONFIG/CodigoReversion")).toByteArray();
-  ASSERT_EQ(TestEnv::Run(exe, base + QStringList{QStringLiteral("revert-code")}, nullptr, nullptr, 60000, "codigo-7731\n"), 0);
-  EXPECT_NE(QSettings(home + QStringLiteral("/clarigos.ini"), QSettings::IniFormat).value(QStringLiteral("CONFIG/CodigoReversion")).toByteArray(),
+                                   .value(QStringLiteral("CONFIG/CodigoReversion"))
+                                   .toByteArray();
+  ASSERT_EQ(TestEnv::Run(exe, base + QStringList{QStringLiteral("revert-code")}, nullptr, nullptr, 60000,
+                         "codigo-7731\n"),
+            0);
+  EXPECT_NE(QSettings(home + QStringLiteral("/clarigos.ini"), QSettings::IniFormat)
+                .value(QStringLiteral("CONFIG/CodigoReversion"))
+                .toByteArray(),
             firstHash);
 
-  const QStringList bad[] = {{QStringLiteral("revert-code")},
-                             {QStringLiteral("revert-code"), QStringLiteral("codigo-en-la-linea")},
-                             {QStringLiteral("db-password"), QStringLiteral("--user"), QStringLiteral("locutor")}};
+  const QStringList bad[] = {
+      {QStringLiteral("revert-code")},
+      {QStringLiteral("revert-code"), QStringLiteral("codigo-en-la-linea")},
+      {QStringLiteral("db-password"), QStringLiteral("--user"), QStringLiteral("locutor")}};
   for (const QStringList& args : bad) {
     EXPECT_EQ(TestEnv::Run(exe, base + args, &out, &err), 2) << args.join(u' ').toStdString();
     EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();

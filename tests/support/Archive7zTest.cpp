@@ -1,10 +1,10 @@
+#include <archive.h>
+#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <archive.h>
-#include <archive_entry.h>
 
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
@@ -54,11 +54,12 @@ QString TodaysLog() { return QString::fromUtf8(Read(DailyLogFileName(QDateTime::
 }  // namespace
 
 TEST(Archive7z, ExtractsFilesWithTheirFolders) {
-  const QString archive = Make7z(QStringLiteral("paquete.7z"),
-                                 {{QStringLiteral("bin"), {}, AE_IFDIR, 0755},
-                                  {QStringLiteral("bin/clarigos"), "#!/bin/sh\n", AE_IFREG, 0755},
-                                  {QStringLiteral("léame.txt"), "hola", AE_IFREG, 0644},
-                                  {QStringLiteral("datos/sub/a.dat"), QByteArray(100000, 'x'), AE_IFREG, 0644}});
+  const QString archive =
+      Make7z(QStringLiteral("paquete.7z"),
+             {{QStringLiteral("bin"), {}, AE_IFDIR, 0755},
+              {QStringLiteral("bin/clarigos"), "#!/bin/sh\n", AE_IFREG, 0755},
+              {QStringLiteral("léame.txt"), "hola", AE_IFREG, 0644},
+              {QStringLiteral("datos/sub/a.dat"), QByteArray(100000, 'x'), AE_IFREG, 0644}});
   const QString dest = TestEnv::NewTempFolder(QStringLiteral("dest"));
   QStringList listed;
   ASSERT_TRUE(List7ZipFiles(archive, dest, listed));
@@ -106,8 +107,9 @@ TEST(Archive7z, EntriesLeavingTheDestinationAreRefusedAndNothingIsWritten) {
     EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 0);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/clarigos-fuera.txt")));
     const QString log = TodaysLog();
-    EXPECT_TRUE(log.contains(QStringLiteral("mvkUtils.Extraer7Zip -> No fue posible extraer los archivos de \"") +
-                             archive + QStringLiteral("\".")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("mvkUtils.Extraer7Zip -> No fue posible extraer los archivos de \"") +
+                     archive + QStringLiteral("\".")));
     EXPECT_TRUE(log.contains(QStringLiteral("no se extrae")));
     EXPECT_TRUE(Recorder().messages.empty());
 

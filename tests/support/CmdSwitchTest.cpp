@@ -16,8 +16,11 @@ TEST(CmdSwitch, MatchingRules) {
       {{QStringLiteral("/Debug")}, "debug", true, ""},
       {{QStringLiteral("\\debug=sí")}, "debug", true, "sí"},
       {{QStringLiteral("--debug")}, "debug", false, ""},
-      {{QStringLiteral("x"), QStringLiteral("-MP4BOXEXEPATH=C:\\Tools\\mp4box.exe"), QStringLiteral("mp4boxexepath=otro")},
-       "MP4BOXEXEPATH", true, "C:\\Tools\\mp4box.exe"},
+      {{QStringLiteral("x"), QStringLiteral("-MP4BOXEXEPATH=C:\\Tools\\mp4box.exe"),
+        QStringLiteral("mp4boxexepath=otro")},
+       "MP4BOXEXEPATH",
+       true,
+       "C:\\Tools\\mp4box.exe"},
       {{QStringLiteral("home=")}, "home", true, ""},
       {{}, "debug", false, ""},
   };

@@ -16,7 +16,8 @@ TEST(DateTime, FormatsPatternCodesIgnoringCase) {
       {"'Día' dd", "Día 13"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.pattern), moment), QString::fromUtf8(c.expected)) << c.pattern;
+    EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.pattern), moment), QString::fromUtf8(c.expected))
+        << c.pattern;
 }
 
 TEST(DateTime, DayCountStartsOn30December1899) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <sys/syscall.h>
 #include <thread>
-#include <unistd.h>
 
 #include "QtPrinters.h"
 #include "TestEnv.h"
@@ -24,7 +24,8 @@ QStringList ReadLines(const QString& path) {
 
 // The lines without their stamps.
 QStringList Bodies(const QString& path) {
-  static const QRegularExpression stamp(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} - \\d{2}:\\d{2}:\\d{2}\\.\\d{3}: "));
+  static const QRegularExpression stamp(
+      QStringLiteral("^\\d{4}/\\d{2}/\\d{2} - \\d{2}:\\d{2}:\\d{2}\\.\\d{3}: "));
   QStringList lines = ReadLines(path);
   for (QString& line : lines) {
     EXPECT_TRUE(stamp.match(line).hasMatch()) << line.toStdString();
@@ -36,7 +37,7 @@ QStringList Bodies(const QString& path) {
 QString NewLogFile() { return TestEnv::NewTempFolder(QStringLiteral("log")) + QStringLiteral("/prueba.log"); }
 
 class DebugLog : public ::testing::Test {
-protected:
+ protected:
   void TearDown() override { SetDebugMode(false); }
 };
 }  // namespace
@@ -63,12 +64,12 @@ TEST_F(DebugLog, IndentationFollowsEnterAndExit) {
   WriteLog(QStringLiteral("sin sello"), -1, false, false, plain);
 
   const QStringList expected{
-      QStringLiteral("nivel 0"),          QStringLiteral("--> A"),
-      QStringLiteral("   --> B"),         QStringLiteral("      dentro de B"),
-      QStringLiteral("forzado 0"),        QStringLiteral("               forzado 5"),
-      QStringLiteral("   <-- B"),         QStringLiteral("<-- A"),
-      QStringLiteral("<-- sin pareja"),   QStringLiteral("sigue en 0"),
-      QStringLiteral("--> depuración"),   QStringLiteral("<-- depuración"),
+      QStringLiteral("nivel 0"),        QStringLiteral("--> A"),
+      QStringLiteral("   --> B"),       QStringLiteral("      dentro de B"),
+      QStringLiteral("forzado 0"),      QStringLiteral("               forzado 5"),
+      QStringLiteral("   <-- B"),       QStringLiteral("<-- A"),
+      QStringLiteral("<-- sin pareja"), QStringLiteral("sigue en 0"),
+      QStringLiteral("--> depuración"), QStringLiteral("<-- depuración"),
   };
   EXPECT_EQ(Bodies(f), expected);
   EXPECT_EQ(ReadLines(plain), QStringList{QStringLiteral("sin sello")});
@@ -88,10 +89,10 @@ TEST_F(DebugLog, WorkerThreadsKeepTheirOwnLevelAndAreMarked) {
   WriteLog(QStringLiteral("principal dentro"), -1, true, false, f);
   LogExit(QStringLiteral("principal"), false, f);
   const QString suffix = QStringLiteral(" (ThreadID: %1)").arg(workerId);
-  EXPECT_EQ(Bodies(f), (QStringList{QStringLiteral("--> principal"), QStringLiteral("hilo") + suffix,
-                                    QStringLiteral("--> hilo entra") + suffix,
-                                    QStringLiteral("   hilo dentro") + suffix, QStringLiteral("   principal dentro"),
-                                    QStringLiteral("<-- principal")}));
+  EXPECT_EQ(Bodies(f),
+            (QStringList{QStringLiteral("--> principal"), QStringLiteral("hilo") + suffix,
+                         QStringLiteral("--> hilo entra") + suffix, QStringLiteral("   hilo dentro") + suffix,
+                         QStringLiteral("   principal dentro"), QStringLiteral("<-- principal")}));
 }
 
 TEST_F(DebugLog, ConcurrentWritersLoseNoLine) {
@@ -100,7 +101,8 @@ TEST_F(DebugLog, ConcurrentWritersLoseNoLine) {
   std::vector<std::thread> workers;
   for (int t = 0; t < 2; ++t)
     workers.emplace_back([&, t] {
-      for (int i = 0; i < kPerThread; ++i) WriteLog(QStringLiteral("t%1 #%2").arg(t).arg(i), -1, false, false, f);
+      for (int i = 0; i < kPerThread; ++i)
+        WriteLog(QStringLiteral("t%1 #%2").arg(t).arg(i), -1, false, false, f);
     });
   for (std::thread& w : workers) w.join();
   const QStringList lines = ReadLines(f);
@@ -110,7 +112,8 @@ TEST_F(DebugLog, ConcurrentWritersLoseNoLine) {
     int next = 0;
     for (const QString& line : lines)
       if (line.startsWith(QStringLiteral("t%1 ").arg(t))) {
-        EXPECT_TRUE(line.startsWith(QStringLiteral("t%1 #%2 (ThreadID: ").arg(t).arg(next))) << line.toStdString();
+        EXPECT_TRUE(line.startsWith(QStringLiteral("t%1 #%2 (ThreadID: ").arg(t).arg(next)))
+            << line.toStdString();
         ++next;
       }
     EXPECT_EQ(next, kPerThread);
@@ -121,7 +124,8 @@ TEST_F(DebugLog, FileNamesDifferingInCaseShareOneBuffer) {
   const QString folder = TestEnv::NewTempFolder(QStringLiteral("case"));
   WriteLog(QStringLiteral("uno"), -1, false, false, folder + QStringLiteral("/Registro.log"));
   WriteLog(QStringLiteral("dos"), -1, false, false, folder + QStringLiteral("/REGISTRO.LOG"));
-  EXPECT_EQ(ReadLines(folder + QStringLiteral("/Registro.log")), (QStringList{QStringLiteral("uno"), QStringLiteral("dos")}));
+  EXPECT_EQ(ReadLines(folder + QStringLiteral("/Registro.log")),
+            (QStringList{QStringLiteral("uno"), QStringLiteral("dos")}));
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/REGISTRO.LOG")));
 }
 
@@ -163,14 +167,19 @@ TEST_F(DebugLog, SQLErrorDumpHoldsTheStatementAndTheError) {
   const QString folder = HomePath(QStringLiteral("DEBUG"));
   QDir(folder).removeRecursively();
   const QString sql = QStringLiteral("SELECT *\r\nFROM R12\nWHERE Clave = 'x'");
-  ASSERT_TRUE(LogSQLError(QStringLiteral("EZSQLException"), QStringLiteral("Table 'R12' doesn't exist"), sql));
+  ASSERT_TRUE(
+      LogSQLError(QStringLiteral("EZSQLException"), QStringLiteral("Table 'R12' doesn't exist"), sql));
   const QStringList dumps = QDir(folder).entryList({QStringLiteral("SQLERROR_*.txt")}, QDir::Files);
   ASSERT_EQ(dumps.size(), 1);
-  EXPECT_TRUE(QRegularExpression(QStringLiteral("^SQLERROR_\\d{8}_\\d{6}\\.\\d{3}\\.txt$")).match(dumps[0]).hasMatch());
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^SQLERROR_\\d{8}_\\d{6}\\.\\d{3}\\.txt$"))
+                  .match(dumps[0])
+                  .hasMatch());
   QFile dump(folder + u'/' + dumps[0]);
   ASSERT_TRUE(dump.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QString::fromUtf8(dump.readAll()),
-            sql + QStringLiteral("\r\n\r\nExceptionClass: EZSQLException\r\nExceptionMessage: Table 'R12' doesn't exist\r\n"));
+  EXPECT_EQ(
+      QString::fromUtf8(dump.readAll()),
+      sql + QStringLiteral(
+                "\r\n\r\nExceptionClass: EZSQLException\r\nExceptionMessage: Table 'R12' doesn't exist\r\n"));
 }
 
 TEST_F(DebugLog, SQLErrorDumpFailureIsLoggedNotThrown) {
@@ -182,7 +191,8 @@ TEST_F(DebugLog, SQLErrorDumpFailureIsLoggedNotThrown) {
   EXPECT_FALSE(LogSQLError(QStringLiteral("E"), QStringLiteral("m"), QStringLiteral("SELECT 1")));
   const QStringList today = Bodies(DailyLogFileName(QDateTime::currentDateTime()));
   ASSERT_FALSE(today.isEmpty());
-  EXPECT_TRUE(today.last().startsWith(QStringLiteral("mvkDebugUtils.LogSQLError -> No se pudo escribir el archivo \"")))
+  EXPECT_TRUE(today.last().startsWith(
+      QStringLiteral("mvkDebugUtils.LogSQLError -> No se pudo escribir el archivo \"")))
       << today.last().toStdString();
   QFile::remove(folder);
 }

@@ -68,7 +68,8 @@ TEST_F(ErrorListActivity, ShowingAndDecliningAreRecorded) {
   EXPECT_EQ(q->AsString(QStringLiteral("Accion")),
             QStringLiteral("El usuario eligió no ver los siguientes errores: \r\n- Falta el archivo."));
   q->Next();
-  EXPECT_EQ(q->AsString(QStringLiteral("Accion")), QStringLiteral("Se notificó al usuario de errores: \r\n- Otro error."));
+  EXPECT_EQ(q->AsString(QStringLiteral("Accion")),
+            QStringLiteral("Se notificó al usuario de errores: \r\n- Otro error."));
 }
 
 TEST(ViewStringList, ButtonsFollowShowCancelAndSavingKeepsEveryLine) {
@@ -93,7 +94,8 @@ TEST(ViewStringList, ButtonsFollowShowCancelAndSavingKeepsEveryLine) {
   QFile saved(file);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), QByteArray("- Uno.\r\n\r\n  ñandú.\r\n\r\n"));
-  EXPECT_FALSE(window.SaveTo(TestEnv::NewTempFolder(QStringLiteral("x")) + QStringLiteral("/no/existe.txt"), error));
+  EXPECT_FALSE(
+      window.SaveTo(TestEnv::NewTempFolder(QStringLiteral("x")) + QStringLiteral("/no/existe.txt"), error));
   EXPECT_FALSE(error.isEmpty());
 }
 
@@ -106,7 +108,7 @@ TEST(ViewStringList, ModalShowingAnswersHowItWasClosed) {
     EXPECT_EQ(window->Lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
     window->btnAceptar()->click();
   });
-  EXPECT_EQ(ShowStringListWindow(QStringLiteral("Notas de la versión"), QStringLiteral("clarigos 1.0.0.2"), false,
-                                 {QStringLiteral("a"), QStringLiteral("b")}),
+  EXPECT_EQ(ShowStringListWindow(QStringLiteral("Notas de la versión"), QStringLiteral("clarigos 1.0.0.2"),
+                                 false, {QStringLiteral("a"), QStringLiteral("b")}),
             kModalOk);
 }

@@ -50,14 +50,14 @@ TEST(MvkStrings, CompareVersionsPieceByPiece) {
     int parts;
     int sign;
   } cases[] = {
-      {"1.10", "1.9", 0, 1},         // numeric pieces
-      {"1.a", "1.B", 0, -1},         // letters upper-cased: A before B
-      {"2.0", "2.0.1", 0, 0},        // extra trailing pieces ignored
-      {"2.0", "2.0.1", 4, -1},       // ...unless parts asks for them
+      {"1.10", "1.9", 0, 1},    // numeric pieces
+      {"1.a", "1.B", 0, -1},    // letters upper-cased: A before B
+      {"2.0", "2.0.1", 0, 0},   // extra trailing pieces ignored
+      {"2.0", "2.0.1", 4, -1},  // ...unless parts asks for them
       {"2.0.1", "2.0", 4, 1},
       {"1.6", "1.6.14", 0, 0},
       {" 1.2.3 ", "1.2.3", 0, 0},
-      {"1.2.3", "1.2.4", 2, 0},      // only two pieces compared
+      {"1.2.3", "1.2.4", 2, 0},  // only two pieces compared
       {"1.2.3", "1.2.4", 3, -1},
       {"10", "9", 0, 1},
       {"1.0.0.12", "1.0.0.2", 0, 1},
@@ -86,7 +86,8 @@ TEST(MvkStrings, FormatErrorTextMakesBulletLines) {
       {"El archivo de oyentor:\r\n  /srv/Oyentor/2023 11/A.m4a\r\n  No tiene la duracion",
        "- El archivo de oyentor:\r\n  /srv/Oyentor/2023 11/A.m4a.\r\n  No tiene la duracion."},
       {"primera\nSEGUNDA LINEA\n  ya sangrada", "- Primera.\r\n  Segunda linea.\r\n  ya sangrada."},
-      {"No se encuentra el archivo /srv/Grabaciones/X.M4A.", "- No se encuentra el archivo /srv/Grabaciones/X.M4A."},
+      {"No se encuentra el archivo /srv/Grabaciones/X.M4A.",
+       "- No se encuentra el archivo /srv/Grabaciones/X.M4A."},
       {"NO EXISTE \"Mi Carpeta\"", "- No existe \"Mi Carpeta\"."},
       {"uno\r\n\r\ndos", "- Uno.\r\n\r\n  Dos."},
   };
@@ -185,7 +186,8 @@ TEST(MvkStrings, SmallTextRules) {
   struct Kind {
     const char* ch;
     int kind;
-  } kinds[] = {{"a", 0}, {"U", 0}, {"é", 0}, {"Ó", 0}, {"b", 1}, {"Z", 1}, {"ñ", 1}, {"Ñ", 1}, {"ü", 2}, {"1", 2}, {" ", 2}};
+  } kinds[] = {{"a", 0}, {"U", 0}, {"é", 0}, {"Ó", 0}, {"b", 1}, {"Z", 1},
+               {"ñ", 1}, {"Ñ", 1}, {"ü", 2}, {"1", 2}, {" ", 2}};
   for (const Kind& k : kinds) EXPECT_EQ(CharKind(U(k.ch)[0]), k.kind) << k.ch;
 }
 
@@ -226,5 +228,6 @@ TEST(MvkStrings, NextWord) {
       {"mucho calor", 1, "o"},  // h is not a word character
       {"", 1, ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(NextWord(U(c.text), c.from), U(c.expected)) << c.text << " @" << c.from;
+  for (const Case& c : cases)
+    EXPECT_EQ(NextWord(U(c.text), c.from), U(c.expected)) << c.text << " @" << c.from;
 }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,7 +7,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSettings>
-#include <sys/stat.h>
 #include <thread>
 
 #include "QtPrinters.h"
@@ -24,14 +24,14 @@
 namespace {
 // Sets an environment variable for one test and puts the old value back.
 class TScopedEnv {
-public:
+ public:
   TScopedEnv(const char* name, const QString& value) : name_(name), had_(qEnvironmentVariableIsSet(name)) {
     old_ = qgetenv(name);
     qputenv(name, QFile::encodeName(value));
   }
   ~TScopedEnv() { had_ ? qputenv(name_, old_) : qunsetenv(name_); }
 
-private:
+ private:
   const char* name_;
   bool had_;
   QByteArray old_;
@@ -82,7 +82,8 @@ TEST(TempFolder, PlantedLinkIsNotFollowed) {
 
   const QString folder = GetProgramTempFolder();
   EXPECT_FALSE(folder.startsWith(planted)) << folder.toStdString();
-  EXPECT_TRUE(folder.startsWith(QFileInfo(cache).canonicalFilePath()) || folder.startsWith(cache)) << folder.toStdString();
+  EXPECT_TRUE(folder.startsWith(QFileInfo(cache).canonicalFilePath()) || folder.startsWith(cache))
+      << folder.toStdString();
   EXPECT_TRUE(QDir(elsewhere).isEmpty());
   EXPECT_EQ(ModeOf(QFileInfo(folder).absolutePath()), 0700u);
 }
@@ -105,7 +106,8 @@ TEST(TempFolder, DeveloperFolderOnlyInDebugMode) {
 TEST(SettingsKeys, RelativeKeys) {
   EXPECT_EQ(GetSettingsKey(false), QStringLiteral("MOVAK/CLARIGOS"));
   EXPECT_EQ(GetSettingsKey(true), QStringLiteral("MOVAK/CLARIGOS1"));
-  EXPECT_EQ(GetFormSettingsKey(QStringLiteral("TfrmClarigos")), QStringLiteral("MOVAK/CLARIGOS/CONFVISUAL/TfrmClarigos"));
+  EXPECT_EQ(GetFormSettingsKey(QStringLiteral("TfrmClarigos")),
+            QStringLiteral("MOVAK/CLARIGOS/CONFVISUAL/TfrmClarigos"));
 }
 
 TEST(SettingsKeys, UserSettingsRoundTrip) {
@@ -182,7 +184,8 @@ TEST(RoundDecimals, HalvesGoUp) {
     int digits;
     double value;
     double expected;
-  } cases[] = {{1, 2.25, 2.3}, {1, 0.04, 0.0}, {0, 2.5, 3.0}, {2, 3.14159, 3.14}, {1, 12.95, 13.0}, {1, -1.25, -1.2}};
+  } cases[] = {{1, 2.25, 2.3},     {1, 0.04, 0.0},   {0, 2.5, 3.0},
+               {2, 3.14159, 3.14}, {1, 12.95, 13.0}, {1, -1.25, -1.2}};
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(RoundDecimals(c.digits, c.value), c.expected) << c.value;
 }
 
@@ -196,7 +199,8 @@ TEST(DesktopShortcut, LauncherIsWrittenOnceAndNeverOverwritten) {
   TScopedEnv xdg("XDG_CONFIG_HOME", config);
   ASSERT_EQ(GetDesktopFolder(), desktop + u'/');
 
-  const QString program = TestEnv::NewTempFolder(QStringLiteral("Mis Programas")) + QStringLiteral("/clarigos");
+  const QString program =
+      TestEnv::NewTempFolder(QStringLiteral("Mis Programas")) + QStringLiteral("/clarigos");
   EXPECT_TRUE(CreateDesktopShortcut(program));
   QFile launcher(desktop + QStringLiteral("/clarigos.desktop"));
   ASSERT_TRUE(launcher.open(QIODevice::ReadOnly));

@@ -20,10 +20,11 @@
 
 namespace {
 class ProgressWindow : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
-    InstallProgressViewFactory(
-        [](std::function<void()> onCancel) { return std::make_unique<TMvkfrmProgress>(std::move(onCancel)); });
+    InstallProgressViewFactory([](std::function<void()> onCancel) {
+      return std::make_unique<TMvkfrmProgress>(std::move(onCancel));
+    });
     Recorder().Clear();
   }
   void TearDown() override {
@@ -41,7 +42,9 @@ QString TodaysLog() {
 }  // namespace
 
 TEST_F(ProgressWindow, NestedLevelsStackBarsFortyPixelsApart) {
-  EXPECT_EQ(ProgressAdd(10, QStringLiteral("Generando clarigos"), 3, QStringLiteral("Por favor espere..."), true), 0);
+  EXPECT_EQ(
+      ProgressAdd(10, QStringLiteral("Generando clarigos"), 3, QStringLiteral("Por favor espere..."), true),
+      0);
   EXPECT_EQ(ProgressAdd(100, QStringLiteral("Archivo 1"), 3), 1);
   ASSERT_NE(TMvkfrmProgress::Current(), nullptr);
   TMvkfrmProgress& w = Window();
@@ -159,13 +162,17 @@ TEST_F(ProgressWindow, MisuseIsLoggedOrShownInDebugMode) {
     QString text;
   } cases[] = {
       {"remove", [] { ProgressRemove(0); },
-       QStringLiteral("La forma frmProgress no esta asignada. se está intentando quitar un progress que no existe.")},
+       QStringLiteral(
+           "La forma frmProgress no esta asignada. se está intentando quitar un progress que no existe.")},
       {"inc", [] { ProgressInc(0, 1); },
-       QStringLiteral("La forma frmProgress no esta asignada. se está intentando incrementar un progress que no existe.")},
+       QStringLiteral("La forma frmProgress no esta asignada. se está intentando incrementar un progress que "
+                      "no existe.")},
       {"set", [] { ProgressSet(0, 1); },
-       QStringLiteral("La forma frmProgress no esta asignada. se está intentando asignar el progreso de un progress que no existe.")},
+       QStringLiteral("La forma frmProgress no esta asignada. se está intentando asignar el progreso de un "
+                      "progress que no existe.")},
       {"max", [] { ProgressSetMax(0, 1); },
-       QStringLiteral("La forma frmProgress no esta asignada. se está intentando cambiar el maximo de un progress que no existe.")},
+       QStringLiteral("La forma frmProgress no esta asignada. se está intentando cambiar el maximo de un "
+                      "progress que no existe.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

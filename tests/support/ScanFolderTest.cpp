@@ -41,18 +41,24 @@ TEST(ScanFolder, ExtensionsRecursionExclusionsAndLinkLoops) {
     QStringList excluded;
     QStringList files;
   } cases[] = {
-      {QStringLiteral(".m4a"), true, {root + QStringLiteral("/2024 01/OMITIDA")},
-       {QStringLiteral("2024 01/.oculto.m4a"), QStringLiteral("2024 01/B.M4A"), QStringLiteral("2024 01/a.m4a"),
-        QStringLiteral("2024 01/sub/c.m4a")}},
+      {QStringLiteral(".m4a"),
+       true,
+       {root + QStringLiteral("/2024 01/OMITIDA")},
+       {QStringLiteral("2024 01/.oculto.m4a"), QStringLiteral("2024 01/B.M4A"),
+        QStringLiteral("2024 01/a.m4a"), QStringLiteral("2024 01/sub/c.m4a")}},
       {QStringLiteral(".txt; .M4A"), false, {}, {}},
-      {QString(), true, {root + QStringLiteral("/2024 01/sub"), root + QStringLiteral("/2024 01/omitida")},
-       {QStringLiteral("2024 01/.oculto.m4a"), QStringLiteral("2024 01/B.M4A"), QStringLiteral("2024 01/a.m4a"),
-        QStringLiteral("2024 01/nota.txt"), QStringLiteral("2024 01/sinext")}},
+      {QString(),
+       true,
+       {root + QStringLiteral("/2024 01/sub"), root + QStringLiteral("/2024 01/omitida")},
+       {QStringLiteral("2024 01/.oculto.m4a"), QStringLiteral("2024 01/B.M4A"),
+        QStringLiteral("2024 01/a.m4a"), QStringLiteral("2024 01/nota.txt"),
+        QStringLiteral("2024 01/sinext")}},
   };
   for (const Case& c : cases) {
     QStringList files, folders;
-    ScanFolder(root, c.extensions, c.recurse, [&](const QString& f) { files << f; },
-               [&](const QString& f) { folders << f; }, c.excluded);
+    ScanFolder(
+        root, c.extensions, c.recurse, [&](const QString& f) { files << f; },
+        [&](const QString& f) { folders << f; }, c.excluded);
     EXPECT_EQ(Relative(root, files), c.files) << c.extensions.toStdString();
     EXPECT_TRUE(folders.contains(root + QStringLiteral("/2024 01")));
   }

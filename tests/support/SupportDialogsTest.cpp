@@ -96,7 +96,8 @@ TEST(TerminalProgress, WritesALineWhenSomethingVisibleChanges) {
   const QStringList lines = QString::fromUtf8(text).split(u'\n', Qt::SkipEmptyParts);
   QStringList expected;
   for (int p = 0; p <= 100; p += 10) expected << QStringLiteral("Generando %1%").arg(p);
-  expected << QStringLiteral("Generando 100% | Descargando 0") << QStringLiteral("Generando 100% | Descargando 2048")
+  expected << QStringLiteral("Generando 100% | Descargando 0")
+           << QStringLiteral("Generando 100% | Descargando 2048")
            << QStringLiteral("Clarigo 2 100% | Descargando 2048") << QStringLiteral("Clarigo 2 100%");
   EXPECT_EQ(lines, expected);
 }

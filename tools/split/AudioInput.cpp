@@ -41,8 +41,7 @@ Status AudioInput::Read(AVPacket* packet, bool& atEnd) {
     if (packet->pts == AV_NOPTS_VALUE)
       return Status::Fail("\"" + path_ + "\" tiene paquetes de audio sin marca de tiempo");
     if (packet->duration <= 0) packet->duration = FrameDuration();
-    if (packet->duration <= 0)
-      return Status::Fail("\"" + path_ + "\" tiene paquetes de audio sin duracion");
+    if (packet->duration <= 0) return Status::Fail("\"" + path_ + "\" tiene paquetes de audio sin duracion");
     return Status::Ok();
   }
 }

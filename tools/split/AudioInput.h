@@ -6,7 +6,7 @@
 #include "Status.h"
 
 class AudioInput {
-public:
+ public:
   Status Open(const std::string& path);
 
   const std::string& path() const { return path_; }
@@ -20,7 +20,7 @@ public:
   // Next packet of the audio stream, with pts and duration always set. `atEnd` turns true instead at the end.
   Status Read(AVPacket* packet, bool& atEnd);
 
-private:
+ private:
   const AVStream* stream() const { return context_->streams[streamIndex_]; }
 
   std::string path_;

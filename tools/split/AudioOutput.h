@@ -7,7 +7,7 @@
 #include "Status.h"
 
 class AudioOutput {
-public:
+ public:
   AudioOutput() = default;
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -20,7 +20,7 @@ public:
   // Completes the file and puts it in place.
   Status Finish();
 
-private:
+ private:
   void Abandon();
 
   std::string destination_;

@@ -9,12 +9,12 @@
 struct SplitCommand {
   enum class Kind { Join, Cut };
   Kind kind = Kind::Cut;
-  std::string source;                  // the positional file: the cut's source or the join's first file
-  std::vector<std::string> appended;   // the join's -cat files, in order
-  double start = 0.0;                  // the cut's stretch in seconds
+  std::string source;                 // the positional file: the cut's source or the join's first file
+  std::vector<std::string> appended;  // the join's -cat files, in order
+  double start = 0.0;                 // the cut's stretch in seconds
   double end = 0.0;
   std::string out;
-  std::string tempFolder;              // accepted for compatibility; output is staged beside `out`
+  std::string tempFolder;  // accepted for compatibility; output is staged beside `out`
 };
 
 // Parses the arguments (without the program name). On failure returns nothing and sets `error`.

@@ -4,16 +4,17 @@
 #include <utility>
 
 class Status {
-public:
+ public:
   static Status Ok() { return Status(); }
   static Status Fail(std::string message) { return Status(std::move(message)); }
 
   bool ok() const { return message_.empty(); }
   const std::string& message() const { return message_; }
 
-private:
+ private:
   Status() = default;
-  explicit Status(std::string message) : message_(message.empty() ? "error desconocido" : std::move(message)) {}
+  explicit Status(std::string message)
+      : message_(message.empty() ? "error desconocido" : std::move(message)) {}
   std::string message_;
 };
 

@@ -32,7 +32,8 @@ struct TAudioFormat {
 
 Status CheckSameFormat(const TAudioFormat& first, const AudioInput& other) {
   const TAudioFormat format(other);
-  if (format.codec != first.codec || format.sampleRate != first.sampleRate || format.channels != first.channels)
+  if (format.codec != first.codec || format.sampleRate != first.sampleRate ||
+      format.channels != first.channels)
     return Status::Fail("\"" + other.path() + "\" no tiene el mismo formato de audio que \"" + first.path +
                         "\"; no se pueden unir sin recodificar");
   return Status::Ok();

@@ -99,7 +99,8 @@ Audio::THandle TAudioChannel::AddSync(Audio::THandle sync, int type, int64_t par
 
 bool TAudioChannel::RemoveSync(Audio::THandle sync) {
   std::lock_guard guard(lock_);
-  const auto it = std::find_if(syncs_.begin(), syncs_.end(), [sync](const TSync& s) { return s.handle == sync; });
+  const auto it =
+      std::find_if(syncs_.begin(), syncs_.end(), [sync](const TSync& s) { return s.handle == sync; });
   if (it == syncs_.end()) return false;
   syncs_.erase(it);
   return true;

@@ -12,7 +12,7 @@
 #include "audio/engine/AudioTypes.h"
 
 class TAudioChannel {
-public:
+ public:
   TAudioChannel(Audio::THandle handle, std::unique_ptr<TAudioDecoder> decoder, uint32_t flags, int device);
 
   Audio::THandle Handle() const { return handle_; }
@@ -56,7 +56,7 @@ public:
   // Fires the end syncs once the output has played the last byte.
   void FireEnd();
 
-private:
+ private:
   struct TSync {
     Audio::THandle handle;
     int type;
@@ -77,7 +77,7 @@ private:
   uint32_t flags_;
   float volume_ = 1.0f;
   float slideFrom_ = 1.0f;
-  int slideMs_ = 0;           // 0 = no slide running
+  int slideMs_ = 0;  // 0 = no slide running
   QElapsedTimer slideClock_;
   bool slideSyncPending_ = false;
   std::vector<TSync> syncs_;

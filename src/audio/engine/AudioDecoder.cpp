@@ -121,8 +121,10 @@ struct TAudioDecoder::TImpl {
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, channels);
     av_channel_layout_uninit(&resamplerLayout);
-    if (layout.order == AV_CHANNEL_ORDER_UNSPEC) av_channel_layout_default(&resamplerLayout, layout.nb_channels);
-    else av_channel_layout_copy(&resamplerLayout, &layout);
+    if (layout.order == AV_CHANNEL_ORDER_UNSPEC)
+      av_channel_layout_default(&resamplerLayout, layout.nb_channels);
+    else
+      av_channel_layout_copy(&resamplerLayout, &layout);
     resamplerRate = inRate;
     resamplerFormat = inFormat;
     SwrContext* rawSwr = nullptr;
@@ -137,7 +139,8 @@ struct TAudioDecoder::TImpl {
   bool ResamplerFits(const AVFrame& f) const {
     return f.sample_rate == resamplerRate && f.format == resamplerFormat &&
            f.ch_layout.nb_channels == resamplerLayout.nb_channels &&
-           (f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || av_channel_layout_compare(&f.ch_layout, &resamplerLayout) == 0);
+           (f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC ||
+            av_channel_layout_compare(&f.ch_layout, &resamplerLayout) == 0);
   }
 
   ~TImpl() { av_channel_layout_uninit(&resamplerLayout); }

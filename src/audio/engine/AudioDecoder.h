@@ -11,7 +11,7 @@
 #include "audio/engine/AudioTypes.h"
 
 class TAudioDecoder {
-public:
+ public:
   // Opens a file; on failure returns null and fills the engine error code and the library's text.
   static std::unique_ptr<TAudioDecoder> Open(const QString& path, bool mono, Audio::TError& error,
                                              QString& errorText);
@@ -29,7 +29,7 @@ public:
   // Reads up to maxFrames frames into out; 0 at the end of the stream, -1 when decoding fails.
   int Read(int16_t* out, int maxFrames);
 
-private:
+ private:
   struct TImpl;
   explicit TAudioDecoder(std::unique_ptr<TImpl> impl);
   std::unique_ptr<TImpl> impl_;

@@ -35,12 +35,12 @@ bool StreamFree(THandle channel);
 bool ChannelUpdate(THandle channel, int length);
 int64_t ChannelGetLength(THandle channel);
 int64_t ChannelGetPosition(THandle channel);
-bool ChannelSetPosition(THandle channel, int64_t position);  // refused: position unchanged
+bool ChannelSetPosition(THandle channel, int64_t position);   // refused: position unchanged
 double ChannelBytes2Seconds(THandle channel, int64_t bytes);  // negative on failure
 int64_t ChannelSeconds2Bytes(THandle channel, double seconds);
 int ChannelGetData(THandle channel, void* buffer, int length);  // decoding channels; -1 at end/failure
-int ChannelGetFrequency(THandle channel);  // sample rate; 0 on failure
-int ChannelGetChannels(THandle channel);   // 1 or 2; 0 on failure
+int ChannelGetFrequency(THandle channel);                       // sample rate; 0 on failure
+int ChannelGetChannels(THandle channel);                        // 1 or 2; 0 on failure
 
 bool ChannelPlay(THandle channel, bool restart);
 bool ChannelPause(THandle channel);

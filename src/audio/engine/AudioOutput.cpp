@@ -13,7 +13,7 @@ constexpr int kTickMs = 10;
 
 // Consumes the stream at its own rate with nothing heard.
 class TNoSoundOutput final : public TChannelOutput {
-public:
+ public:
   explicit TNoSoundOutput(std::shared_ptr<TAudioChannel> channel) : TChannelOutput(std::move(channel)) {
     timer_.setTimerType(Qt::PreciseTimer);
     timer_.setInterval(kTickMs);
@@ -37,7 +37,7 @@ public:
     timer_.stop();
   }
 
-private:
+ private:
   void Tick() {
     if (stopped_) return;
     const double byteRate = static_cast<double>(channel_->SampleRate()) * channel_->BytesPerFrame();
@@ -47,8 +47,8 @@ private:
     int64_t bytes = static_cast<int64_t>(owedBytes_ / frameBytes) * frameBytes;
     owedBytes_ -= static_cast<double>(bytes);
     while (bytes > 0 && !stopped_) {
-      const int chunk = static_cast<int>(std::min<int64_t>(bytes, static_cast<int64_t>(scratch_.size()) /
-                                                                        frameBytes * frameBytes));
+      const int chunk = static_cast<int>(
+          std::min<int64_t>(bytes, static_cast<int64_t>(scratch_.size()) / frameBytes * frameBytes));
       const TAudioChannel::TRender rendered = channel_->Render(scratch_.data(), chunk, false);
       bytes -= rendered.bytes;
       if (rendered.ended) {
@@ -66,7 +66,7 @@ private:
 
 // What QAudioSink pulls from: the channel's PCM with the volume applied.
 class TChannelReader final : public QIODevice {
-public:
+ public:
   explicit TChannelReader(std::shared_ptr<TAudioChannel> channel, QObject* parent)
       : QIODevice(parent), channel_(std::move(channel)) {}
   bool isSequential() const override { return true; }
@@ -74,7 +74,7 @@ public:
   bool Ended() const { return ended_; }
   std::function<qint64()> bufferedBytes;
 
-protected:
+ protected:
   qint64 readData(char* data, qint64 maxSize) override {
     if (ended_) return 0;
     const int frameBytes = channel_->BytesPerFrame();
@@ -86,13 +86,13 @@ protected:
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
-private:
+ private:
   std::shared_ptr<TAudioChannel> channel_;
   bool ended_ = false;
 };
 
 class TSinkOutput final : public TChannelOutput {
-public:
+ public:
   TSinkOutput(std::shared_ptr<TAudioChannel> channel, const QAudioDevice& device)
       : TChannelOutput(std::move(channel)), device_(device) {}
   bool Start() override {
@@ -118,7 +118,7 @@ public:
     if (sink_) sink_->stop();
   }
 
-private:
+ private:
   QAudioDevice device_;
   QAudioSink* sink_ = nullptr;
   TChannelReader* reader_ = nullptr;

@@ -10,7 +10,7 @@
 
 class TChannelOutput : public QObject {
   Q_OBJECT
-public:
+ public:
   // A real device's output when device is given, else the no-sound one.
   static TChannelOutput* Create(std::shared_ptr<TAudioChannel> channel, const QAudioDevice* device);
   ~TChannelOutput() override = default;
@@ -21,7 +21,7 @@ public:
   // Stops at once without firing anything; the engine deletes the output afterwards.
   virtual void Stop() = 0;
 
-protected:
+ protected:
   explicit TChannelOutput(std::shared_ptr<TAudioChannel> channel) : channel_(std::move(channel)) {}
   // The last byte was played: fire the end syncs unless stopped meanwhile.
   void Finish();
