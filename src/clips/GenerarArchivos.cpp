@@ -10,21 +10,6 @@
 #include "support/UserInteraction.h"
 
 namespace {
-// Closes the progress window however the loop ends.
-class TProgressLevel {
- public:
-  explicit TProgressLevel(int max)
-      : index_(ProgressAdd(max, QStringLiteral("Generando clarigos ..."), 3,
-                           QStringLiteral("Por favor espere ..."), true)) {}
-  ~TProgressLevel() { ProgressRemove(index_); }
-  int index() const { return index_; }
-  TProgressLevel(const TProgressLevel&) = delete;
-  TProgressLevel& operator=(const TProgressLevel&) = delete;
-
- private:
-  int index_;
-};
-
 // The checks before any folder question; false when the batch cannot start.
 bool Preconditions(const TClipBatch& batch, QString& root, QStringList& errors) {
   if (batch.reportEmpty) {
@@ -79,7 +64,8 @@ TClipBatchResult GenerarArchivos(const TClipBatch& batch) {
       int ticked = 0;
       for (const TClipRow& row : batch.rows) ticked += row.seleccionado ? 1 : 0;
       TClipFileNames names(result.outputFolder, batch.stationName);
-      TProgressLevel progress(ticked);
+      const TProgressLevel progress(ticked, QStringLiteral("Generando clarigos ..."), 3,
+                                    QStringLiteral("Por favor espere ..."), true);
       for (const TClipRow& row : batch.rows) {
         if (ProgressCancelled()) {
           result.cancelled = true;
@@ -96,7 +82,7 @@ TClipBatchResult GenerarArchivos(const TClipBatch& batch) {
           result.clips << clip;
           if (batch.onClipMade) batch.onClipMade(clip);
         }
-        ProgressInc(progress.index(), 1);
+        ProgressInc(progress.Index(), 1);
       }
     }
   }

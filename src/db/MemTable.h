@@ -182,3 +182,15 @@ class TMemTable : public QObject {
   int disabled_ = 0;
   bool pendingReset_ = false;
 };
+
+// Keeps a table's controls disabled for a scope (views see one reset at the end, however it is left).
+class TControlesDeshabilitados {
+ public:
+  explicit TControlesDeshabilitados(TMemTable& table) : table_(table) { table_.DisableControls(); }
+  ~TControlesDeshabilitados() { table_.EnableControls(); }
+  TControlesDeshabilitados(const TControlesDeshabilitados&) = delete;
+  TControlesDeshabilitados& operator=(const TControlesDeshabilitados&) = delete;
+
+ private:
+  TMemTable& table_;
+};

@@ -1,6 +1,7 @@
 #include "db/MemTableLoad.h"
 
 #include <QSet>
+#include <optional>
 #include <vector>
 
 #include "db/DBUtils.h"
@@ -31,24 +32,27 @@ class TRecordCopier {
   std::vector<std::pair<int, TField*>> pairs_;
 };
 
-// Ends the bulk load whatever way the routine is left.
+// Ends the bulk load whatever way the routine is left: the progress level closes, a half-filled row is
+// dropped and the table is on its first row before its controls are enabled again.
 class TLoadScope {
  public:
-  explicit TLoadScope(TMemTable& table) : table_(table) { table_.DisableControls(); }
+  explicit TLoadScope(TMemTable& table) : table_(table), disabled_(table) {}
   ~TLoadScope() {
-    if (progressIndex_ >= 0) ProgressRemove(progressIndex_);
+    progress_.reset();
     if (table_.Active()) {
       table_.Cancel();
       table_.First();
     }
-    table_.EnableControls();
   }
-  void SetProgress(int index) { progressIndex_ = index; }
-  int ProgressIndex() const { return progressIndex_; }
+  void ShowProgress(int max, const QString& caption) {
+    progress_.emplace(max, caption, 3, QStringLiteral("Por favor espere ..."), false);
+  }
+  int ProgressIndex() const { return progress_ ? progress_->Index() : -1; }
 
  private:
   TMemTable& table_;
-  int progressIndex_ = -1;
+  TControlesDeshabilitados disabled_;
+  std::optional<TProgressLevel> progress_;
 };
 }  // namespace
 
@@ -83,9 +87,7 @@ void CargarEnMemoria(TMemTable& table, TDBConnection* connection, const QString&
                      bool showProgress, bool clearFields, bool addFields) {
   TLoadScope scope(table);
   auto query = AbrirQry(connection, sql);
-  if (showProgress)
-    scope.SetProgress(
-        ProgressAdd(query->RecordCount(), caption, 3, QStringLiteral("Por favor espere ..."), false));
+  if (showProgress) scope.ShowProgress(query->RecordCount(), caption);
   if (addFields) CopiarCampos(*query, table, QString(), clearFields);
   table.Open();
   const TRecordCopier copier(*query, table, QString());

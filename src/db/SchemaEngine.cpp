@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <algorithm>
 #include <optional>
 
@@ -396,24 +397,17 @@ void RunMethod(TDBConnection& c, const TDBObjectDefinition& d, const QString& dr
   }
 }
 
-// Closes the progress level of one check whatever way it ends.
-struct TProgressLevel {
-  explicit TProgressLevel(const QString& name) {
-    if (showProgress)
-      progressIndex = ProgressAdd(2, QStringLiteral("Revisando elemento: ") + name, 3,
-                                  QStringLiteral("Por favor espere ..."), false);
-  }
-  ~TProgressLevel() {
-    if (progressIndex >= 0) ProgressRemove(progressIndex);
-    progressIndex = -1;
-  }
-};
 }  // namespace
 
 void RevisaObjeto(const QString& host, const QString& database, const QString& user, const QString& password,
                   TDBObjectDefinition& definition, bool dropColumns, bool skipVersionGuard,
                   const TOnClose& onClose) {
-  TProgressLevel progress(definition.ObjectName);
+  std::optional<TProgressLevel> progress;
+  if (showProgress)
+    progress.emplace(2, QStringLiteral("Revisando elemento: ") + definition.ObjectName, 3,
+                     QStringLiteral("Por favor espere ..."), false);
+  progressIndex = progress ? progress->Index() : -1;
+  const auto forgetIndex = qScopeGuard([] { progressIndex = -1; });
   if (!RevisaVersionEnHost(host, database, user, password, onClose, skipVersionGuard)) return;
   CheckUnions(definition);
   TDBConnection c(kProtocolMySQL);

@@ -20,13 +20,6 @@ std::optional<TDateTime> Moment(const QVariant& value) {
   return TDateTime::FromQDateTime(dt);
 }
 
-// Keeps the table's controls disabled for the scope.
-struct TControlesDeshabilitados {
-  TMemTable& table;
-  explicit TControlesDeshabilitados(TMemTable& t) : table(t) { table.DisableControls(); }
-  ~TControlesDeshabilitados() { table.EnableControls(); }
-};
-
 void AgregarLocuciones(TMemTable& table, TDBConnection& connection, const TFiltroReporte& filtro,
                        const QStringList& tables) {
   std::vector<TItemAire> items;

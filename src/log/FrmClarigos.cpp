@@ -406,7 +406,7 @@ void TfrmClarigos::MarcarTodos(bool value) {
   const QModelIndex focused = cxgReportes_->currentIndex();
   const TField* field = memReporte_->FindField(QStringLiteral("Seleccionado"));
   if (field && memReporte_->Active()) {
-    memReporte_->DisableControls();
+    const TControlesDeshabilitados disabled(*memReporte_);
     try {
       for (memReporte_->First(); !memReporte_->Eof(); memReporte_->Next()) {
         memReporte_->Edit();
@@ -417,7 +417,6 @@ void TfrmClarigos::MarcarTodos(bool value) {
     } catch (const std::exception& e) {
       WriteLog(QStringLiteral("TfrmClarigos.MarcarTodos -> ") + QString::fromUtf8(e.what()));
     }
-    memReporte_->EnableControls();
   }
   if (focused.isValid() && focused.row() < gridModel_->rowCount())
     cxgReportes_->selectionModel()->setCurrentIndex(

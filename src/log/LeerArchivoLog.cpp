@@ -36,13 +36,6 @@ struct TCopiaTemporal {
   ~TCopiaTemporal() { QFile::remove(path); }
 };
 
-// Keeps the table's controls disabled for the scope.
-struct TControlesDeshabilitados {
-  TMemTable& table;
-  explicit TControlesDeshabilitados(TMemTable& t) : table(t) { table.DisableControls(); }
-  ~TControlesDeshabilitados() { table.EnableControls(); }
-};
-
 // Decodes lines into one reused buffer: UTF-8, or Latin-1 when the bytes are not valid UTF-8 (files
 // written by Windows automation systems).
 class TDecodificadorLineas {

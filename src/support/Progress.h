@@ -37,6 +37,21 @@ void BeginWaitCursor();
 void EndWaitCursor();
 int WaitCursorDepth();
 
+// Opens a progress level for a scope and closes it (with every deeper one) however the scope is left.
+class TProgressLevel {
+ public:
+  TProgressLevel(int max, const QString& title, int levels = 1, const QString& caption = QString(),
+                 bool showCancel = false)
+      : index_(ProgressAdd(max, title, levels, caption, showCancel)) {}
+  ~TProgressLevel() { ProgressRemove(index_); }
+  TProgressLevel(const TProgressLevel&) = delete;
+  TProgressLevel& operator=(const TProgressLevel&) = delete;
+  int Index() const { return index_; }
+
+ private:
+  int index_;
+};
+
 // Pairs BeginWaitCursor/EndWaitCursor for a scope.
 class TWaitCursor {
  public:
