@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "log/ClarigosCallbacks.h"
-#include "log/SentenciaReporte.h"
+#include "log/FiltroReporte.h"
 #include "shell/ConfigStore.h"
 
 class TCliArgs;

@@ -10,6 +10,7 @@
 #include "log/CargaReporte.h"
 #include "log/ConectarCabina.h"
 #include "log/Locuciones.h"
+#include "log/SentenciaReporte.h"
 #include "support/UserInteraction.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "log/ClarigosCallbacks.h"
-#include "log/SentenciaReporte.h"
+#include "log/FiltroReporte.h"
 
 class TMemTable;
 

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "log/ClarigosCallbacks.h"
-#include "log/SentenciaReporte.h"
+#include "log/FiltroReporte.h"
 
 class QAction;
 class QCheckBox;

@@ -4,16 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "log/FiltroReporte.h"
 #include "support/DateTime.h"
-
-struct TFiltroReporte {
-  TDateTime desde;  // only the date part counts
-  TDateTime hasta;
-  QString clave;
-  bool comerciales = true;
-  bool otrosAudios = false;
-  bool locuciones = false;
-};
 
 // D1 = "Desde" at midnight; D2 = the day after "Hasta" at midnight.
 TDateTime InicioRango(const TFiltroReporte& filtro);
