@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include "db/VersionGuard.h"
 #include "shell/FrmClarigosMain.h"
 #include "support/DebugLog.h"
 #include "support/QtInteraction.h"
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationDisplayName(QStringLiteral("Reportes Aurevia"));
   InitDebugLog();
   InstallQtInteraction();
+  InstallActivityRecorder();
   int code = 0;
   {
     TFrmClarigosMain window;

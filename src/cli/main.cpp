@@ -6,6 +6,7 @@
 
 #include "cli/CliCommand.h"
 #include "db/DBError.h"
+#include "db/VersionGuard.h"
 #include "support/CmdSwitch.h"
 #include "support/DebugLog.h"
 #include "support/ProgramInfo.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   SetIniBaseName(QStringLiteral("clarigos"));
   InstallUserInteraction(std::make_unique<TTerminalInteraction>());
   InstallTerminalProgress();
+  InstallActivityRecorder();
 
   QStringList args = app.arguments().mid(1);
   QString home = qEnvironmentVariable("CLARIGOS_HOME");

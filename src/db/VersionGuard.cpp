@@ -10,6 +10,7 @@
 #include "db/DBSettings.h"
 #include "db/DBUtils.h"
 #include "support/DateTime.h"
+#include "support/ErrorList.h"
 #include "support/MvkStrings.h"
 #include "support/NetworkIdentity.h"
 #include "support/ProgramInfo.h"
@@ -190,4 +191,8 @@ qlonglong RegistraActividad(TDBConnection* connection, const QString& accion, co
     activityVerified = id != -1;
     return id;
   }
+}
+
+void InstallActivityRecorder() {
+  SetActivityRecorder([](const QString& action) { RegistraActividad(nullptr, action); });
 }

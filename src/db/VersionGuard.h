@@ -28,3 +28,6 @@ qlonglong RegistraActividad(TDBConnection* connection, const QString& accion,
                             const QString& usuario = QString(), const QString& objeto = QString(),
                             int idObjeto = 0);
 void CreaActivityLog(TDBConnection& connection);
+// Makes the error lists (support/ErrorList.h) record what the user was shown in ActivityLog, on the
+// default connection. The programs call it at start.
+void InstallActivityRecorder();

@@ -2,20 +2,27 @@
 
 #include <QRegularExpression>
 
-#include "db/VersionGuard.h"
 #include "support/DebugLog.h"
 #include "support/UserInteraction.h"
 
 namespace {
+TActivityRecorder& ActivityRecorder() {
+  static TActivityRecorder recorder;
+  return recorder;
+}
+
 // The activity record is a courtesy for support: a failure to write it never stops the user seeing the list.
 void RecordActivity(const QString& action) {
+  if (!ActivityRecorder()) return;
   try {
-    RegistraActividad(nullptr, action);
+    ActivityRecorder()(action);
   } catch (...) {
     WriteLog(QStringLiteral("MvkStrings.NotifyErrors -> No se pudo registrar la actividad."), -1, true, true);
   }
 }
 }  // namespace
+
+void SetActivityRecorder(TActivityRecorder recorder) { ActivityRecorder() = std::move(recorder); }
 
 int ShowStringList(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines) {
   return Ui().ShowTextLines(caption, prompt, showCancel, lines);

@@ -3,6 +3,12 @@
 // read-only list that can be saved. Whether the user saw or declined them goes to the activity log.
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+// Writes one activity record (the action text); installed by the database layer
+// (InstallActivityRecorder, db/VersionGuard.h). Without one, nothing is recorded.
+using TActivityRecorder = std::function<void(const QString& action)>;
+void SetActivityRecorder(TActivityRecorder recorder);
 
 // Shows lines under a prompt; kModalOk or kModalCancel.
 int ShowStringList(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines);

@@ -57,6 +57,7 @@ TEST(ErrorList, QuestionDeclinedOrAcceptedAndDirectShowing) {
 class ErrorListActivity : public TMySqlTest {};
 
 TEST_F(ErrorListActivity, ShowingAndDecliningAreRecorded) {
+  InstallActivityRecorder();
   SetDefaultConnection(db_.get());
   Recorder().Clear();
   Recorder().confirmAnswers = {false};
