@@ -4,8 +4,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BENCH_BUILD_DIR:-$root/build-bench}"
-"$root/scripts/install-deps.sh"
-BUILD_TYPE=Release "$root/scripts/build.sh" >/dev/null
+"$root/scripts/install-deps.sh" test
+BUILD_TYPE=Release CMAKE_OPTIONS="-DCLARIGOS_BUILD_BENCHMARKS=ON" "$root/scripts/build.sh" >/dev/null
 if [ $# -gt 0 ]; then subsystems=("$@"); else
   subsystems=(); for d in "$root"/bench/*/; do [ -x "$d/run.sh" ] && subsystems+=("$(basename "$d")"); done
 fi

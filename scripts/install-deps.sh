@@ -1,14 +1,30 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Clarigos needs to build, test and run. Idempotent and quick when all is there.
+# Installs the Debian packages Clarigos needs, by profile. Idempotent and quick when all is there.
+#   scripts/install-deps.sh [run]   building and running the programs (scripts/demo.sh, a station's PC)
+#   scripts/install-deps.sh test    the above, plus the private test servers, the test libraries and the
+#                                   checkers that scripts/test.sh and bench/run.sh use
+# The run profile installs no database server; the test profile's MariaDB is run by the tests themselves
+# from the build tree (scripts/mariadb-test-server.sh).
 set -euo pipefail
-packages=(
+profile="${1:-run}"
+run_packages=(
   cmake ninja-build g++ pkg-config ccache
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql qt6-multimedia-dev
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql qt6-multimedia-dev qt6-translations-l10n
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libcurl4-openssl-dev nlohmann-json3-dev libarchive-dev qtkeychain-qt6-dev
-  libgtest-dev libbenchmark-dev
-  mariadb-server ffmpeg xvfb pulseaudio procps clang-format
+  ffmpeg  # the demo makes its recordings with it
 )
+test_packages=(
+  libgtest-dev libbenchmark-dev
+  mariadb-server pulseaudio xvfb procps
+  clang-format
+  python3 openssl poppler-utils python3-openpyxl  # checkers of outputs and a loopback HTTPS server
+)
+case "$profile" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *) echo "Uso: scripts/install-deps.sh [run|test]" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

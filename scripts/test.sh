@@ -4,9 +4,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" test
 "$root/scripts/check-format.sh"
-"$root/scripts/build.sh"
+CMAKE_OPTIONS="-DCLARIGOS_BUILD_TESTS=ON" "$root/scripts/build.sh"
 
 # Private servers for the tests (MariaDB; a PulseAudio null sink for the sound output), stopped on exit.
 servers=()

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <mutex>
 
 #include "support/CmdSwitch.h"
@@ -56,8 +57,18 @@ QString GetHomeFolder() {
     return WithSeparator(fromSwitch);
   const QString fromEnv = qEnvironmentVariable("CLARIGOS_HOME");
   if (!fromEnv.isEmpty()) return WithSeparator(fromEnv);
-  if (QCoreApplication::instance()) return WithSeparator(QCoreApplication::applicationDirPath());
+  if (QCoreApplication::instance()) return HomeOfExecutableFolder(QCoreApplication::applicationDirPath());
   return WithSeparator(QDir::currentPath());
+}
+
+QString HomeOfExecutableFolder(const QString& exeFolder) {
+  const QString folder = WithSeparator(exeFolder);
+  if (!folder.startsWith(QLatin1String("/usr/"))) return folder;
+  // An installed program's folder is the system's, not the user's: the user's data folder instead.
+  const QString data = WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                                     QStringLiteral("/clarigos"));
+  QDir().mkpath(data);
+  return data;
 }
 
 void SetHomeFolder(const QString& folder) {

@@ -1,6 +1,7 @@
 #pragma once
 // Program identity (compiled in from the build's version) and the home folder that holds Config.db,
-// the INI file, LOGS and DEBUG: the "home" switch, else CLARIGOS_HOME, else the executable's folder.
+// the INI file, LOGS and DEBUG: the "home" switch, else CLARIGOS_HOME, else the executable's folder, or
+// for an installed program (under /usr) the user's data folder ~/.local/share/clarigos.
 #include <QString>
 
 QString GetProductName();            // upper-cased, "CLARIGOS"
@@ -14,6 +15,8 @@ QString GetExeBaseName();
 // Home folder with a trailing separator. SetHomeFolder overrides the lookup (CLI --home, tests).
 QString GetHomeFolder();
 void SetHomeFolder(const QString& folder);
+// The home that the executable's folder gives when neither the switch nor the environment name one.
+QString HomeOfExecutableFolder(const QString& exeFolder);
 
 // Full path of a file or folder under the home folder.
 QString HomePath(const QString& relative);

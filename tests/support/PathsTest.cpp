@@ -217,3 +217,13 @@ TEST(DesktopShortcut, LauncherIsWrittenOnceAndNeverOverwritten) {
   ASSERT_TRUE(launcher.open(QIODevice::ReadOnly));
   EXPECT_EQ(launcher.readAll(), QByteArray("propio del usuario"));
 }
+
+TEST(HomeFolder, AnInstalledProgramKeepsItsFilesInTheUsersDataFolder) {
+  const QString data = TestEnv::NewTempFolder(QStringLiteral("xdg-data"));
+  TScopedEnv xdg("XDG_DATA_HOME", data);
+  EXPECT_EQ(HomeOfExecutableFolder(QStringLiteral("/usr/bin")), data + QStringLiteral("/clarigos/"));
+  EXPECT_EQ(HomeOfExecutableFolder(QStringLiteral("/usr/local/bin")), data + QStringLiteral("/clarigos/"));
+  EXPECT_TRUE(QFileInfo(data + QStringLiteral("/clarigos")).isDir());
+  EXPECT_EQ(HomeOfExecutableFolder(QStringLiteral("/srv/clarigos/bin")),
+            QStringLiteral("/srv/clarigos/bin/"));
+}
