@@ -35,7 +35,11 @@ int DbPassword(const QStringList& args) {
 int RevertCode(const QStringList& args) {
   const TCliArgs a(args, {});
   if (!a.Positionals().isEmpty()) throw TCliUsageError(QStringLiteral("revert-code no lleva argumentos."));
-  SetRevertCode(ReadSecret());
+  QString error;
+  if (!SetRevertCode(ReadSecret(), error)) {
+    CliErr(QStringLiteral("No se pudo guardar el código en el INI: %1").arg(error));
+    return kExitFailure;
+  }
   return kExitOk;
 }
 

@@ -3,27 +3,21 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <functional>
 #include <optional>
 
 #include "support/CmdSwitch.h"
 #include "support/DebugLog.h"
+#include "support/IniFile.h"
 #include "support/ProgramInfo.h"
 
 namespace {
-const QString kSection = QStringLiteral("MP4BOX/");
+const QString kSection = QStringLiteral("MP4BOX");
 
 struct TCache {
   std::optional<QString> exePath, splitParams, catParams;
 };
 TCache cache;
-
-QString IniText(const QVariant& value) {
-  // QSettings reads an unquoted value holding commas as a list; the templates are plain text.
-  return value.typeId() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
-                                                  : value.toString();
-}
 
 // The switch, else the INI key, else the default (written back when shouldWrite allows it).
 QString Resolve(std::optional<QString>& slot, const QString& switchName, const QString& key,
@@ -31,18 +25,14 @@ QString Resolve(std::optional<QString>& slot, const QString& switchName, const Q
   if (slot) return *slot;
   QString value;
   if (!FindCmdSwitch(switchName, value)) {
-    QSettings ini(GetIniFileName(), QSettings::IniFormat);
-    if (ini.contains(kSection + key)) {
-      value = IniText(ini.value(kSection + key));
+    TIniFile ini(GetIniFileName());
+    if (ini.ValueExists(kSection, key)) {
+      value = ini.ReadString(kSection, key);
     } else {
       value = defaultValue;
-      if (shouldWrite(value)) {
-        ini.setValue(kSection + key, value);
-        ini.sync();
-        if (ini.status() != QSettings::NoError)
-          WriteLog(QStringLiteral("ClarigosUtils.MP4BOX -> no se pudo escribir ") + key +
-                   QStringLiteral(" en ") + GetIniFileName());
-      }
+      if (shouldWrite(value) && !ini.WriteString(kSection, key, value))
+        WriteLog(QStringLiteral("ClarigosUtils.MP4BOX -> no se pudo escribir ") + key +
+                 QStringLiteral(" en ") + GetIniFileName());
     }
   }
   slot = value;
@@ -67,9 +57,7 @@ QString Mp4BoxExePath() {
                                DefaultMp4BoxExePath(), [](const QString& p) { return QFileInfo::exists(p); });
   if (QFileInfo::exists(path) || !IsDebugMode()) return path;
   // A developer's own splitter, used only in debug mode and never cached.
-  const QString debugPath = QSettings(GetIniFileName(), QSettings::IniFormat)
-                                .value(kSection + QStringLiteral("EXEPATHDEBUG"))
-                                .toString();
+  const QString debugPath = TIniFile(GetIniFileName()).ReadString(kSection, QStringLiteral("EXEPATHDEBUG"));
   return debugPath.isEmpty() ? path : debugPath;
 }
 

@@ -3,9 +3,9 @@
 #include <qt6keychain/keychain.h>
 
 #include <QEventLoop>
-#include <QSettings>
 
 #include "support/DebugLog.h"
+#include "support/IniFile.h"
 #include "support/ProgramInfo.h"
 
 namespace {
@@ -13,9 +13,8 @@ const QString kKeyringService = QStringLiteral("Clarigos");
 
 QString KeyringKey(const QString& user) { return QStringLiteral("mysql/") + user; }
 
-QVariant IniValue(const QString& key) {
-  QSettings ini(GetIniFileName(), QSettings::IniFormat);
-  return ini.value(QStringLiteral("MYSQL/") + key);
+QString IniValue(const QString& key) {
+  return TIniFile(GetIniFileName()).ReadString(QStringLiteral("MYSQL"), key);
 }
 
 // Runs a keychain job to its end; the job reports back through the event loop.
@@ -37,7 +36,7 @@ int DBConnectTimeoutSeconds() {
 
 QString DBUserName() {
   if (qEnvironmentVariableIsSet("CLARIGOS_DB_USER")) return qEnvironmentVariable("CLARIGOS_DB_USER");
-  return IniValue(QStringLiteral("Usuario")).toString();
+  return IniValue(QStringLiteral("Usuario"));
 }
 
 QString DBPassword() {

@@ -3,7 +3,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QRandomGenerator>
-#include <QSettings>
 
 #include "db/Connection.h"
 #include "db/DBError.h"
@@ -11,6 +10,7 @@
 #include "db/DBUtils.h"
 #include "support/DateTime.h"
 #include "support/ErrorList.h"
+#include "support/IniFile.h"
 #include "support/MvkStrings.h"
 #include "support/NetworkIdentity.h"
 #include "support/ProgramInfo.h"
@@ -26,6 +26,8 @@ bool terminating = false;
 bool activityVerified = false;
 
 const QString kVersionTable = QStringLiteral("VersionesProgramas");
+const QString kRevertSection = QStringLiteral("CONFIG");
+const QString kRevertKey = QStringLiteral("CodigoReversion");
 
 QString HashCode(const QString& salt, const QString& code) {
   return QString::fromLatin1(
@@ -47,16 +49,16 @@ void Terminate(const TOnClose& onClose) {
 void ReiniciaVersionDB() { cache = TVersionCache(); }
 bool ProgramTerminating() { return terminating; }
 
-void SetRevertCode(const QString& code) {
+bool SetRevertCode(const QString& code, QString& errorText) {
   const QString salt = QString::number(QRandomGenerator::system()->generate64(), 16);
-  QSettings(GetIniFileName(), QSettings::IniFormat)
-      .setValue(QStringLiteral("CONFIG/CodigoReversion"), salt + u'$' + HashCode(salt, code));
+  TIniFile ini(GetIniFileName());
+  if (ini.WriteString(kRevertSection, kRevertKey, salt + u'$' + HashCode(salt, code))) return true;
+  errorText = ini.ErrorString();
+  return false;
 }
 
 bool CheckRevertCode(const QString& code) {
-  const QString stored = QSettings(GetIniFileName(), QSettings::IniFormat)
-                             .value(QStringLiteral("CONFIG/CodigoReversion"))
-                             .toString();
+  const QString stored = TIniFile(GetIniFileName()).ReadString(kRevertSection, kRevertKey);
   const qsizetype sep = stored.indexOf(u'$');
   return sep > 0 && HashCode(stored.left(sep), code) == stored.mid(sep + 1);
 }

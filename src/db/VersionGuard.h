@@ -20,7 +20,8 @@ void ReiniciaVersionDB();
 bool ProgramTerminating();
 
 // The revert code, kept in the INI only as a salted hash ("CONFIG"/"CodigoReversion").
-void SetRevertCode(const QString& code);
+// SetRevertCode is false, with the reason, when the INI cannot be written.
+bool SetRevertCode(const QString& code, QString& errorText);
 bool CheckRevertCode(const QString& code);
 
 // Adds an ActivityLog row (creating the table when needed); answers the new ID.

@@ -2,10 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include "support/DebugLog.h"
+#include "support/IniFile.h"
 #include "support/ProgramInfo.h"
 
 #ifdef Q_OS_UNIX
@@ -18,8 +18,7 @@
 
 namespace {
 QString DeveloperTempFolder() {
-  QSettings ini(GetIniFileName(), QSettings::IniFormat);
-  return ini.value(QStringLiteral("DEBUG/TempFolder")).toString().trimmed();
+  return TIniFile(GetIniFileName()).ReadString(QStringLiteral("DEBUG"), QStringLiteral("TempFolder"));
 }
 
 QString BaseFolder() {

@@ -2,7 +2,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 #include "AudioProbe.h"
 #include "ClipsFixture.h"
@@ -14,6 +13,7 @@
 #include "clips/SplitterProcess.h"
 #include "support/CmdSwitch.h"
 #include "support/DebugLog.h"
+#include "support/IniFile.h"
 #include "support/ProgramInfo.h"
 
 namespace {
@@ -184,36 +184,31 @@ TEST_F(ClipTest, FailedCutRestoresTheEarlierClipAndSuccessReplacesIt) {
 
 TEST_F(ClipTest, ExecutablePathSwitchNeverTouchesTheIni) {
   Place(MarkedRecording(64, {{20, 30}}), At(10, 0, 0));
-  QSettings ini(GetIniFileName(), QSettings::IniFormat);
-  ini.clear();
-  ini.setValue("MP4BOX/EXEPATH", "/no/such/mp4box");
-  ini.sync();
+  QFile::remove(GetIniFileName());
+  ASSERT_TRUE(TIniFile(GetIniFileName()).WriteString("MP4BOX", "EXEPATH", "/no/such/mp4box"));
   SetCmdParameters({"/mp4boxexepath=" CLARIGOS_SPLIT_EXE});
   QString out = out_ + QStringLiteral("/a");
   QStringList errors;
   EXPECT_TRUE(ObtenerClarigoOyentor(root_, out, 0, errors, Days(5), At(10, 0, 20)))
       << errors.join("\n").toStdString();
-  ini.sync();
-  EXPECT_EQ(ini.value("MP4BOX/EXEPATH").toString(), QStringLiteral("/no/such/mp4box"));
+  const TIniFile ini(GetIniFileName());
+  EXPECT_EQ(ini.ReadString("MP4BOX", "EXEPATH"), QStringLiteral("/no/such/mp4box"));
   // The templates were missing, so their defaults were written back.
-  EXPECT_EQ(ini.value("MP4BOX/SPLITPARAMS").toString(), kDefaultSplitParams);
-  EXPECT_EQ(ini.value("MP4BOX/CATPARAMS").toString(), kDefaultCatParams);
-  ini.clear();
+  EXPECT_EQ(ini.ReadString("MP4BOX", "SPLITPARAMS"), kDefaultSplitParams);
+  EXPECT_EQ(ini.ReadString("MP4BOX", "CATPARAMS"), kDefaultCatParams);
+  QFile::remove(GetIniFileName());
 }
 
 TEST_F(ClipTest, WithoutSwitchTheIniPathIsUsedAndAMissingOneIsNotWritten) {
-  QSettings ini(GetIniFileName(), QSettings::IniFormat);
-  ini.clear();
-  ini.sync();
+  QFile::remove(GetIniFileName());
   SetCmdParameters({});
   ResetMp4BoxSettingsCache();
   QString out = out_ + QStringLiteral("/a");
   QStringList errors;
   EXPECT_FALSE(ObtenerClarigoOyentor(root_, out, 0, errors, Days(5), At(10, 0, 20)));
   EXPECT_EQ(errors, QStringList{"- No se encuentra el archivo " + DefaultMp4BoxExePath() + "."});
-  ini.sync();
-  EXPECT_FALSE(ini.contains("MP4BOX/EXEPATH"));
-  ini.clear();
+  EXPECT_FALSE(TIniFile(GetIniFileName()).ValueExists("MP4BOX", "EXEPATH"));
+  QFile::remove(GetIniFileName());
 }
 
 TEST(SplitterTemplate, PlaceholdersAreReplacedInsideArgumentsOnly) {

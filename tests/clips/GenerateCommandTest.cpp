@@ -171,3 +171,34 @@ TEST_F(GenerateCommandTest, BadUsageExitsTwoAndCutsNothing) {
   EXPECT_EQ(noFolder.code, 2);
   EXPECT_TRUE(noFolder.err.contains(QStringLiteral("--out"))) << noFolder.err.toStdString();
 }
+
+TEST_F(GenerateCommandTest, HandWrittenIniWithQuotedTemplatesAndOtherLetterCaseIsObeyed) {
+  Place(MarkedRecording(3600, {{3595, 3600}}), At(10, 0, 0));
+  Place(MarkedRecording(64, {{0, 5}, {20, 30}}), At(11, 0, 0));
+  WriteDalet({{QStringLiteral("10:59:55"), 10, QStringLiteral("CRUZA")},
+              {QStringLiteral("11:00:20"), 10, QStringLiteral("DENTRO")}});
+  // Written by hand on a Windows booth: CR LF, comments, names in their own letter case, the templates
+  // with their double quotes exactly as the README shows them, and a margin of 0.
+  const QByteArray handWritten =
+      "; cabina de Radio Norte\r\n[Config]\r\nsegundos=0\r\n\r\n[MP4BOX]\r\n"
+      "EXEPATH=" CLARIGOS_SPLIT_EXE
+      "\r\n"
+      "# los parametros van entre comillas\r\n"
+      "SPLITPARAMS=-splitx %TIEMPOS% \"%ARCHIVO_ORIGEN%\" -out \"%ARCHIVO_DESTINO%\" -tmp \"%RUTA_TEMP%\"\r\n"
+      "catparams = -cat \"%ARCHIVO_FIN%\" \"%ARCHIVO_INICIO%\" -out \"%ARCHIVO_DESTINO%\"\r\n";
+  QFile ini(QDir(home_).filePath(QStringLiteral("clarigos.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write(handWritten);
+  ini.close();
+
+  const TRun run = Generate({QStringLiteral("--out"), out_});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  for (const QString& stamp : {QStringLiteral("20231116_105955"), QStringLiteral("20231116_110020")}) {
+    const TAudioFacts facts = ProbeAudio(Clip(out_, stamp));
+    ASSERT_TRUE(facts.readable) << stamp.toStdString() << ": " << facts.error.toStdString();
+    EXPECT_NEAR(facts.seconds, 10, 0.2) << stamp.toStdString();  // margin 0, from [Config] segundos
+  }
+  // Every key was found, so nothing was written back: the file is as its author left it.
+  ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ini.readAll(), handWritten);
+}

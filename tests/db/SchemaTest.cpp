@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QSettings>
 
 #include "MySqlFixture.h"
 #include "RecordingInteraction.h"
@@ -9,6 +8,7 @@
 #include "db/ObjectDefinition.h"
 #include "db/SchemaEngine.h"
 #include "db/VersionGuard.h"
+#include "support/IniFile.h"
 #include "support/ProgramInfo.h"
 
 namespace {
@@ -140,16 +140,16 @@ TEST_F(TSchemaTest, VersionGuardRecordsFirstUseAndStopsOnANewerDatabase) {
 
   EjecutaSQL(db_.get(), QStringLiteral("UPDATE VersionesProgramas SET Version = '99.1.0.0'"));
   ReiniciaVersionDB();
-  SetRevertCode(QStringLiteral("secreto"));
+  QString iniError;
+  ASSERT_TRUE(SetRevertCode(QStringLiteral("secreto"), iniError)) << iniError.toStdString();
   Recorder().confirmAnswers = {false};  // Ignorar
   Recorder().passwordAnswers = {QStringLiteral("secreto")};
   EXPECT_TRUE(RevisaVersionEnHost(host_, database_, user_, password_));
   EXPECT_EQ(
       AbrirQry(db_.get(), QStringLiteral("SELECT Version FROM VersionesProgramas"))->Value(0).toString(),
       QStringLiteral("0"));
-  EXPECT_FALSE(QSettings(GetIniFileName(), QSettings::IniFormat)
-                   .value(QStringLiteral("CONFIG/CodigoReversion"))
-                   .toString()
+  EXPECT_FALSE(TIniFile(GetIniFileName())
+                   .ReadString(QStringLiteral("CONFIG"), QStringLiteral("CodigoReversion"))
                    .contains(QStringLiteral("secreto")));
 }
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QSettings>
 
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
 #include "db/VersionGuard.h"
 #include "shell/ConfigStore.h"
+#include "support/IniFile.h"
 #include "support/ProgramInfo.h"
 
 TEST(ConfigStore, CreatesConfigDbAndReadsBackFoldersExactly) {
@@ -133,15 +133,13 @@ TEST(SecretsCli, RevertCodeIsStoredOnlyAsSaltedHashAndBadInputIsRefused) {
   SetHomeFolder(previousHome);
 
   // A second store uses a new salt: the same code never leaves the same trace.
-  const QByteArray firstHash = QSettings(home + QStringLiteral("/clarigos.ini"), QSettings::IniFormat)
-                                   .value(QStringLiteral("CONFIG/CodigoReversion"))
-                                   .toByteArray();
+  const QString firstHash = TIniFile(home + QStringLiteral("/clarigos.ini"))
+                                .ReadString(QStringLiteral("CONFIG"), QStringLiteral("CodigoReversion"));
   ASSERT_EQ(TestEnv::Run(exe, base + QStringList{QStringLiteral("revert-code")}, nullptr, nullptr, 60000,
                          "codigo-7731\n"),
             0);
-  EXPECT_NE(QSettings(home + QStringLiteral("/clarigos.ini"), QSettings::IniFormat)
-                .value(QStringLiteral("CONFIG/CodigoReversion"))
-                .toByteArray(),
+  EXPECT_NE(TIniFile(home + QStringLiteral("/clarigos.ini"))
+                .ReadString(QStringLiteral("CONFIG"), QStringLiteral("CodigoReversion")),
             firstHash);
 
   const QStringList bad[] = {

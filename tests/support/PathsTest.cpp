@@ -14,6 +14,7 @@
 #include "support/DebugLog.h"
 #include "support/DesktopShortcut.h"
 #include "support/FileVersion.h"
+#include "support/IniFile.h"
 #include "support/MainThread.h"
 #include "support/NetworkIdentity.h"
 #include "support/ProgramInfo.h"
@@ -44,8 +45,8 @@ mode_t ModeOf(const QString& path) {
 }
 
 void WriteIniTempFolder(const QString& folder) {
-  QSettings ini(GetIniFileName(), QSettings::IniFormat);
-  ini.setValue(QStringLiteral("DEBUG/TempFolder"), folder);
+  ASSERT_TRUE(
+      TIniFile(GetIniFileName()).WriteString(QStringLiteral("DEBUG"), QStringLiteral("TempFolder"), folder));
 }
 }  // namespace
 
