@@ -2,13 +2,20 @@
 # Private MariaDB for the tests: its own data folder under $BUILD_DIR/mariadb-test, loopback only, a
 # free port, a test user with a fresh random password. "start" writes env.sh with the coordinates;
 # "stop" ends the server started from this folder. No service manager is needed (mariadbd runs directly).
-# Table names ignore letter case, as on the Windows servers of the booth computers.
+# Usage: mariadb-test-server.sh start|stop [exact]
+# Table names ignore letter case, as on the Windows servers of the booth computers. With "exact" a second
+# server (its own folder, port and CLARIGOS_TEST_DB_EXACT_* variables) keeps them as written, the
+# default of MariaDB and MySQL on Linux.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=scripts/server-process.sh
 source "$root/scripts/server-process.sh"
 build="${BUILD_DIR:-$root/build}"
-dir="$build/mariadb-test"
+case "${2:-}" in
+  "") dir="$build/mariadb-test"; names_case=1; env_prefix=CLARIGOS_TEST_DB ;;
+  exact) dir="$build/mariadb-test-exact"; names_case=0; env_prefix=CLARIGOS_TEST_DB_EXACT ;;
+  *) echo "uso: $0 start|stop [exact]" >&2; exit 2 ;;
+esac
 data="$dir/data"
 pid_file="$dir/mariadbd.pid"
 env_file="$dir/env.sh"
@@ -67,7 +74,7 @@ start_server() {
   [ "$(id -u)" -eq 0 ] && user_opt=(--user=root)
 
   "$install_db" --no-defaults --datadir="$data" "${user_opt[@]}" --auth-root-authentication-method=socket \
-    --lower-case-table-names=1 --skip-test-db >"$dir/install.log" 2>&1 || {
+    --lower-case-table-names="$names_case" --skip-test-db >"$dir/install.log" 2>&1 || {
     echo "mariadb-test-server: falló la creación de la base de datos (ver $dir/install.log)" >&2
     return 1
   }
@@ -85,7 +92,7 @@ EOF
     port="$(pick_port)"
     "$mariadbd" --no-defaults "${user_opt[@]}" --datadir="$data" --pid-file="$pid_file" --socket="$socket" \
       --bind-address=127.0.0.1 --port="$port" --log-error="$log_file" --init-file="$dir/init.sql" \
-      --skip-name-resolve --lower-case-table-names=1 --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
+      --skip-name-resolve --lower-case-table-names="$names_case" --innodb-buffer-pool-size=64M --innodb-log-file-size=16M \
       --character-set-server=utf8mb3 --collation-server=utf8mb3_general_ci </dev/null >/dev/null 2>&1 &
     pid=$!
     for _ in $(seq 1 300); do
@@ -94,10 +101,10 @@ EOF
         rm -f "$dir/init.sql"
         umask 077
         cat >"$env_file" <<EOF
-export CLARIGOS_TEST_DB_HOST=127.0.0.1
-export CLARIGOS_TEST_DB_PORT=$port
-export CLARIGOS_TEST_DB_USER=$test_user
-export CLARIGOS_TEST_DB_PASSWORD=$password
+export ${env_prefix}_HOST=127.0.0.1
+export ${env_prefix}_PORT=$port
+export ${env_prefix}_USER=$test_user
+export ${env_prefix}_PASSWORD=$password
 EOF
         echo "mariadb-test-server: escuchando en 127.0.0.1:$port" >&2
         return 0
@@ -116,5 +123,5 @@ EOF
 case "${1:-}" in
   start) start_server ;;
   stop) stop_server ;;
-  *) echo "uso: $0 start|stop" >&2; exit 2 ;;
+  *) echo "uso: $0 start|stop [exact]" >&2; exit 2 ;;
 esac

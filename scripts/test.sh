@@ -8,15 +8,18 @@ export BUILD_DIR="${BUILD_DIR:-$root/build}"
 "$root/scripts/check-format.sh"
 CMAKE_OPTIONS="-DCLARIGOS_BUILD_TESTS=ON" "$root/scripts/build.sh"
 
-# Private servers for the tests (MariaDB; a PulseAudio null sink for the sound output), stopped on exit.
-servers=()
-trap 'for s in "${servers[@]}"; do "$root/scripts/$s" stop || true; done' EXIT
-for s in mariadb-test-server.sh pulse-test-server.sh; do
-  [ -x "$root/scripts/$s" ] || continue
-  servers+=("$s")
-  "$root/scripts/$s" start
+# Private servers for the tests, stopped on exit: MariaDB with table names that ignore letter case (as on
+# the Windows booths) and one that keeps them (Linux servers); a PulseAudio null sink for the sound output.
+servers=("mariadb-test-server.sh" "mariadb-test-server.sh exact" "pulse-test-server.sh")
+started=()
+trap 'for s in "${started[@]}"; do read -r script variant <<<"$s"; "$root/scripts/$script" stop $variant || true; done' EXIT
+for s in "${servers[@]}"; do
+  read -r script variant <<<"$s"
+  started+=("$s")
+  # shellcheck disable=SC2086
+  "$root/scripts/$script" start $variant
 done
-for server_env in "$BUILD_DIR/mariadb-test/env.sh" "$BUILD_DIR/pulse-test/env.sh"; do
+for server_env in "$BUILD_DIR/mariadb-test/env.sh" "$BUILD_DIR/mariadb-test-exact/env.sh" "$BUILD_DIR/pulse-test/env.sh"; do
   # shellcheck disable=SC1090
   if [ -f "$server_env" ]; then source "$server_env"; fi
 done

@@ -78,7 +78,9 @@ void TDBConnection::Connect() {
   }
   db.setDatabaseName(database_);
   if (!db.open()) {
-    const QString message = db.lastError().text();
+    const QSqlError error = db.lastError();
+    QString message = error.databaseText().trimmed();
+    if (message.isEmpty()) message = error.text().trimmed();
     throw ESQLError(message.isEmpty() ? QStringLiteral("No se pudo abrir la conexión") : message);
   }
 }
@@ -94,7 +96,7 @@ void SetDefaultConnection(TDBConnection* connection) { defaultConnection = conne
 TDBConnection* DefaultConnection() { return defaultConnection; }
 
 std::unique_ptr<TDBConnection> NuevaConeccion(const QString& host, const QString& database,
-                                              const QString& user, const QString& password) {
+                                              const QString& user, const QString& password, QString* reason) {
   constexpr int kAttempts = 11;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     try {
@@ -109,6 +111,7 @@ std::unique_ptr<TDBConnection> NuevaConeccion(const QString& host, const QString
       WriteLog(QStringLiteral("MvkDBUtils.NuevaConeccion: Error al conectarse(%1) -> %2")
                    .arg(attempt)
                    .arg(e.Describe()));
+      if (reason) *reason = e.Message();
     }
   }
   return nullptr;

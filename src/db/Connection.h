@@ -30,7 +30,8 @@ class TDBConnection {
   QString Password() const { return password_; }
   void SetPassword(const QString& password);
 
-  // Connects with the current settings; raises ESQLError with the driver's text.
+  // Connects with the current settings; raises ESQLError with the server's reason (the driver's text
+  // when the server gave none).
   void Connect();
   void Disconnect();
   bool Connected() const;
@@ -56,9 +57,11 @@ void SplitHostPort(const QString& hostText, QString& host, int& port);
 void SetDefaultConnection(TDBConnection* connection);
 TDBConnection* DefaultConnection();
 
-// A new connected MySQL connection, or nullptr after 11 failed attempts (each one logged).
+// A new connected MySQL connection, or nullptr after 11 failed attempts (each one logged; the last
+// one's reason, the server's own text where it gave one, in reason when given).
 std::unique_ptr<TDBConnection> NuevaConeccion(const QString& host, const QString& database,
-                                              const QString& user, const QString& password);
+                                              const QString& user, const QString& password,
+                                              QString* reason = nullptr);
 
 // Brings a connection to the given MySQL host/database/user/password, reconnecting only when something
 // changed or it is not connected. On failure appends the error to errorText and answers false.

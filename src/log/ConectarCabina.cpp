@@ -13,9 +13,14 @@ std::unique_ptr<TDBConnection> ConectarCabina(const TClarigosCallbacks& callback
                      QStringLiteral("Escriba el nombre de la computadora que tiene los reportes"));
     return nullptr;
   }
-  auto connection = NuevaConeccion(booth, QStringLiteral("MySQL"), DBUserName(), DBPassword());
-  if (!connection)
-    Ui().ShowMessage(TMessageKind::Information,
-                     QStringLiteral("No fué posible conectarse a ") + callbacks.CabinaIP(stationID));
+  // No default database: the statements name each table with its yearly database, and the system
+  // database's name has a different letter case on Windows and Linux servers.
+  QString reason;
+  auto connection = NuevaConeccion(booth, QString(), DBUserName(), DBPassword(), &reason);
+  if (!connection) {
+    QString message = QStringLiteral("No fué posible conectarse a ") + callbacks.CabinaIP(stationID);
+    if (!reason.isEmpty()) message += QStringLiteral("\r\n") + reason;
+    Ui().ShowMessage(TMessageKind::Information, message);
+  }
   return connection;
 }

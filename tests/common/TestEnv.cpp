@@ -73,11 +73,19 @@ QString CachedAudio(const QString& name, const QString& lavfiGraph, const QStrin
   return target;
 }
 
-std::optional<MariaDb> TestServer() {
-  const QString host = qEnvironmentVariable("CLARIGOS_TEST_DB_HOST");
+namespace {
+std::optional<MariaDb> ServerFromEnvironment(const QString& prefix) {
+  auto variable = [&](const char* name) {
+    return qEnvironmentVariable((prefix + QLatin1String(name)).toUtf8());
+  };
+  const QString host = variable("_HOST");
   if (host.isEmpty()) return std::nullopt;
-  return MariaDb{host, qEnvironmentVariableIntValue("CLARIGOS_TEST_DB_PORT"),
-                 qEnvironmentVariable("CLARIGOS_TEST_DB_USER"),
-                 qEnvironmentVariable("CLARIGOS_TEST_DB_PASSWORD")};
+  return MariaDb{host, variable("_PORT").toInt(), variable("_USER"), variable("_PASSWORD")};
+}
+}  // namespace
+
+std::optional<MariaDb> TestServer() { return ServerFromEnvironment(QStringLiteral("CLARIGOS_TEST_DB")); }
+std::optional<MariaDb> ExactCaseTestServer() {
+  return ServerFromEnvironment(QStringLiteral("CLARIGOS_TEST_DB_EXACT"));
 }
 }  // namespace TestEnv

@@ -29,6 +29,9 @@ struct MariaDb {
   QString user;
   QString password;
 };
-// The private test server started by scripts/test.sh; empty when the variables are not set.
+// The private test server started by scripts/test.sh; empty when the variables are not set. Its table
+// names ignore letter case, as on the booths' Windows servers.
 std::optional<MariaDb> TestServer();
+// The second one, whose table and database names keep their letter case (Linux servers).
+std::optional<MariaDb> ExactCaseTestServer();
 }  // namespace TestEnv

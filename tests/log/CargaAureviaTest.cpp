@@ -137,16 +137,47 @@ TEST_F(CargaAurevia, BoothNameAndConnectionMessages) {
       {"XEABC", "", "Escriba el nombre de la computadora que tiene los reportes"},
       {"XEABC", "   ", "Escriba el nombre de la computadora que tiene los reportes"},
       {"", cabinaIP_, "Escriba el nombre de la computadora que tiene los reportes"},
-      {"XEABC", "127.0.0.1:1", "No fué posible conectarse a 127.0.0.1:1"},
+      // The server's reason follows on a second line.
+      {"XEABC", "127.0.0.1:1",
+       "No fué posible conectarse a 127.0.0.1:1\r\nCan't connect to server on '127.0.0.1'"},
   };
   for (const Case& c : cases) {
     Recorder().Clear();
     stationName_ = c.station;
     cabinaIP_ = c.booth;
     EXPECT_FALSE(Mostrar(At(2024, 1, 1), At(2024, 1, 1)));
-    EXPECT_EQ(Messages(), QStringList{c.message});
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().first().startsWith(c.message)) << Messages().first().toStdString();
     EXPECT_EQ(table_.RecordCount(), 0);
   }
+}
+
+// A booth server on Linux keeps the letter case of database names: there is no "MySQL" database.
+class CargaAureviaNombresExactos : public CargaAurevia {
+ protected:
+  void SetUp() override {
+    TReporteTest::SetUp();
+    if (!ConnectBooth(TestEnv::ExactCaseTestServer()))
+      GTEST_SKIP() << "sin el servidor MariaDB de nombres exactos (scripts/test.sh lo arranca)";
+    cabinaIP_ = boothHost_;
+  }
+};
+
+TEST_F(CargaAureviaNombresExactos, LoadsFromAServerWhoseNamesKeepTheirCase) {
+  FillTurnOfTheYear(2025);
+  ASSERT_TRUE(Mostrar(At(2025, 12, 30, 17), At(2026, 1, 2, 9))) << Messages().join('\n').toStdString();
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+  EXPECT_EQ(Column("Clave"), QStringList({"SPOT1", "TEXTO1", "RAFAGA", "SPOT2", "O'Brien\\1"}));
+}
+
+TEST_F(CargaAureviaNombresExactos, RefusedLoginShowsTheServersReason) {
+  qputenv("CLARIGOS_DB_PASSWORD", "no-es-la-clave");
+  EXPECT_FALSE(Mostrar(At(2025, 1, 1), At(2025, 1, 1)));
+  ASSERT_EQ(Messages().size(), 1);
+  const QStringList lines = Messages().first().split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 2) << Messages().first().toStdString();
+  EXPECT_EQ(lines[0], "No fué posible conectarse a " + cabinaIP_);
+  EXPECT_TRUE(lines[1].startsWith("Access denied for user")) << lines[1].toStdString();
 }
 
 TEST_F(CargaAurevia, TableNamingModes) {

@@ -14,13 +14,12 @@
 class TBoothTables {
  public:
   // Connects as the booth user (also for the program's own connections); false without a test server.
-  bool ConnectBooth() {
-    const auto server = TestEnv::TestServer();
+  bool ConnectBooth(const std::optional<TestEnv::MariaDb>& server = TestEnv::TestServer()) {
     if (!server) return false;
     boothHost_ = QStringLiteral("%1:%2").arg(server->host).arg(server->port);
     qputenv("CLARIGOS_DB_USER", server->user.toUtf8());
     qputenv("CLARIGOS_DB_PASSWORD", server->password.toUtf8());
-    booth_ = NuevaConeccion(boothHost_, QStringLiteral("mysql"), server->user, server->password);
+    booth_ = NuevaConeccion(boothHost_, QString(), server->user, server->password);
     return booth_ != nullptr;
   }
 
