@@ -1,24 +1,31 @@
 // clarigos: the desktop program. The main window hosts the report; closing it ends the program.
-#include <QApplication>
 #include <QScreen>
 
 #include "db/VersionGuard.h"
 #include "shell/FrmClarigosMain.h"
+#include "support/ApplicationErrors.h"
+#include "support/ClarigosApplication.h"
 #include "support/DebugLog.h"
 #include "support/QtInteraction.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  TClarigosApplication app(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Reportes Aurevia"));
   InitDebugLog();
+  app.LoadSpanishQtTranslations();
   InstallQtInteraction();
   InstallActivityRecorder();
   int code = 0;
   {
-    TFrmClarigosMain window;
-    window.move(window.screen()->availableGeometry().center() - window.rect().center());
-    window.show();
-    code = app.exec();
+    std::unique_ptr<TFrmClarigosMain> window;
+    if (RunReportingErrors(QStringLiteral("clarigos.main"),
+                           [&] { window = std::make_unique<TFrmClarigosMain>(); })) {
+      window->move(window->screen()->availableGeometry().center() - window->rect().center());
+      window->show();
+      code = app.exec();
+    } else {
+      code = 1;
+    }
   }
   FinalizeDebugLog();
   return code;

@@ -32,6 +32,7 @@ bool TRecordingInteraction::InputPassword(const QString& caption, const QString&
 
 void TRecordingInteraction::ProcessEvents() {
   ++processEventsCalls;
+  if (onProcessEvents) onProcessEvents();
   QCoreApplication::processEvents();
 }
 
@@ -51,6 +52,7 @@ void TRecordingInteraction::Clear() {
   folderAnswers.clear();
   passwordAnswers.clear();
   processEventsCalls = 0;
+  onProcessEvents = nullptr;
 }
 
 TRecordingInteraction& Recorder() { return dynamic_cast<TRecordingInteraction&>(Ui()); }

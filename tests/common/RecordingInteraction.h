@@ -2,6 +2,7 @@
 // Scripted user interaction for tests: records every message and question, answers from a script.
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 #include "support/UserInteraction.h"
 
@@ -37,6 +38,7 @@ class TRecordingInteraction : public TUserInteraction {
   std::deque<QString> passwordAnswers;  // popped per prompt; cancelled when none left
   bool busyCursor = false;
   int processEventsCalls = 0;
+  std::function<void()> onProcessEvents;  // runs on each call, until cleared
 
   void Clear();
 };

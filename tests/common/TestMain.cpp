@@ -1,15 +1,15 @@
-// Test entry point: a QApplication (offscreen in CI), the scripted user interaction and a private home.
+// Test entry point: the program's application object with its error guard (offscreen in CI), the scripted
+// user interaction and a private home.
 #include <gtest/gtest.h>
-
-#include <QApplication>
 
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
+#include "support/ClarigosApplication.h"
 #include "support/UserInteraction.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
+  TClarigosApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   InstallUserInteraction(std::make_unique<TRecordingInteraction>());
   TestEnv::UsePrivateHome();

@@ -1,10 +1,15 @@
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QPushButton>
 #include <cmath>
 
 #include "ReporteAureviaFixture.h"
 #include "ReporteFixture.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
+#include "db/Query.h"
 #include "log/EstructuraBDAurevia.h"
+#include "log/FrmClarigos.h"
 
 namespace {
 TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
@@ -191,4 +196,48 @@ TEST_F(CargaAurevia, TableNamingModes) {
   EXPECT_EQ(NombreTablaReportes(booth_.get(), TModoTablaReportes::CrearSiFalta, day),
             "REPORTES_AUREVIA_2033.R05");
   EXPECT_TRUE(ExisteTabla(*booth_, QStringLiteral("REPORTES_AUREVIA_2033"), QStringLiteral("R05")));
+}
+
+// The booth drops the connection while "Mostrar" loads: the window shows the server's message, keeps the
+// rows it had, and a second "Mostrar" works.
+TEST_F(CargaAurevia, BoothThatGoesAwayMidLoadLeavesTheWindowUsable) {
+  FillTurnOfTheYear(2027);
+  const QString user = QStringLiteral("cabina_fugaz");
+  EjecutaSQL(booth_.get(), QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(user));
+  EjecutaSQL(booth_.get(), QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'fugaz'").arg(user));
+  EjecutaSQL(booth_.get(), QStringLiteral("GRANT SELECT ON *.* TO '%1'@'127.0.0.1'").arg(user));
+  qputenv("CLARIGOS_DB_USER", user.toUtf8());
+  qputenv("CLARIGOS_DB_PASSWORD", "fugaz");
+
+  const QString folder = TestEnv::NewTempFolder(QStringLiteral("cabina"));
+  TDBConnection config(kProtocolSQLite);
+  config.SetDatabase(folder + QStringLiteral("/Config.db"));
+  config.Connect();
+  EjecutaSQL(&config, QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
+  EjecutaSQL(&config, QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (7, 'XEABC')"));
+  TMVKZQuery estaciones(&config);
+  estaciones.SetSQL(QStringLiteral("SELECT ID, Nombre FROM Estaciones"));
+  QWidget owner;
+  TfrmClarigos* frm = CrearClarigos(&owner, &estaciones, 5, callbacks_);
+  owner.show();
+  frm->findChild<QDateEdit*>(QStringLiteral("Fecha1"))->setDate(QDate(2027, 12, 30));
+  frm->findChild<QDateEdit*>(QStringLiteral("Fecha2"))->setDate(QDate(2028, 1, 2));
+  frm->findChild<QCheckBox*>(QStringLiteral("chkLocuciones"))->setChecked(true);
+
+  Recorder().Clear();
+  Recorder().onProcessEvents = [&] {
+    Recorder().onProcessEvents = nullptr;
+    EjecutaSQL(booth_.get(), QStringLiteral("KILL CONNECTION USER %1").arg(user));
+  };
+  frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"))->click();
+  ASSERT_EQ(Messages().size(), 1) << "la carga no vio que la cabina se fue";
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+  EXPECT_FALSE(frm->Cargando());
+  EXPECT_TRUE(frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"))->isEnabled());
+
+  Recorder().Clear();
+  frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"))->click();
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+  EXPECT_GT(frm->Reporte().RecordCount(), 5);
+  EjecutaSQL(booth_.get(), QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(user));
 }

@@ -5,14 +5,19 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <stdexcept>
 
 #include "QtPrinters.h"
+#include "RecordingInteraction.h"
+#include "support/ClarigosApplication.h"
 #include "support/FormReadOnly.h"
 #include "support/PasswordDialog.h"
 #include "support/TerminalProgress.h"
@@ -100,4 +105,27 @@ TEST(TerminalProgress, WritesALineWhenSomethingVisibleChanges) {
            << QStringLiteral("Generando 100% | Descargando 2048")
            << QStringLiteral("Clarigo 2 100% | Descargando 2048") << QStringLiteral("Clarigo 2 100%");
   EXPECT_EQ(lines, expected);
+}
+
+TEST(ClarigosApplication, QtsOwnDialogsSpeakSpanish) {
+  auto* app = qobject_cast<TClarigosApplication*>(QCoreApplication::instance());
+  ASSERT_NE(app, nullptr);
+  ASSERT_TRUE(app->LoadSpanishQtTranslations()) << "falta qt6-translations-l10n";
+  QMessageBox box(QMessageBox::Information, QStringLiteral("x"), QStringLiteral("y"),
+                  QMessageBox::Ok | QMessageBox::Cancel);
+  EXPECT_EQ(box.button(QMessageBox::Ok)->text().remove(u'&'), QStringLiteral("Aceptar"));
+  EXPECT_EQ(box.button(QMessageBox::Cancel)->text().remove(u'&'), QStringLiteral("Cancelar"));
+}
+
+TEST(ClarigosApplication, AnExceptionLeavingAnEventHandlerIsShownNotFatal) {
+  Recorder().Clear();
+  QPushButton button;
+  QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("falló la lectura"); });
+  button.show();
+  QTest::mouseClick(&button, Qt::LeftButton);
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+  EXPECT_EQ(Recorder().messages[0].text, QStringLiteral("falló la lectura"));
+  QTest::mouseClick(&button, Qt::LeftButton);  // and again: nothing was left half-done
+  EXPECT_EQ(Recorder().messages.size(), 2u);
 }
