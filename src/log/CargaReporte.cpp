@@ -1,5 +1,7 @@
 #include "log/CargaReporte.h"
 
+#include <QFileInfo>
+
 #include "db/DBError.h"
 #include "db/FieldTypes.h"
 #include "db/MemTable.h"
@@ -27,6 +29,16 @@ QString PrepararTablaFormato(TMemTable& table, const std::vector<TCampoArchivo>&
   }
   table.Open();
   return QString();
+}
+
+// Told once after a load: how many lines an ordering condition could not compare, and which one.
+QString LineasOmitidasTexto(const TLineasOmitidas& omitted) {
+  const QString lines = omitted.count == 1 ? QStringLiteral("Se dejó fuera 1 línea")
+                                           : QStringLiteral("Se dejaron fuera %1 líneas").arg(omitted.count);
+  return lines + QStringLiteral(
+                     " de los archivos de reporte porque su valor no es un número entero y la condición "
+                     "\"%1\" compara números.")
+                     .arg(omitted.condition);
 }
 }  // namespace
 
@@ -74,11 +86,21 @@ bool TCargaReporte::CargarArchivos(const TFiltroReporte& filtro, const TEstacion
   }
   const QString pattern = callbacks_.CabinaIP(estacion.id);
   bool ok = true;
+  QString firstPath;
+  bool anyFile = false;
+  TLineasOmitidas omitted;
   const TDateTime last = filtro.hasta.DateOnly();
   for (TDateTime day = filtro.desde.DateOnly(); day <= last; day = TDateTime(day.value + 1.0)) {
-    if (!LeerArchivoLog(table_, FormatDateTime(pattern, day), layout, conditions, filtro.clave, day))
-      ok = false;
+    const QString path = FormatDateTime(pattern, day);
+    if (firstPath.isEmpty()) firstPath = path;
+    anyFile = anyFile || QFileInfo::exists(path);
+    if (!LeerArchivoLog(table_, path, layout, conditions, filtro.clave, day, &omitted)) ok = false;
   }
   if (table_.Active()) table_.First();
+  // A single missing day is normal (the logger was off); none at all usually means a wrong path pattern.
+  if (!firstPath.isEmpty() && !anyFile)
+    return Fail(QStringLiteral("No se encontró ningún archivo de reporte para las fechas elegidas:\r\n") +
+                firstPath);
+  if (omitted.count > 0) Ui().ShowMessage(TMessageKind::Warning, LineasOmitidasTexto(omitted));
   return ok;
 }

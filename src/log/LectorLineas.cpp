@@ -102,11 +102,16 @@ TLectorLineas::TLectorLineas(const std::vector<TCampoArchivo>& layout, const QSt
     }
     slots_.push_back(Slot{entry.width, IndexOf(tableFields, entry.name), role});
   }
-  for (TCondicion& c : conditions)
-    checks_.push_back(Check{IndexOf(tableFields, c.field), c.op, std::move(c.value)});
+  static const char* const kOperators[] = {"=", "<>", ">", ">=", "<", "<="};
+  for (TCondicion& c : conditions) {
+    QString text = c.field + u' ' + QLatin1String(kOperators[int(c.op)]) + u' ' + c.value;
+    checks_.push_back(Check{IndexOf(tableFields, c.field), c.op, std::move(c.value), std::move(text)});
+  }
 }
 
-bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<TCellValue>& values) const {
+bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<TCellValue>& values,
+                         int* uncomparable) const {
+  if (uncomparable) *uncomparable = -1;
   values.resize(size_t(fieldCount_));
   for (TCellValue& value : values) value.Clear();
   if (Trim(line).isEmpty()) return false;
@@ -152,7 +157,7 @@ bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<TCellValue
     else if (isNumber(start) && isNumber(end) && duration.IsNull())
       duration.SetNumber(end.number - start.number);
   }
-  return Passes(values);
+  return Passes(values, uncomparable);
 }
 
 QString TLectorLineas::FieldText(const std::vector<TCellValue>& values, int field) const {
@@ -170,9 +175,10 @@ QString TLectorLineas::FieldText(const std::vector<TCellValue>& values, int fiel
   return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(value.number));
 }
 
-bool TLectorLineas::Passes(const std::vector<TCellValue>& values) const {
+bool TLectorLineas::Passes(const std::vector<TCellValue>& values, int* uncomparable) const {
   if (!key_.isEmpty() && FieldText(values, clave_) != key_) return false;
-  for (const Check& check : checks_) {
+  for (int index = 0; index < int(checks_.size()); ++index) {
+    const Check& check = checks_[size_t(index)];
     const QString text = FieldText(values, check.field);
     if (check.op == TOperadorCondicion::Igual) {
       if (text != check.value) return false;
@@ -182,10 +188,13 @@ bool TLectorLineas::Passes(const std::vector<TCellValue>& values) const {
       if (text == check.value) return false;
       continue;
     }
-    // A text that is not a whole number cannot be ordered: the row does not meet the condition.
+    // A text that is not a whole number cannot be ordered: the row is left out, and the caller told why.
     qlonglong left = 0;
     qlonglong right = 0;
-    if (!ToInteger(text, left) || !ToInteger(check.value, right)) return false;
+    if (!ToInteger(text, left) || !ToInteger(check.value, right)) {
+      if (uncomparable) *uncomparable = index;
+      return false;
+    }
     switch (check.op) {
       case TOperadorCondicion::Mayor:
         if (!(left > right)) return false;

@@ -19,8 +19,13 @@ class TLectorLineas {
 
   // Fills values (one per table field; null when unset) and answers whether the row is kept: false for
   // a blank line and for a row that fails the key or a condition. Texts are views into line (valid while
-  // it is); Fecha, FechaFin and DurAire hold day counts.
-  bool Leer(QStringView line, TDateTime day, std::vector<TCellValue>& values) const;
+  // it is); Fecha, FechaFin and DurAire hold day counts. A row left out because an ordering condition
+  // met a text that is no whole number sets uncomparable to that condition's index (-1 otherwise).
+  bool Leer(QStringView line, TDateTime day, std::vector<TCellValue>& values,
+            int* uncomparable = nullptr) const;
+
+  // A condition as the format states it, e.g. "NIVEL >= 5".
+  QString CondicionTexto(int index) const { return checks_[size_t(index)].text; }
 
   int FieldCount() const { return fieldCount_; }
 
@@ -35,10 +40,11 @@ class TLectorLineas {
     int field;
     TOperadorCondicion op;
     QString value;
+    QString text;
   };
 
   QString FieldText(const std::vector<TCellValue>& values, int field) const;
-  bool Passes(const std::vector<TCellValue>& values) const;
+  bool Passes(const std::vector<TCellValue>& values, int* uncomparable) const;
 
   std::vector<Slot> slots_;
   std::vector<Check> checks_;

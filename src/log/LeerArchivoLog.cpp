@@ -12,6 +12,7 @@
 #include "support/DebugLog.h"
 #include "support/TempFolder.h"
 #include "support/UserInteraction.h"
+#include "support/Windows1252.h"
 
 namespace {
 void ReportFailure(const QString& message, const QString& path, const QString& detail) {
@@ -36,8 +37,8 @@ struct TCopiaTemporal {
   ~TCopiaTemporal() { QFile::remove(path); }
 };
 
-// Decodes lines into one reused buffer: UTF-8, or Latin-1 when the bytes are not valid UTF-8 (files
-// written by Windows automation systems).
+// Decodes lines into one reused buffer: UTF-8, or Windows-1252 when the bytes are not valid UTF-8
+// (files written by Windows automation systems).
 class TDecodificadorLineas {
  public:
   QStringView Decode(QByteArrayView bytes) {
@@ -56,7 +57,7 @@ class TDecodificadorLineas {
     if (utf8_.hasError()) {
       buffer_.resize(bytes.size());
       QChar* out = buffer_.data();
-      for (const char c : bytes) *out++ = QChar(uchar(c));
+      for (const char c : bytes) *out++ = QChar(Windows1252Char(uchar(c)));
       return buffer_;
     }
     return QStringView(buffer_.constData(), end - buffer_.constData());
@@ -78,7 +79,7 @@ bool CopiarArchivo(const QString& from, const QString& to, QString& error) {
 }  // namespace
 
 bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector<TCampoArchivo>& layout,
-                    const QString& conditions, const QString& key, TDateTime day) {
+                    const QString& conditions, const QString& key, TDateTime day, TLineasOmitidas* omitted) {
   if (!QFileInfo::exists(fileName)) return true;
 
   QStringList fields;
@@ -103,9 +104,14 @@ bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector
   TLineasArchivo lines(file);
   QByteArrayView line;
   std::vector<TCellValue> values;
-  while (lines.Next(line))
-    if (reader.Leer(decoder.Decode(line), day, values))
+  int uncomparable = -1;
+  while (lines.Next(line)) {
+    if (reader.Leer(decoder.Decode(line), day, values, &uncomparable)) {
       table.AppendRecord(std::span<const TCellValue>(values));
+    } else if (uncomparable >= 0 && omitted) {
+      if (omitted->count++ == 0) omitted->condition = reader.CondicionTexto(uncomparable);
+    }
+  }
   if (!lines.Error().isEmpty()) {
     ReportReadFailure(fileName, lines.Error());
     return false;

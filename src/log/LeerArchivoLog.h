@@ -10,8 +10,17 @@
 
 class TMemTable;
 
+// Lines left out because an ordering condition met a value that is no whole number, over every file of
+// a load: how many, and the first such condition.
+struct TLineasOmitidas {
+  int count = 0;
+  QString condition;
+};
+
 // A missing file adds nothing and answers true. A file that cannot be copied or opened is reported
 // (error message and diagnostic log) and answers false. Every other line is appended when it passes the
-// key and the conditions; a value that does not fit its field leaves that field empty.
+// key and the conditions; a value that does not fit its field leaves that field empty. Lines that are
+// not UTF-8 are read in Windows-1252, the booths' code page.
 bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector<TCampoArchivo>& layout,
-                    const QString& conditions, const QString& key, TDateTime day);
+                    const QString& conditions, const QString& key, TDateTime day,
+                    TLineasOmitidas* omitted = nullptr);

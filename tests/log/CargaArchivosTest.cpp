@@ -110,6 +110,11 @@ TEST_F(CargaArchivos, DescribedFormatThenDaletRestoresTheDesignedFields) {
   ASSERT_TRUE(Mostrar(Day(5), Day(5)));
   EXPECT_EQ(FieldNames(), QStringList({"HORA", "FECHA", "CLAVE", "FUENTE", "NIVEL", "SELECCIONADO",
                                        "FechaFin", "DurAire"}));
+  // The line whose level is no number is left out, and the user is told once.
+  EXPECT_EQ(Messages(),
+            QStringList{QString::fromUtf8(
+                "Se dejó fuera 1 línea de los archivos de reporte porque su valor no es un número "
+                "entero y la condición \"NIVEL >= 5\" compara números.")});
   ASSERT_EQ(table_.RecordCount(), 2);
   EXPECT_EQ(Text(0, "CLAVE"), "AB1");
   EXPECT_EQ(Moment(0, "FECHA"), "05/01/2024 10:00:00");
@@ -150,4 +155,31 @@ TEST_F(CargaArchivos, NoKindTicked) {
   extra_ = QStringLiteral("DALET");
   EXPECT_FALSE(Mostrar(Day(1), Day(1), QString(), false, false, false));
   EXPECT_EQ(Messages(), QStringList{"No se ha seleccionado el tipo de audio a desplegar."});
+}
+
+TEST_F(CargaArchivos, LinesLeftOutAcrossDaysAreCountedOnce) {
+  extra_ = QStringLiteral(
+      "<ESTRUCTURA>\nClave, 6, ftString\nNivel, 3, ftInteger\n<\\ESTRUCTURA>\n"
+      "<CONDICIONES>\nNivel > 1\n<\\CONDICIONES>\n");
+  Write(FileOf(6), QByteArray("AB1   5  \nAB2   x  \nAB3   ?  \n"));
+  Write(FileOf(7), QByteArray("AB4   n/a\nAB5   9  \n"));
+  ASSERT_TRUE(Mostrar(Day(6), Day(7)));
+  EXPECT_EQ(table_.RecordCount(), 2);
+  EXPECT_EQ(Messages(),
+            QStringList{QString::fromUtf8(
+                "Se dejaron fuera 3 líneas de los archivos de reporte porque su valor no es un número "
+                "entero y la condición \"NIVEL > 1\" compara números.")});
+}
+
+TEST_F(CargaArchivos, FilesInTheBoothsCodePageReadAsWindows1252) {
+  extra_ = QStringLiteral("DALET");
+  // "Promoción €5 – “Gran venta”" as a Windows booth writes it.
+  QByteArray line = DaletLine({"X", "10:00:00", "5", "K1", "TITULO"}).toLatin1();
+  line.replace("TITULO",
+               "Promoci\xf3n \x80"
+               "5 \x96 \x93Gran venta\x94");
+  Write(FileOf(8), line + "\r\n");
+  ASSERT_TRUE(Mostrar(Day(8), Day(8)));
+  ASSERT_EQ(table_.RecordCount(), 1);
+  EXPECT_EQ(Text(0, "Titulo"), QString::fromUtf8("Promoción €5 – “Gran venta”"));
 }
