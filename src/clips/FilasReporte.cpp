@@ -11,6 +11,7 @@ int ColumnOf(const TMemTable& table, const char* name) {
 
 std::vector<TClipRow> FilasDeClips(const TMemTable& table) {
   const int fecha = ColumnOf(table, "Fecha");
+  const int clave = ColumnOf(table, "Clave");
   const int durAire = ColumnOf(table, "DurAire");
   const int seleccionado = ColumnOf(table, "Seleccionado");
   std::vector<TClipRow> rows;
@@ -18,6 +19,7 @@ std::vector<TClipRow> FilasDeClips(const TMemTable& table) {
   for (int row = 0; row < table.RecordCount(); ++row) {
     TClipRow clip;
     if (fecha >= 0) clip.fecha = TDateTime(table.RowValue(row, fecha).toDouble());
+    if (clave >= 0) clip.clave = table.RowValue(row, clave).toString().trimmed();
     if (durAire >= 0) clip.durAire = table.RowValue(row, durAire).toDouble();
     if (seleccionado >= 0) {
       const QVariant& tick = table.RowValue(row, seleccionado);

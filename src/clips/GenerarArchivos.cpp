@@ -38,6 +38,13 @@ bool Preconditions(const TClipBatch& batch, QString& root, QStringList& errors) 
   return monthsPresent;
 }
 
+// The progress title while a row's clip is cut: which of how many, and the item (key and start).
+QString ItemTitle(int number, int count, const TClipRow& row) {
+  QString item = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), row.fecha);
+  if (!row.clave.isEmpty()) item = row.clave + QStringLiteral(", ") + item;
+  return QStringLiteral("Generando clarigo %1 de %2: %3").arg(number).arg(count).arg(item);
+}
+
 void ShowFinalMessage(const TClipBatchResult& result) {
   if (!result.errors.isEmpty())
     Ui().ShowMessage(TMessageKind::Error, QStringLiteral("Ocurrieron los siguientes errores:\r\n\r\n") +
@@ -66,6 +73,7 @@ TClipBatchResult GenerarArchivos(const TClipBatch& batch) {
       TClipFileNames names(result.outputFolder, batch.stationName);
       const TProgressLevel progress(ticked, QStringLiteral("Generando clarigos ..."), 3,
                                     QStringLiteral("Por favor espere ..."), true);
+      int number = 0;
       for (const TClipRow& row : batch.rows) {
         if (ProgressCancelled()) {
           result.cancelled = true;
@@ -73,6 +81,7 @@ TClipBatchResult GenerarArchivos(const TClipBatch& batch) {
           break;
         }
         if (!row.seleccionado) continue;
+        ProgressInc(progress.Index(), 0, ItemTitle(++number, ticked, row));
         // Each row gets its own list, so a failure whose line is already listed still counts as one.
         QString clip = names.Next(row.fecha);
         QStringList rowErrors;

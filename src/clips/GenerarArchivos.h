@@ -14,6 +14,7 @@ struct TClipRow {
   TDateTime fecha;       // "Fecha": the start on air
   double durAire = 0.0;  // "DurAire": time on air, a fraction of a day
   bool seleccionado = false;
+  QString clave;  // "Clave": the item's key, shown while its clip is cut
 };
 
 struct TClipBatch {

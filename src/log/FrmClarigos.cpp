@@ -1,6 +1,7 @@
 #include "log/FrmClarigos.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -26,12 +28,32 @@
 #include "log/CargaReporte.h"
 #include "log/ColumnasReporte.h"
 #include "log/GridReporteModel.h"
+#include "support/ApplicationErrors.h"
 #include "support/DebugLog.h"
 #include "support/Progress.h"
 #include "support/UserInteraction.h"
 
 namespace {
 constexpr int kDeveloperCorner = 10;  // pixels from the bottom panel's top-left corner
+constexpr int kEstacionesMinWidth = 170;
+constexpr int kClaveMinWidth = 120;
+
+// A path shown whole when it fits, else shortened in its middle (its start and its last folders stay);
+// the whole path is in the tooltip. text() is always the whole path.
+class TRutaLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    const QRect area = contentsRect();
+    painter.setPen(palette().color(foregroundRole()));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                     fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+  }
+};
 
 QLabel* Header(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -95,10 +117,15 @@ TfrmClarigos::TfrmClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos,
   layout->addWidget(CrearPanelSuperior());
   CrearGrid();
   layout->addWidget(cxgReportes_, 1);
+  auto* footer = new QHBoxLayout;
+  footer->setContentsMargins(6, 2, 6, 2);
+  lblFilas_ = new QLabel(this);
+  lblFilas_->setObjectName(QStringLiteral("lblFilas"));
+  footer->addWidget(lblFilas_, 1);
   lblCuenta_ = new QLabel(this);
   lblCuenta_->setObjectName(QStringLiteral("lblCuenta"));
-  lblCuenta_->setContentsMargins(6, 2, 6, 2);
-  layout->addWidget(lblCuenta_);
+  footer->addWidget(lblCuenta_);
+  layout->addLayout(footer);
   layout->addWidget(CrearPanelBotones());
 
   edSegundos_->setValue(segundos);
@@ -122,6 +149,7 @@ TfrmClarigos::TfrmClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos,
     if (date < Fecha1_->date()) Fecha1_->setDate(date);
   });
   connect(cbEstaciones_, &QComboBox::currentIndexChanged, this, &TfrmClarigos::EstacionCambiada);
+  connect(edClave_, &QLineEdit::returnPressed, actMostrar_, &QAction::trigger);
 
   RefrescarEstaciones();
   ActualizarPie();
@@ -134,19 +162,20 @@ QWidget* TfrmClarigos::CrearPanelSuperior() {
   panel->setObjectName(QStringLiteral("pnlSuperior"));
   panel->setFixedHeight(89);
   auto* grid = new QGridLayout(panel);
-  grid->setContentsMargins(8, 6, 8, 6);
+  grid->setContentsMargins(8, 4, 8, 4);
+  grid->setVerticalSpacing(3);
 
   grid->addWidget(Header(QStringLiteral("Estación:"), panel), 0, 0, 1, 2);
   cbEstaciones_ = new QComboBox(panel);
   cbEstaciones_->setObjectName(QStringLiteral("cbEstaciones"));
-  cbEstaciones_->setMinimumWidth(220);
+  cbEstaciones_->setMinimumWidth(kEstacionesMinWidth);
   grid->addWidget(cbEstaciones_, 1, 0);
   btnEstaciones_ = new QToolButton(panel);
   btnEstaciones_->setObjectName(QStringLiteral("btnEstaciones"));
   btnEstaciones_->setDefaultAction(actEstaciones_);
   grid->addWidget(btnEstaciones_, 1, 1);
 
-  grid->addWidget(Header(QStringLiteral("Filtros:"), panel), 0, 2, 1, 6);
+  grid->addWidget(Header(QStringLiteral("Filtros:"), panel), 0, 2, 1, 4);
   auto addLabelled = [&](const QString& caption, QWidget* editor, int column) {
     grid->addWidget(new QLabel(caption, panel), 1, column, Qt::AlignRight);
     grid->addWidget(editor, 1, column + 1);
@@ -160,12 +189,10 @@ QWidget* TfrmClarigos::CrearPanelSuperior() {
     edit->setCalendarPopup(true);
     edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
   }
-  edClave_ = new QLineEdit(panel);
-  edClave_->setObjectName(QStringLiteral("edClave"));
   addLabelled(QStringLiteral("Desde:"), Fecha1_, 2);
   addLabelled(QStringLiteral("Hasta:"), Fecha2_, 4);
-  addLabelled(QStringLiteral("Clave:"), edClave_, 6);
 
+  // The kinds and the key share the third row, so that everything fits the window's minimum width.
   auto* kinds = new QHBoxLayout;
   chkComerciales_ = new QCheckBox(QStringLiteral("Comerciales"), panel);
   chkComerciales_->setObjectName(QStringLiteral("chkComerciales"));
@@ -178,7 +205,12 @@ QWidget* TfrmClarigos::CrearPanelSuperior() {
   kinds->addWidget(chkOtrosAudios_);
   kinds->addWidget(chkLocuciones_);
   kinds->addStretch();
-  grid->addLayout(kinds, 2, 2, 1, 6);
+  edClave_ = new QLineEdit(panel);
+  edClave_->setObjectName(QStringLiteral("edClave"));
+  edClave_->setMinimumWidth(kClaveMinWidth);
+  kinds->addWidget(new QLabel(QStringLiteral("Clave:"), panel));
+  kinds->addWidget(edClave_);
+  grid->addLayout(kinds, 2, 0, 1, 6);
 
   auto* btnAvanzado = new QPushButton(panel);
   btnAvanzado->setObjectName(QStringLiteral("btnAvanzado"));
@@ -186,7 +218,7 @@ QWidget* TfrmClarigos::CrearPanelSuperior() {
   btnAvanzado->setMinimumHeight(40);
   connect(btnAvanzado, &QPushButton::clicked, actMostrar_, &QAction::trigger);
   connect(actMostrar_, &QAction::enabledChanged, btnAvanzado, &QWidget::setEnabled);
-  grid->addWidget(btnAvanzado, 0, 8, 3, 1);
+  grid->addWidget(btnAvanzado, 0, 6, 3, 1);
 
   auto* selectAll = new QToolButton(panel);
   selectAll->setObjectName(QStringLiteral("btnSeleccionarTodos"));
@@ -194,9 +226,9 @@ QWidget* TfrmClarigos::CrearPanelSuperior() {
   auto* selectNone = new QToolButton(panel);
   selectNone->setObjectName(QStringLiteral("btnNoSeleccionar"));
   selectNone->setDefaultAction(actNoSeleccionar_);
-  grid->addWidget(selectAll, 1, 9);
-  grid->addWidget(selectNone, 2, 9);
-  grid->setColumnStretch(10, 1);
+  grid->addWidget(selectAll, 1, 7);
+  grid->addWidget(selectNone, 2, 7);
+  grid->setColumnStretch(0, 1);  // a wider window gives the station's name the room
   return panel;
 }
 
@@ -248,8 +280,9 @@ QWidget* TfrmClarigos::CrearPanelBotones() {
   pnlBotones_->setObjectName(QStringLiteral("pnlBotones"));
   pnlBotones_->setFixedHeight(54);
   pnlBotones_->installEventFilter(this);
-  auto* row = new QHBoxLayout(pnlBotones_);
-  row->setContentsMargins(12, 6, 12, 6);
+  auto* grid = new QGridLayout(pnlBotones_);
+  grid->setContentsMargins(12, 4, 12, 4);
+  grid->setVerticalSpacing(2);
   auto* btnGenera = new QPushButton(pnlBotones_);
   btnGenera->setObjectName(QStringLiteral("btnGenera"));
   btnGenera->setText(actGenerarArchivos_->text());
@@ -257,27 +290,30 @@ QWidget* TfrmClarigos::CrearPanelBotones() {
   btnGenera->setMinimumHeight(36);
   connect(btnGenera, &QPushButton::clicked, actGenerarArchivos_, &QAction::trigger);
   connect(actGenerarArchivos_, &QAction::enabledChanged, btnGenera, &QWidget::setEnabled);
-  row->addWidget(btnGenera);
-  row->addSpacing(16);
-  row->addWidget(Header(QStringLiteral("Tiempo :"), pnlBotones_));
+  grid->addWidget(btnGenera, 0, 0, 2, 1);
+  grid->setColumnMinimumWidth(1, 8);
+  grid->addWidget(Header(QStringLiteral("Tiempo :"), pnlBotones_), 0, 2);
+  auto* margin = new QHBoxLayout;
   edSegundos_ = new QSpinBox(pnlBotones_);
   edSegundos_->setObjectName(QStringLiteral("edSegundos"));
   edSegundos_->setRange(-86400, 86400);
   edSegundos_->setToolTip(QStringLiteral("Tiempo a incluir antes y despues de cada clarigo"));
-  row->addWidget(edSegundos_);
-  row->addWidget(new QLabel(QStringLiteral("Segundos"), pnlBotones_));
-  row->addSpacing(16);
-  row->addWidget(Header(QStringLiteral("Ruta archivos Oyentor:"), pnlBotones_));
-  edRutaOyentor_ = new QLabel(pnlBotones_);
+  margin->addWidget(edSegundos_);
+  margin->addWidget(new QLabel(QStringLiteral("Segundos"), pnlBotones_));
+  grid->addLayout(margin, 1, 2);
+  grid->setColumnMinimumWidth(3, 8);
+  // The recordings folder sits under its header, so that it has the row's width.
+  grid->addWidget(Header(QStringLiteral("Ruta archivos Oyentor:"), pnlBotones_), 0, 4);
+  edRutaOyentor_ = new TRutaLabel(pnlBotones_);
   edRutaOyentor_->setObjectName(QStringLiteral("edRutaOyentor"));
-  edRutaOyentor_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  row->addWidget(edRutaOyentor_, 1);
+  grid->addWidget(edRutaOyentor_, 1, 4);
+  grid->setColumnStretch(4, 1);
   auto* btnSalir = new QPushButton(pnlBotones_);
   btnSalir->setObjectName(QStringLiteral("btnSalir"));
   btnSalir->setText(actSalir_->text());
   btnSalir->setMinimumHeight(36);
   connect(btnSalir, &QPushButton::clicked, actSalir_, &QAction::trigger);
-  row->addWidget(btnSalir);
+  grid->addWidget(btnSalir, 0, 5, 2, 1);
   return pnlBotones_;
 }
 
@@ -330,9 +366,8 @@ void TfrmClarigos::RefrescarEstaciones() {
       const int name = qryEstaciones_->FieldIndex(QStringLiteral("Nombre"));
       for (qryEstaciones_->First(); !qryEstaciones_->Eof(); qryEstaciones_->Next())
         cbEstaciones_->addItem(qryEstaciones_->Value(name).toString(), qryEstaciones_->Value(id).toInt());
-    } catch (const std::exception& e) {
-      WriteLog(QStringLiteral("TfrmClarigos.RefrescarEstaciones -> ") + QString::fromUtf8(e.what()));
-      Ui().ShowMessage(TMessageKind::Error, QString::fromUtf8(e.what()));
+    } catch (...) {
+      ReportException(QStringLiteral("TfrmClarigos.RefrescarEstaciones"), std::current_exception());
     }
   }
   const int index = cbEstaciones_->findData(selected);
@@ -341,8 +376,14 @@ void TfrmClarigos::RefrescarEstaciones() {
 }
 
 void TfrmClarigos::EstacionCambiada() {
-  edRutaOyentor_->setText(cbEstaciones_->currentIndex() < 0 ? QString()
-                                                            : callbacks_.RutaOyentor(EstacionID()));
+  // The label never keeps the previous station's folder, also when reading this one's fails.
+  edRutaOyentor_->clear();
+  edRutaOyentor_->setToolTip(QString());
+  if (cbEstaciones_->currentIndex() < 0) return;
+  RunReportingErrors(QStringLiteral("TfrmClarigos.EstacionCambiada"), [this] {
+    edRutaOyentor_->setText(callbacks_.RutaOyentor(EstacionID()));
+    edRutaOyentor_->setToolTip(edRutaOyentor_->text());
+  });
 }
 
 void TfrmClarigos::ActualizarPie() {
@@ -357,6 +398,7 @@ void TfrmClarigos::ActualizarPie() {
 bool TfrmClarigos::EmpezarTrabajo() {
   if (loading_) return false;
   loading_ = true;
+  focusBeforeWork_ = QApplication::focusWidget();
   for (QAction* action : {actMostrar_, actGenerarArchivos_, actEstaciones_}) action->setEnabled(false);
   cbEstaciones_->setEnabled(false);
   return true;
@@ -366,6 +408,11 @@ void TfrmClarigos::TerminarTrabajo() {
   loading_ = false;
   for (QAction* action : {actMostrar_, actGenerarArchivos_, actEstaciones_}) action->setEnabled(true);
   cbEstaciones_->setEnabled(true);
+  // Disabling the button that started the work moved the focus on (into the margin box, all of it
+  // selected); it goes back where it was.
+  if (focusBeforeWork_ && focusBeforeWork_->isEnabled() && isAncestorOf(focusBeforeWork_))
+    focusBeforeWork_->setFocus(Qt::OtherFocusReason);
+  focusBeforeWork_ = nullptr;
   if (closePending_) {
     closePending_ = false;
     close();
@@ -374,16 +421,36 @@ void TfrmClarigos::TerminarTrabajo() {
 
 void TfrmClarigos::actMostrarExecute() {
   if (!EmpezarTrabajo()) return;
-  try {
+  filasCargadas_ = true;
+  filasEstacionID_ = EstacionID();
+  filasEstacion_ = Siglas();
+  filasFiltro_ = Filtro();
+  RunReportingErrors(QStringLiteral("TfrmClarigos.actMostrarExecute"), [this] {
     TCargaReporte carga(*memReporte_, callbacks_);
-    carga.Mostrar(Filtro(), TEstacionReporte{EstacionID(), Siglas()});
-  } catch (const std::exception& e) {
-    WriteLog(QStringLiteral("TfrmClarigos.actMostrarExecute -> ") + QString::fromUtf8(e.what()));
-    Ui().ShowMessage(TMessageKind::Error, QString::fromUtf8(e.what()));
-  }
+    carga.Mostrar(filasFiltro_, TEstacionReporte{filasEstacionID_, filasEstacion_});
+  });
+  MostrarOrigenDeLasFilas();
   ActualizarPie();
   AjustarAnchos();
   TerminarTrabajo();
+}
+
+void TfrmClarigos::MostrarOrigenDeLasFilas() {
+  if (!filasCargadas_) return lblFilas_->clear();
+  const QString desde = FormatDateTime(QStringLiteral("dd/mm/yyyy"), filasFiltro_.desde);
+  const QString hasta = FormatDateTime(QStringLiteral("dd/mm/yyyy"), filasFiltro_.hasta);
+  QString text = QStringLiteral("Filas de la estación %1, ").arg(filasEstacion_);
+  text +=
+      desde == hasta ? QStringLiteral("del %1").arg(desde) : QStringLiteral("del %1 al %2").arg(desde, hasta);
+  lblFilas_->setText(text);
+}
+
+bool TfrmClarigos::ConfirmarEstacionDeLasFilas() {
+  if (!filasCargadas_ || filasEstacionID_ == EstacionID() || memReporte_->IsEmpty()) return true;
+  return Ui().Confirm(
+      QStringLiteral("Las filas se cargaron para la estación %1. ¿Generar los clarigos con las "
+                     "grabaciones y el nombre de %2?")
+          .arg(filasEstacion_, Siglas()));
 }
 
 // The designed widths suit the original small font: a fixed-width text column grows to show its
@@ -414,8 +481,8 @@ void TfrmClarigos::MarcarTodos(bool value) {
         memReporte_->Post();
       }
       memReporte_->First();
-    } catch (const std::exception& e) {
-      WriteLog(QStringLiteral("TfrmClarigos.MarcarTodos -> ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+      ReportException(QStringLiteral("TfrmClarigos.MarcarTodos"), std::current_exception());
     }
   }
   if (focused.isValid() && focused.row() < gridModel_->rowCount())

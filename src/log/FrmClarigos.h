@@ -2,6 +2,7 @@
 // The report window: station, dates, kinds and key; "Mostrar" fills the report table memReporte from
 // the station's log source; the grid shows it with a tick box per row. Everything it needs from the
 // configuration store arrives through the callbacks of CrearClarigos.
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
@@ -69,8 +70,13 @@ class TfrmClarigos : public QWidget {
   void AsignarManejador(QAction* action, std::function<void()>& slot, std::function<void()> handler);
   // A load or a clip batch processes events while it runs: until it ends the window takes no second
   // run, no station change, and a close waits for the end. EmpezarTrabajo is false when one already runs.
+  // The control that had the focus gets it back at the end.
   bool EmpezarTrabajo();
   void TerminarTrabajo();
+  // The rows stay when another station is chosen; generating them under another station's recordings
+  // and name needs the user's word. False when the user says no.
+  bool ConfirmarEstacionDeLasFilas();
+  void MostrarOrigenDeLasFilas();
 
   TClarigosCallbacks callbacks_;
   TMVKZQuery* qryEstaciones_;
@@ -88,6 +94,7 @@ class TfrmClarigos : public QWidget {
   QCheckBox* chkLocuciones_ = nullptr;
   QTableView* cxgReportes_ = nullptr;
   QLabel* lblCuenta_ = nullptr;
+  QLabel* lblFilas_ = nullptr;  // which station and dates the rows were loaded for
   QWidget* pnlBotones_ = nullptr;
   QSpinBox* edSegundos_ = nullptr;
   QLabel* edRutaOyentor_ = nullptr;
@@ -104,6 +111,13 @@ class TfrmClarigos : public QWidget {
   std::function<void()> onAccesoDesarrollador_;
   bool loading_ = false;
   bool closePending_ = false;
+  QPointer<QWidget> focusBeforeWork_;
+
+  // What the last "Mostrar" loaded.
+  bool filasCargadas_ = false;
+  int filasEstacionID_ = 0;
+  QString filasEstacion_;
+  TFiltroReporte filasFiltro_;
 };
 
 // Creates the report window inside owner (filling its client area, no border), selects the first

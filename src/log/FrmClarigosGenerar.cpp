@@ -11,6 +11,7 @@
 
 void TfrmClarigos::actGenerarArchivosExecute() {
   if (!EmpezarTrabajo()) return;
+  if (!ConfirmarEstacionDeLasFilas()) return TerminarTrabajo();
   try {
     TClipBatch batch;
     batch.stationId = EstacionID();

@@ -1,23 +1,43 @@
 #include "support/MvkProgressWindow.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QWindow>
 
 namespace {
 constexpr int kMargin = 16;
 constexpr int kBarSpacing = 40;
+// Room in the title bar beside the caption for the window system's icon and buttons.
+constexpr int kTitleBarRoom = 120;
 TMvkfrmProgress* current = nullptr;
+
+// The window the work was started from: the active one, else the first visible main window.
+QWidget* OwnerWindow() {
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->isVisible() && top->isWindow() && !top->windowFlags().testFlag(Qt::Dialog)) return top;
+  return nullptr;
+}
 }  // namespace
 
 TMvkfrmProgress::TMvkfrmProgress(std::function<void()> onCancel)
-    : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+    : QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       onCancel_(std::move(onCancel)) {
-  savedWindow_ = QApplication::activeWindow();
+  savedWindow_ = OwnerWindow();
   savedFocus_ = savedWindow_ ? savedWindow_->focusWidget() : QApplication::focusWidget();
   setAttribute(Qt::WA_DeleteOnClose, false);
+  // A child window of the one that started the work: it stays above it and takes every input while the
+  // work runs (a click elsewhere could change what is being worked on). It is not owned by it, so the
+  // progress levels alone decide when it goes.
+  setWindowModality(Qt::ApplicationModal);
+  if (savedWindow_) {
+    create();
+    windowHandle()->setTransientParent(savedWindow_->windowHandle());
+  }
   setWindowTitle(QStringLiteral("Por favor espere..."));
   QFont small = font();
   small.setPixelSize(11);
@@ -56,7 +76,17 @@ void TMvkfrmProgress::resizeEvent(QResizeEvent* event) {
   cancel_->move((width() - cancel_->width()) / 2, cancelTop_);
 }
 
-void TMvkfrmProgress::SetCaption(const QString& caption) { setWindowTitle(caption); }
+QWidget* TMvkfrmProgress::OwnerWindowOf() const { return savedWindow_; }
+
+void TMvkfrmProgress::SetCaption(const QString& caption) {
+  setWindowTitle(caption);
+  // The caption shows whole: the window widens for it (never shrinks) up to the screen width.
+  const int needed = QFontMetrics(QApplication::font()).horizontalAdvance(caption) + kTitleBarRoom;
+  if (needed <= width()) return;
+  const QRect area = ScreenArea();
+  SetClientSize(std::min(needed, area.width()), height());
+  move(area.x() + (area.width() - frameGeometry().width()) / 2, y());
+}
 
 void TMvkfrmProgress::FitTitle(QLabel* title) {
   title->adjustSize();

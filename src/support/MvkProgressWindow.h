@@ -1,7 +1,8 @@
 #pragma once
 // The shared progress window: stacked labelled bars 40 px apart, an optional "Cancelar" button, sized to
-// its titles (up to the screen width) and never shrinking while open. It gives the focus back to the
-// control that had it when the window opened. Core code drives it through the Progress* calls.
+// its titles and caption (up to the screen width) and never shrinking while open. It is a modal child
+// window of the window the work started from and gives the focus back to the control that had it when
+// it opened. Core code drives it through the Progress* calls.
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -31,6 +32,7 @@ class TMvkfrmProgress : public QWidget, public TProgressView {
   const std::vector<QProgressBar*>& Bars() const { return bars_; }
   const std::vector<QLabel*>& Titles() const { return titles_; }
   QPushButton* CancelButton() const { return cancel_; }
+  QWidget* OwnerWindowOf() const;  // the window it stays above (none when no window was open)
   // The open window, if any.
   static TMvkfrmProgress* Current();
 

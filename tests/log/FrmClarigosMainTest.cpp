@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
-#include <QSettings>
 #include <QSpinBox>
+#include <QTest>
+#include <QTimer>
 
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
+#include "db/DBUtils.h"
 #include "log/FrmClarigos.h"
 #include "shell/ConfigStore.h"
 #include "shell/FrmClarigosMain.h"
@@ -48,4 +51,45 @@ TEST(FrmClarigosMain, MarginIsSavedOnlyThroughSalir) {
     window.close();  // the close box does not store the margin
   }
   EXPECT_EQ(LeerSegundos(), 12);
+}
+
+// A Config.db of an older installation whose Estaciones table has no RutaOyentor: the window starts,
+// says what is wrong, stays usable and ends normally.
+TEST(FrmClarigosMain, ConfigDbWithoutRutaOyentorShowsTheErrorAndTheWindowCarriesOn) {
+  QFile::remove(HomePath(QStringLiteral("Config.db")));
+  {
+    TDBConnection config(kProtocolSQLite);
+    config.SetDatabase(HomePath(QStringLiteral("Config.db")));
+    config.Connect();
+    EjecutaSQL(&config,
+               QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT, CabinaIP TEXT, "
+                              "RutaGuardar TEXT, Extra TEXT, Borrado INTEGER)"));
+    EjecutaSQL(&config, QStringLiteral("INSERT INTO Estaciones (ID, Nombre, CabinaIP, Extra) VALUES "
+                                       "(1, 'XEVIEJA', '/no/existe/yyyymmdd', 'DALET')"));
+  }
+  Recorder().Clear();
+  int code = -1;
+  {
+    TFrmClarigosMain window;
+    window.show();
+    ASSERT_NE(window.Clarigos(), nullptr);
+    EXPECT_EQ(window.Clarigos()->Siglas(), "XEVIEJA");
+    ASSERT_EQ(Recorder().messages.size(), 1u);
+    EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+    EXPECT_TRUE(Recorder().messages[0].text.contains(QStringLiteral("RutaOyentor")))
+        << Recorder().messages[0].text.toStdString();
+    TfrmClarigos* frm = window.Clarigos();
+    QTimer::singleShot(0, frm, [frm] {
+      // "Mostrar" and "Generar archivos" each end with their message; then "Salir".
+      QTest::mouseClick(frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado")), Qt::LeftButton);
+      QTest::mouseClick(frm->findChild<QPushButton*>(QStringLiteral("btnGenera")), Qt::LeftButton);
+      QTest::mouseClick(frm->findChild<QPushButton*>(QStringLiteral("btnSalir")), Qt::LeftButton);
+    });
+    code = QApplication::exec();
+  }
+  EXPECT_EQ(code, 0);
+  ASSERT_EQ(Recorder().messages.size(), 3u);
+  EXPECT_TRUE(Recorder().messages[1].text.startsWith(
+      QString::fromUtf8("No se encontró ningún archivo de reporte para las fechas elegidas:")));
+  EXPECT_TRUE(Recorder().messages[2].text.contains(QStringLiteral("RutaOyentor")));
 }

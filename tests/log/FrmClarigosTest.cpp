@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -17,10 +20,12 @@
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
+#include "db/DBError.h"
 #include "db/DBUtils.h"
 #include "db/MemTable.h"
 #include "log/FormatoArchivo.h"
 #include "log/FrmClarigos.h"
+#include "support/Progress.h"
 
 class FrmClarigos : public ::testing::Test {
  protected:
@@ -226,4 +231,157 @@ TEST_F(FrmClarigos, HandlersEnableTheirActions) {
   EXPECT_EQ(developer, 0);
   QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(10, 10));
   EXPECT_EQ(developer, 1);
+}
+
+TEST_F(FrmClarigos, RowsOfAnotherStationAreGeneratedOnlyWhenTheUserSaysSo) {
+  AddStation(1, "XEABC");
+  AddStation(2, "XEZZZ");
+  WriteDay(QDate(2024, 1, 2), 3);
+  WriteDay(QDate(2024, 1, 3), 3);
+  TfrmClarigos* frm = Create();
+  Find<QDateEdit>(frm, "Fecha1")->setDate(QDate(2024, 1, 2));
+  Find<QDateEdit>(frm, "Fecha2")->setDate(QDate(2024, 1, 3));
+  Find<QPushButton>(frm, "btnAvanzado")->click();
+  ASSERT_EQ(frm->Reporte().RecordCount(), 6);
+  auto* filas = Find<QLabel>(frm, "lblFilas");
+  EXPECT_EQ(filas->text(), QString::fromUtf8("Filas de la estación XEABC, del 02/01/2024 al 03/01/2024"));
+
+  // The rows stay when the other station is chosen, and so does the label that says whose they are.
+  Find<QComboBox>(frm, "cbEstaciones")->setCurrentIndex(1);
+  ASSERT_EQ(frm->Siglas(), "XEZZZ");
+  EXPECT_EQ(frm->Reporte().RecordCount(), 6);
+  EXPECT_EQ(filas->text(), QString::fromUtf8("Filas de la estación XEABC, del 02/01/2024 al 03/01/2024"));
+
+  const QString question = QString::fromUtf8(
+      "Las filas se cargaron para la estación XEABC. ¿Generar los clarigos con las grabaciones y el nombre "
+      "de XEZZZ?");
+  Recorder().Clear();
+  Recorder().confirmAnswers = {false};
+  frm->actGenerarArchivos()->trigger();
+  EXPECT_EQ(Recorder().questions, QStringList{question});  // no folder question: nothing is cut
+  EXPECT_TRUE(Recorder().messages.empty());
+  EXPECT_FALSE(frm->Cargando());
+  EXPECT_TRUE(frm->actGenerarArchivos()->isEnabled());
+
+  Recorder().Clear();
+  Recorder().confirmAnswers = {true};
+  frm->actGenerarArchivos()->trigger();  // goes on to the batch (which here finds no recordings)
+  ASSERT_FALSE(Recorder().questions.isEmpty());
+  EXPECT_EQ(Recorder().questions.first(), question);
+  ASSERT_FALSE(Recorder().messages.empty());
+
+  // Back on the station the rows belong to, no question is asked.
+  Find<QComboBox>(frm, "cbEstaciones")->setCurrentIndex(0);
+  Recorder().Clear();
+  frm->actGenerarArchivos()->trigger();
+  EXPECT_FALSE(Recorder().questions.contains(question));
+}
+
+TEST_F(FrmClarigos, EnterInClaveRunsMostrar) {
+  AddStation(1, "XEABC");
+  WriteDay(QDate(2024, 1, 2), 3);
+  TfrmClarigos* frm = Create();
+  Find<QDateEdit>(frm, "Fecha1")->setDate(QDate(2024, 1, 2));
+  auto* clave = Find<QLineEdit>(frm, "edClave");
+  QTest::keyClicks(clave, "K1");
+  QTest::keyClick(clave, Qt::Key_Return);
+  EXPECT_EQ(extraCalls_, 1);
+  ASSERT_EQ(frm->Reporte().RecordCount(), 1);
+  EXPECT_EQ(Find<QLabel>(frm, "lblFilas")->text(),
+            QString::fromUtf8("Filas de la estación XEABC, del 02/01/2024"));
+}
+
+TEST_F(FrmClarigos, ADayRangeWithoutAnyFileSaysWhereItLooked) {
+  AddStation(1, "XEABC");
+  WriteDay(QDate(2024, 1, 3), 2);
+  TfrmClarigos* frm = Create();
+  auto* desde = Find<QDateEdit>(frm, "Fecha1");
+  auto* hasta = Find<QDateEdit>(frm, "Fecha2");
+  desde->setDate(QDate(2024, 1, 1));
+  hasta->setDate(QDate(2024, 1, 2));
+  Find<QPushButton>(frm, "btnAvanzado")->click();
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].text,
+            QString::fromUtf8("No se encontró ningún archivo de reporte para las fechas elegidas:\r\n") +
+                folder_ + QStringLiteral("/20240101.txt"));
+  // A missing day inside a range that has files stays silent.
+  Recorder().Clear();
+  hasta->setDate(QDate(2024, 1, 3));
+  Find<QPushButton>(frm, "btnAvanzado")->click();
+  EXPECT_TRUE(Recorder().messages.empty());
+  EXPECT_EQ(frm->Reporte().RecordCount(), 2);
+}
+
+TEST_F(FrmClarigos, AnErrorLeavingASlotIsShownAndTheWindowCarriesOn) {
+  AddStation(1, "XEABC");
+  WriteDay(QDate(2024, 1, 2), 3);
+  callbacks_.OnEstaciones = [] { throw ESQLError(QStringLiteral("no such column: RutaOyentor")); };
+  TfrmClarigos* frm = Create();
+  QTest::mouseClick(Find<QToolButton>(frm, "btnEstaciones"), Qt::LeftButton);
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+  EXPECT_EQ(Recorder().messages[0].text, "no such column: RutaOyentor");
+  // Still usable.
+  Find<QDateEdit>(frm, "Fecha1")->setDate(QDate(2024, 1, 2));
+  QTest::mouseClick(Find<QPushButton>(frm, "btnAvanzado"), Qt::LeftButton);
+  EXPECT_EQ(frm->Reporte().RecordCount(), 3);
+}
+
+TEST_F(FrmClarigos, FocusIsNotLeftInTheMarginBoxAfterWork) {
+  AddStation(1, "XEABC");
+  TfrmClarigos* frm = Create();
+  QApplication::setActiveWindow(owner_.get());
+  auto* genera = Find<QPushButton>(frm, "btnGenera");
+  genera->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(QApplication::focusWidget(), genera);
+  QTest::mouseClick(genera, Qt::LeftButton);  // an empty report: the batch ends with its message
+  QApplication::processEvents();
+  auto* segundos = Find<QSpinBox>(frm, "edSegundos");
+  EXPECT_EQ(QApplication::focusWidget(), genera);
+  EXPECT_FALSE(segundos->hasFocus());
+}
+
+namespace {
+// Keeps the titles a batch gives its progress bars.
+class TTitleRecorder : public TProgressView {
+ public:
+  explicit TTitleRecorder(QStringList& titles) : titles_(titles) {}
+  void SetCaption(const QString&) override {}
+  void AddBar(int, const QString& title) override { titles_ << title; }
+  void SetBarPosition(int, int) override {}
+  void SetBarMax(int, int) override {}
+  void SetBarTitle(int, const QString& title) override { titles_ << title; }
+  void RemoveLastBar() override {}
+  void ShowCancel() override {}
+  void ShowWindow() override {}
+
+ private:
+  QStringList& titles_;
+};
+}  // namespace
+
+TEST_F(FrmClarigos, ProgressNamesEachItemAndHowManyThereAre) {
+  AddStation(1, "XEABC");
+  WriteDay(QDate(2024, 1, 2), 3);
+  const QString root = TestEnv::NewTempFolder(QStringLiteral("grabaciones"));
+  QDir(root).mkpath(QStringLiteral("2024 01"));
+  callbacks_.OnRutaOyentor = [root](int) { return root; };
+  QStringList titles;
+  InstallProgressViewFactory([&](std::function<void()>) { return std::make_unique<TTitleRecorder>(titles); });
+  TfrmClarigos* frm = Create();
+  Find<QDateEdit>(frm, "Fecha1")->setDate(QDate(2024, 1, 2));
+  Find<QPushButton>(frm, "btnAvanzado")->click();
+  Find<QToolButton>(frm, "btnSeleccionarTodos")->click();
+  frm->Reporte().First();
+  frm->Reporte().Edit();
+  frm->Reporte().FieldByName("Seleccionado").SetInteger(0);  // the first row stays out
+  frm->Reporte().Post();
+  titles.clear();
+  Recorder().folderAnswers.push_back(TestEnv::NewTempFolder(QStringLiteral("salida")));
+  frm->actGenerarArchivos()->trigger();
+  InstallProgressViewFactory({});
+  EXPECT_EQ(titles,
+            (QStringList{"Generando clarigos ...", "Generando clarigo 1 de 2: K1, 02/01/2024 06:00:40",
+                         "Generando clarigo 2 de 2: K2, 02/01/2024 06:01:20"}));
 }

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
@@ -223,4 +226,42 @@ TEST(QtInteraction, BusyCursorUsesTheOverrideCursor) {
   EndWaitCursor();  // unbalanced end restores nothing more
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   InstallUserInteraction(std::move(previous));
+}
+
+TEST_F(ProgressWindow, ModalChildOfTheWindowThatStartedTheWork) {
+  QWidget main;
+  auto* layout = new QVBoxLayout(&main);
+  auto* button = new QPushButton(QStringLiteral("No seleccionar ninguno"), &main);
+  layout->addWidget(button);
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&] { ++clicks; });
+  main.resize(600, 400);
+  main.show();
+  QApplication::setActiveWindow(&main);
+  QApplication::processEvents();
+
+  ProgressAdd(3, QStringLiteral("Generando clarigos ..."), 3, QStringLiteral("Por favor espere ..."), true);
+  TMvkfrmProgress& w = Window();
+  EXPECT_EQ(w.OwnerWindowOf(), &main);
+  ASSERT_NE(w.windowHandle(), nullptr);
+  EXPECT_EQ(w.windowHandle()->transientParent(), main.windowHandle());  // stays above the main window
+  EXPECT_EQ(w.windowModality(), Qt::ApplicationModal);
+  EXPECT_EQ(QApplication::activeModalWidget(), &w);
+  // A click on the main window while the work runs does not reach it (sent through the window system,
+  // as a person's click is).
+  const QPoint onButton = button->mapTo(&main, button->rect().center());
+  QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, onButton);
+  EXPECT_EQ(clicks, 0);
+  ProgressRemove(0);
+  QTest::mouseClick(main.windowHandle(), Qt::LeftButton, {}, onButton);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ProgressWindow, CaptionIsShownWhole) {
+  const QString caption =
+      QStringLiteral("Por favor espere mientras se revisa la base de datos de la cabina ...");
+  ProgressAdd(1, QStringLiteral("x"), 1, caption);
+  const int captionWidth = QFontMetrics(QApplication::font()).horizontalAdvance(caption);
+  EXPECT_GT(Window().width(), captionWidth + 64);
+  EXPECT_EQ(Window().Bars()[0]->width(), Window().width() - 32);
 }
