@@ -7,7 +7,7 @@ packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libcurl4-openssl-dev nlohmann-json3-dev libarchive-dev qtkeychain-qt6-dev
   libgtest-dev libbenchmark-dev
-  mariadb-server ffmpeg xvfb pulseaudio procps clang-format
+  mariadb-server ffmpeg xvfb pulseaudio procps clang-format openssl python3
 )
 missing=()
 for p in "${packages[@]}"; do

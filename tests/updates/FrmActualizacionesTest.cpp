@@ -1,0 +1,209 @@
+// The updates dialog driven offscreen, and the check when the main window closes.
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "QtPrinters.h"
+#include "RecordingInteraction.h"
+#include "UpdatesFixture.h"
+#include "db/MemTable.h"
+#include "shell/FrmClarigosMain.h"
+#include "support/DebugLog.h"
+#include "support/ProgramInfo.h"
+#include "updates/FrmActualizaciones.h"
+#include "updates/UpdateSettings.h"
+
+namespace {
+QStringList Column(QTableView* grid, int column) {
+  QStringList values;
+  for (int row = 0; row < grid->model()->rowCount(); ++row)
+    values << grid->model()->index(row, column).data().toString();
+  return values;
+}
+
+QString ExecutableName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
+
+// Runs work once the modal window is showing; closes it with Cancel should the work leave it open.
+void WhenShown(QDialog& dialog, std::function<void()> work) {
+  QTimer::singleShot(0, &dialog, [&dialog, work = std::move(work)] {
+    QApplication::setActiveWindow(&dialog);
+    work();
+    if (dialog.isVisible()) dialog.reject();
+  });
+}
+
+void PressKeys(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(window, static_cast<Qt::Key>(key), modifiers);
+}
+}  // namespace
+
+class FrmActualizacionesTest : public UpdatesTest {
+ protected:
+  void SetUp() override {
+    UpdatesTest::SetUp();
+    nlohmann::json zeta = Registro(QStringLiteral("zeta.dat"), QStringLiteral("1.2"),
+                                   Server().Put(QStringLiteral("d/zeta.dat"), "zeta"));
+    zeta["notas"] = "Corrige el corte\nSegunda línea";
+    nlohmann::json own = Registro(ExecutableName(), QStringLiteral("1.0.0.9"),
+                                  Server().Put(QStringLiteral("d/") + ExecutableName(), "nuevo programa"));
+    nlohmann::json off = Registro(QStringLiteral("apagado.dat"), QStringLiteral("1"),
+                                  Server().Put(QStringLiteral("d/apagado.dat"), "apagado"),
+                                  QStringLiteral("%EXE_DIR%/"), false);
+    nlohmann::json broken = Registro(QStringLiteral("roto.dat"), QStringLiteral("1"),
+                                     Server().URL(QStringLiteral("d/falta.dat")));
+    Server().PutCatalogue(QStringLiteral("CLARIGOS"), 1, Catalogo({zeta, own, off, broken}));
+    Server().PutCatalogue(QStringLiteral("movak"), 0,
+                          Catalogo({Registro(QStringLiteral("alfa.dat"), QStringLiteral("3"),
+                                             Server().Put(QStringLiteral("d/alfa.dat"), "alfa"))}));
+  }
+};
+
+TEST_F(FrmActualizacionesTest, OffersBothProgramsSortedAndInstallsWhatWasShown) {
+  TFrmActualizaciones dialog;
+  const int requestsBefore = Server().CatalogueRequests();
+  dialog.AddProgram(QString(), -1);
+  dialog.AddProgram(QStringLiteral("movak"), 0);
+  EXPECT_EQ(Server().CatalogueRequests(), requestsBefore + 2);
+
+  auto* grid = dialog.findChild<QTableView*>(QStringLiteral("cxgActualizaciones"));
+  auto* notes = dialog.findChild<QPushButton*>(QStringLiteral("btnDesplegarNotas"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(notes, nullptr);
+  bool shown = false;
+  WhenShown(dialog, [&] {
+    shown = true;
+    EXPECT_EQ(dialog.windowTitle(), "Actualizaciones disponibles");
+    EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lblArchivos"))->text(),
+              "Los siguientes archivos  tienen actualizaciones disponibles:");
+    EXPECT_EQ(Column(grid, 0), (QStringList{QStringLiteral("alfa.dat"), QStringLiteral("roto.dat"),
+                                            ExecutableName(), QStringLiteral("zeta.dat")}));
+    QStringList headers;
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+      headers << grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(headers, (QStringList{QStringLiteral("Archivo"), QStringLiteral("Versión"),
+                                    QStringLiteral("Fecha"), QStringLiteral("Versión actual"),
+                                    QStringLiteral("Fecha actual"), QStringLiteral("Notas")}));
+    EXPECT_EQ(grid->model()->index(0, 2).data().toString(), "05/03/2024");
+    EXPECT_EQ(grid->model()->index(0, 4).data().toString(), "");  // no installed copy
+
+    // Notes: the action follows the current row; a click on a notes cell shows them.
+    EXPECT_FALSE(notes->isEnabled());
+    grid->selectRow(3);
+    EXPECT_TRUE(notes->isEnabled());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(3, 5)).center());
+    ASSERT_EQ(Recorder().textLines.size(), 1u);
+    EXPECT_EQ(Recorder().textLines[0].caption, "Notas de la versión");
+    EXPECT_EQ(Recorder().textLines[0].prompt, "Archivo: zeta.dat v1.2");
+    EXPECT_EQ(Recorder().textLines[0].lines,
+              (QStringList{QStringLiteral("Corrige el corte"), QStringLiteral("Segunda línea")}));
+    EXPECT_FALSE(Recorder().textLines[0].showCancel);
+
+    // Debug mode by its keys, and F5 shows the file whose weekday flag is off.
+    PressKeys(&dialog, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_TRUE(IsDebugMode());
+    ASSERT_FALSE(Recorder().messages.empty());
+    EXPECT_EQ(Recorder().messages.back().text, "Debug = True");
+    PressKeys(grid, Qt::Key_F5);
+    EXPECT_EQ(grid->model()->rowCount(), 5);
+    EXPECT_EQ(Column(grid, 0).first(), "alfa.dat");
+    EXPECT_TRUE(Column(grid, 0).contains(QStringLiteral("apagado.dat")));
+    PressKeys(&dialog, Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(Recorder().messages.back().text, "Debug = False");
+    PressKeys(grid, Qt::Key_F5);
+    EXPECT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(Server().CatalogueRequests(), requestsBefore + 2);  // F5 does not ask the server again
+
+    // The catalogue changes after the user saw the list: what was shown is what gets installed.
+    Server().PutCatalogue(QStringLiteral("movak"), 0,
+                          Catalogo({Registro(QStringLiteral("intruso.dat"), QStringLiteral("1"),
+                                             Server().Put(QStringLiteral("d/intruso.dat"), "intruso"))}));
+    Recorder().Clear();
+    dialog.findChild<QPushButton*>(QStringLiteral("btnActualizar"))->click();
+  });
+  dialog.ShowIfAny(false);
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(Server().CatalogueRequests(), requestsBefore + 2);
+  EXPECT_EQ(ReadFile(home_ + QStringLiteral("/alfa.dat")), "alfa");
+  EXPECT_EQ(ReadFile(home_ + QStringLiteral("/zeta.dat")), "zeta");
+  EXPECT_EQ(ReadFile(home_ + u'/' + ExecutableName()), "nuevo programa");
+  EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/intruso.dat")));
+  EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/apagado.dat")));
+
+  // The failed file is listed, and the replaced program asks for a restart.
+  ASSERT_EQ(Recorder().textLines.size(), 1u);
+  EXPECT_EQ(Recorder().textLines[0].caption, "Ver errores...");
+  EXPECT_EQ(Recorder().textLines[0].prompt, "Se produjeron los siguientes errores:");
+  ASSERT_EQ(Recorder().textLines[0].lines.size(), 1);
+  EXPECT_TRUE(Recorder().textLines[0].lines[0].startsWith(
+      QStringLiteral("- No se pudo descargar el archivo \"") + Server().URL(QStringLiteral("d/falta.dat"))));
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].text,
+            QStringLiteral("Se ha actualizado el programa ") + ExecutableName() +
+                QStringLiteral(". Es necesario reiniciar el programa para que los "
+                               "cambios tengan efecto."));
+}
+
+TEST_F(FrmActualizacionesTest, WithoutRowsTheWindowStaysHidden) {
+  TFrmActualizaciones dialog;
+  SetUpdateServerURL(QString());
+  dialog.AddProgram(QString(), -1);
+  bool shown = false;
+  WhenShown(dialog, [&] { shown = true; });
+  dialog.ShowIfAny(false);
+  EXPECT_TRUE(Recorder().messages.empty());
+  dialog.ShowIfAny(true);
+  EXPECT_FALSE(shown);
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].text, "No hay actualizaciones disponibles.");
+}
+
+TEST_F(FrmActualizacionesTest, CerrarInstallsNothing) {
+  TFrmActualizaciones dialog;
+  dialog.AddProgram(QStringLiteral("movak"), 0);
+  WhenShown(dialog, [&] { dialog.findChild<QPushButton*>(QStringLiteral("btnCerrar"))->click(); });
+  dialog.ShowIfAny(false);
+  EXPECT_EQ(dialog.result(), QDialog::Rejected);
+  EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/alfa.dat")));
+}
+
+TEST_F(FrmActualizacionesTest, ClosingTheMainWindowOffersTheUpdatesOutsideDebugMode) {
+  // The server comes from the INI here, as on a station's computer.
+  SetUpdateServerURL(QString());
+  WriteFile(GetIniFileName(), "[ACTUALIZACIONES]\nUpdateServerURL=" + Server().BaseURL().toUtf8() + "\n");
+  const int before = Server().CatalogueRequests();
+  QStringList offered;
+  QTimer watcher;  // closes the updates window once it shows
+  QObject::connect(&watcher, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<TFrmActualizaciones*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    watcher.stop();
+    offered = Column(dialog->findChild<QTableView*>(QStringLiteral("cxgActualizaciones")), 0);
+    dialog->reject();
+  });
+  {
+    TFrmClarigosMain window;
+    window.show();
+    watcher.start(10);
+    window.close();
+  }
+  EXPECT_FALSE(watcher.isActive());
+  EXPECT_EQ(Server().CatalogueRequests(), before + 2);
+  EXPECT_EQ(offered.size(), 4);
+
+  SetDebugMode(true);
+  {
+    TFrmClarigosMain window;
+    window.show();
+    window.close();
+  }
+  EXPECT_EQ(Server().CatalogueRequests(), before + 2);
+  QFile::remove(GetIniFileName());
+}
