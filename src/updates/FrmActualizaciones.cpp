@@ -53,7 +53,6 @@ TFrmActualizaciones::TFrmActualizaciones(QWidget* parent)
       ui_(std::make_unique<Designer::Ui::TFrmActualizaciones>()),
       memActualizaciones_(new TMemTable(this)) {
   ui_->setupUi(this);
-  setObjectName(QStringLiteral("FrmActualizaciones"));
   memActualizaciones_->setObjectName(QStringLiteral("memActualizaciones"));
   memActualizaciones_->AddField(QStringLiteral("Archivo"), TFieldType::ftString, 30)
       .SetDisplayLabel(QStringLiteral("Archivo"));

@@ -28,10 +28,6 @@ class TFrmActualizaciones : public QDialog {
   // when there are rows; with none and tellWhenNone, says that there are no updates.
   void ShowIfAny(bool tellWhenNone);
 
-  // The files behind the rows: exactly what "Actualizar" installs.
-  const TArchivosActualizacion& Shown() const { return shown_; }
-  TMemTable* memActualizaciones() const { return memActualizaciones_; }
-
   // Closing is ignored while the files are being installed.
   void reject() override;
 
@@ -47,7 +43,7 @@ class TFrmActualizaciones : public QDialog {
   std::unique_ptr<Designer::Ui::TFrmActualizaciones> ui_;
   std::vector<TProgramaVersion> programs_;
   TArchivosActualizacion offered_;
-  TArchivosActualizacion shown_;
+  TArchivosActualizacion shown_;  // the files behind the rows: exactly what "Actualizar" installs
   TMemTable* memActualizaciones_ = nullptr;
   TMemTableModel* model_ = nullptr;
   bool installing_ = false;

@@ -8,10 +8,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include "../db/MySqlFixture.h"
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
 #include "UpdatesFixture.h"
-#include "db/MemTable.h"
+#include "db/Connection.h"
+#include "db/DBUtils.h"
+#include "db/Query.h"
 #include "shell/FrmClarigosMain.h"
 #include "support/DebugLog.h"
 #include "support/ProgramInfo.h"
@@ -40,26 +43,48 @@ void WhenShown(QDialog& dialog, std::function<void()> work) {
 void PressKeys(QWidget* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyClick(window, static_cast<Qt::Key>(key), modifiers);
 }
+
+// The program's catalogue: a file with notes, the program's own executable, one whose weekday flag is off
+// today and one whose download fails; the shared files' catalogue: one file.
+void PutDialogCatalogues(const TUpdateServer& server) {
+  nlohmann::json zeta = Registro(QStringLiteral("zeta.dat"), QStringLiteral("1.2"),
+                                 server.Put(QStringLiteral("d/zeta.dat"), "zeta"));
+  zeta["notas"] = "Corrige el corte\nSegunda línea";
+  nlohmann::json own = Registro(ExecutableName(), QStringLiteral("1.0.0.9"),
+                                server.Put(QStringLiteral("d/") + ExecutableName(), "nuevo programa"));
+  nlohmann::json off =
+      Registro(QStringLiteral("apagado.dat"), QStringLiteral("1"),
+               server.Put(QStringLiteral("d/apagado.dat"), "apagado"), QStringLiteral("%EXE_DIR%/"), false);
+  nlohmann::json broken =
+      Registro(QStringLiteral("roto.dat"), QStringLiteral("1"), server.URL(QStringLiteral("d/falta.dat")));
+  server.PutCatalogue(QStringLiteral("CLARIGOS"), 1, Catalogo({zeta, own, off, broken}));
+  server.PutCatalogue(QStringLiteral("movak"), 0,
+                      Catalogo({Registro(QStringLiteral("alfa.dat"), QStringLiteral("3"),
+                                         server.Put(QStringLiteral("d/alfa.dat"), "alfa"))}));
+}
 }  // namespace
 
 class FrmActualizacionesTest : public UpdatesTest {
  protected:
   void SetUp() override {
     UpdatesTest::SetUp();
-    nlohmann::json zeta = Registro(QStringLiteral("zeta.dat"), QStringLiteral("1.2"),
-                                   Server().Put(QStringLiteral("d/zeta.dat"), "zeta"));
-    zeta["notas"] = "Corrige el corte\nSegunda línea";
-    nlohmann::json own = Registro(ExecutableName(), QStringLiteral("1.0.0.9"),
-                                  Server().Put(QStringLiteral("d/") + ExecutableName(), "nuevo programa"));
-    nlohmann::json off = Registro(QStringLiteral("apagado.dat"), QStringLiteral("1"),
-                                  Server().Put(QStringLiteral("d/apagado.dat"), "apagado"),
-                                  QStringLiteral("%EXE_DIR%/"), false);
-    nlohmann::json broken = Registro(QStringLiteral("roto.dat"), QStringLiteral("1"),
-                                     Server().URL(QStringLiteral("d/falta.dat")));
-    Server().PutCatalogue(QStringLiteral("CLARIGOS"), 1, Catalogo({zeta, own, off, broken}));
-    Server().PutCatalogue(QStringLiteral("movak"), 0,
-                          Catalogo({Registro(QStringLiteral("alfa.dat"), QStringLiteral("3"),
-                                             Server().Put(QStringLiteral("d/alfa.dat"), "alfa"))}));
+    PutDialogCatalogues(Server());
+  }
+};
+
+// The activity records need the shared MySQL tables: the private test server's database is the default
+// connection here.
+class FrmActualizacionesActivity : public TMySqlTest {
+ protected:
+  void SetUp() override {
+    TMySqlTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    UseFreshProgramFolder();
+    PutDialogCatalogues(SharedUpdateServer());
+  }
+  void TearDown() override {
+    EndUpdatesTest();
+    TMySqlTest::TearDown();
   }
 };
 
@@ -149,6 +174,25 @@ TEST_F(FrmActualizacionesTest, OffersBothProgramsSortedAndInstallsWhatWasShown) 
             QStringLiteral("Se ha actualizado el programa ") + ExecutableName() +
                 QStringLiteral(". Es necesario reiniciar el programa para que los "
                                "cambios tengan efecto."));
+}
+
+TEST_F(FrmActualizacionesActivity, ActualizarAndItsErrorsAreRecordedInTheActivityLog) {
+  SetDefaultConnection(db_.get());
+  TFrmActualizaciones dialog;
+  dialog.AddProgram(QString(), -1);
+  dialog.AddProgram(QStringLiteral("movak"), 0);
+  WhenShown(dialog, [&] { dialog.findChild<QPushButton*>(QStringLiteral("btnActualizar"))->click(); });
+  dialog.ShowIfAny(false);
+  SetDefaultConnection(nullptr);
+  const auto q = AbrirQry(db_.get(), QStringLiteral("SELECT Accion FROM ActivityLog ORDER BY ID"));
+  QStringList actions;
+  for (; !q->Eof(); q->Next()) actions << q->AsString(QStringLiteral("Accion"));
+  ASSERT_EQ(actions.size(), 3) << actions.join(u'|').toStdString();
+  EXPECT_EQ(actions[0],
+            QStringLiteral("Actualizar programas (alfa.dat,roto.dat,%1,zeta.dat)").arg(ExecutableName()));
+  EXPECT_TRUE(actions[1].startsWith(
+      QStringLiteral("Error al actualizar programas: - No se pudo descargar el archivo")));
+  EXPECT_TRUE(actions[2].startsWith(QStringLiteral("Se notificó al usuario de errores: ")));
 }
 
 TEST_F(FrmActualizacionesTest, WithoutRowsTheWindowStaysHidden) {

@@ -153,9 +153,11 @@ TEST_F(UpdatesTest, TheCatalogueChecksumMustMatchTheDownload) {
                          .toHex()
                          .toUpper()
                          .toStdString();
+  record["extra"] = "%CREAR_SHORTCUT%";  // a single file asks for its launcher too
   file = Process(record);
   EXPECT_EQ(file.Errores, "");
   EXPECT_EQ(ReadFile(home_ + QStringLiteral("/con-huella.dat")), "contenido correcto");
+  EXPECT_TRUE(QFile::exists(GetDesktopFolder() + QStringLiteral("con-huella.dat.desktop")));
 }
 
 TEST_F(UpdatesTest, EveryRefusalLeavesItsLineAndInstallsNothing) {

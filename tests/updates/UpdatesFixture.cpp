@@ -22,7 +22,7 @@ void StopSharedServer() {
 }
 }  // namespace
 
-TUpdateServer& UpdatesTest::Server() {
+TUpdateServer& SharedUpdateServer() {
   if (!sharedServer) {
     sharedServer = new TUpdateServer();
     qAddPostRoutine(StopSharedServer);  // while the application object still exists
@@ -30,20 +30,21 @@ TUpdateServer& UpdatesTest::Server() {
   return *sharedServer;
 }
 
-void UpdatesTest::SetUp() {
-  home_ = TestEnv::NewTempFolder(QStringLiteral("programa"));
-  SetHomeFolder(home_);
+QString UseFreshProgramFolder() {
+  const QString home = TestEnv::NewTempFolder(QStringLiteral("programa"));
+  SetHomeFolder(home);
   // Desktop launchers land in a throwaway user folder.
   const QString user = TestEnv::NewTempFolder(QStringLiteral("usuario"));
   qputenv("HOME", QFile::encodeName(user));
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(user + QStringLiteral("/.config")));
   qputenv("CLARIGOS_CA_FILE", QFile::encodeName(TestAuthority().caFile));
-  SetUpdateServerURL(Server().BaseURL());
+  SetUpdateServerURL(SharedUpdateServer().BaseURL());
   SetDebugMode(false);
   Recorder().Clear();
+  return home;
 }
 
-void UpdatesTest::TearDown() {
+void EndUpdatesTest() {
   SetUpdateServerURL(QString());
   SetDebugMode(false);
 }

@@ -10,12 +10,19 @@
 
 #include "UpdateServer.h"
 
+// One server per test process, started on first use.
+TUpdateServer& SharedUpdateServer();
+// Points the program's folder at a fresh folder (returned), trusts the test authority, sets the shared
+// server as the update server, turns debug mode off and clears the recorder.
+QString UseFreshProgramFolder();
+// Drops the server override and debug mode again.
+void EndUpdatesTest();
+
 class UpdatesTest : public ::testing::Test {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-  // One server per test process, started on first use.
-  static TUpdateServer& Server();
+  void SetUp() override { home_ = UseFreshProgramFolder(); }
+  void TearDown() override { EndUpdatesTest(); }
+  static TUpdateServer& Server() { return SharedUpdateServer(); }
 
   QString home_;  // the program's folder ("%EXE_DIR%")
 };
