@@ -155,7 +155,9 @@ void TFrmActualizaciones::actDesplegarNotasExecute() {
                      false, notas);
 }
 
-void TFrmActualizaciones::actRefrescarExecute() { ShowIfAny(true); }
+void TFrmActualizaciones::actRefrescarExecute() {
+  if (!installing_) ShowIfAny(true);
+}
 
 void TFrmActualizaciones::actCambiarDebugExecute() {
   SetDebugMode(!IsDebugMode());
@@ -173,8 +175,9 @@ void TFrmActualizaciones::btnActualizarClick() {
   RecordActivity(QStringLiteral("Actualizar programas (") + names.join(u',') + u')');
   setResult(QDialog::Accepted);
 
+  const TArchivosActualizacion approved = shown_;
   TArchivosActualizacion installed;
-  InstallUpdates(shown_, installed);
+  InstallUpdates(approved, installed);
   QStringList errors;
   bool programReplaced = false;
   for (const TArchivoActualizacion& file : installed) {

@@ -7,6 +7,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <utility>
 
 #include "../db/MySqlFixture.h"
 #include "QtPrinters.h"
@@ -18,6 +19,7 @@
 #include "shell/FrmClarigosMain.h"
 #include "support/DebugLog.h"
 #include "support/ProgramInfo.h"
+#include "support/Progress.h"
 #include "updates/FrmActualizaciones.h"
 #include "updates/UpdateSettings.h"
 
@@ -193,6 +195,54 @@ TEST_F(FrmActualizacionesActivity, ActualizarAndItsErrorsAreRecordedInTheActivit
   EXPECT_TRUE(actions[1].startsWith(
       QStringLiteral("Error al actualizar programas: - No se pudo descargar el archivo")));
   EXPECT_TRUE(actions[2].startsWith(QStringLiteral("Se notificó al usuario de errores: ")));
+}
+
+namespace {
+// A progress window that, at the first step of a download, lets the user act on the updates window.
+class TActingProgressView : public TProgressView {
+ public:
+  explicit TActingProgressView(std::function<void()> act) : act_(std::move(act)) {}
+  void SetCaption(const QString&) override {}
+  void AddBar(int, const QString&) override {}
+  void SetBarPosition(int, int) override {
+    if (act_) std::exchange(act_, nullptr)();
+  }
+  void SetBarMax(int, int) override {}
+  void SetBarTitle(int, const QString&) override {}
+  void RemoveLastBar() override {}
+  void ShowCancel() override {}
+  void ShowWindow() override {}
+
+ private:
+  std::function<void()> act_;
+};
+}  // namespace
+
+TEST_F(FrmActualizacionesTest, WhileInstallingTheWindowNeitherRebuildsNorCloses) {
+  TFrmActualizaciones dialog;
+  dialog.AddProgram(QString(), -1);
+  auto* grid = dialog.findChild<QTableView*>(QStringLiteral("cxgActualizaciones"));
+  auto* actualizar = dialog.findChild<QPushButton*>(QStringLiteral("btnActualizar"));
+  int acted = 0;
+  InstallProgressViewFactory([&](std::function<void()>) {
+    return std::make_unique<TActingProgressView>([&] {
+      ++acted;
+      SetDebugMode(true);  // F5 would now list the file whose flag is off
+      PressKeys(grid, Qt::Key_F5);
+      PressKeys(grid, Qt::Key_Escape);
+      EXPECT_FALSE(actualizar->isEnabled());
+      EXPECT_TRUE(dialog.isVisible());
+      SetDebugMode(false);
+    });
+  });
+  WhenShown(dialog, [&] { actualizar->click(); });
+  dialog.ShowIfAny(false);
+  InstallProgressViewFactory({});
+  EXPECT_GE(acted, 1);
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(ReadFile(home_ + QStringLiteral("/zeta.dat")), "zeta");
+  EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/apagado.dat")));
 }
 
 TEST_F(FrmActualizacionesTest, WithoutRowsTheWindowStaysHidden) {

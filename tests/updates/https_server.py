@@ -11,6 +11,7 @@ import os
 import ssl
 import threading
 import urllib.parse
+import warnings
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--root", required=True)
@@ -50,6 +51,7 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
 context.load_cert_chain(args.cert, args.key)
 if args.old_tls:
+    warnings.simplefilter("ignore", DeprecationWarning)  # old versions on purpose
     context.set_ciphers("DEFAULT:@SECLEVEL=0")
     context.minimum_version = ssl.TLSVersion.TLSv1
     context.maximum_version = ssl.TLSVersion.TLSv1_1
