@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+#include "updates/FrmActualizaciones.h"
+
 class TDBConnection;
 class TMVKZQuery;
 class TfrmClarigos;
@@ -18,7 +20,7 @@ class TFrmClarigosMain : public QMainWindow {
   // The report window; nullptr when Config.db could not be opened.
   TfrmClarigos* Clarigos() const { return frmClarigos_; }
 
-  // Runs when the window closes, unless debug mode is on (the update check on exit).
+  // Runs when the window closes, unless debug mode is on; by default the update check on exit.
   void SetOnCerrarPrograma(std::function<void()> handler) { onCerrarPrograma_ = std::move(handler); }
 
  protected:
@@ -31,5 +33,5 @@ class TFrmClarigosMain : public QMainWindow {
   std::unique_ptr<TDBConnection> dbConfig_;
   std::unique_ptr<TMVKZQuery> qryEstaciones_;
   TfrmClarigos* frmClarigos_ = nullptr;
-  std::function<void()> onCerrarPrograma_;
+  std::function<void()> onCerrarPrograma_ = [this] { BuscarActualizacionesAlSalir(this); };
 };

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include "support/ProgramInfo.h"
+#include "support/InstalledVersions.h"
 
 namespace {
 // The stamp (see ProgramInfo.cpp) is "<marker><version>\0". The marker is assembled at run time, so
@@ -19,9 +19,8 @@ QString VersionAfter(QByteArrayView bytes, qsizetype at) {
   const QString tweak = m.captured(4).isEmpty() ? QStringLiteral("0") : m.captured(4);
   return QStringLiteral("%1.%2.%3.%4").arg(m.captured(1), m.captured(2), m.captured(3), tweak);
 }
-}  // namespace
 
-QString GetFileVersion(const QString& fileName) {
+QString StampedVersion(const QString& fileName) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly) || file.size() == 0) return QString();
   const uchar* data = file.map(0, file.size());
@@ -33,4 +32,10 @@ QString GetFileVersion(const QString& fileName) {
     if (!version.isEmpty()) return version;
   }
   return QString();
+}
+}  // namespace
+
+QString GetFileVersion(const QString& fileName) {
+  const QString stamped = StampedVersion(fileName);
+  return stamped.isEmpty() ? InstalledVersion(fileName) : stamped;
 }

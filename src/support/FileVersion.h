@@ -1,6 +1,7 @@
 #pragma once
-// File versions of the program's own executables. Every binary that links the core carries a stamp
-// with its four-number version; GetFileVersion finds it in any file ("" when the file has none).
+// File versions. Every binary that links the core carries a stamp with its four-number version, which
+// GetFileVersion finds in any file; other files answer with the version the updater recorded for them
+// beside them (see InstalledVersions.h); "" when neither is there.
 #include <QString>
 
 QString GetFileVersion(const QString& fileName);

@@ -1,11 +1,10 @@
-#include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include "Make7z.h"
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
@@ -14,37 +13,6 @@
 #include "support/Progress.h"
 
 namespace {
-struct TEntry {
-  QString name;
-  QByteArray data;
-  unsigned type = AE_IFREG;
-  int perm = 0644;
-  QString linkTarget = {};
-};
-
-// Writes a 7z archive with libarchive's writer.
-QString Make7z(const QString& name, const std::vector<TEntry>& entries) {
-  const QString path = TestEnv::NewTempFolder(QStringLiteral("arch")) + u'/' + name;
-  archive* out = archive_write_new();
-  archive_write_set_format_7zip(out);
-  EXPECT_EQ(archive_write_open_filename(out, QFile::encodeName(path).constData()), ARCHIVE_OK);
-  for (const TEntry& e : entries) {
-    archive_entry* entry = archive_entry_new();
-    archive_entry_set_pathname_utf8(entry, e.name.toUtf8().constData());
-    archive_entry_set_filetype(entry, e.type);
-    archive_entry_set_perm(entry, e.perm);
-    archive_entry_set_mtime(entry, 1700000000, 0);
-    if (!e.linkTarget.isEmpty()) archive_entry_set_symlink_utf8(entry, e.linkTarget.toUtf8().constData());
-    archive_entry_set_size(entry, e.type == AE_IFREG ? e.data.size() : 0);
-    archive_write_header(out, entry);
-    if (e.type == AE_IFREG) archive_write_data(out, e.data.constData(), e.data.size());
-    archive_entry_free(entry);
-  }
-  archive_write_close(out);
-  archive_write_free(out);
-  return path;
-}
-
 QByteArray Read(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no existe>");
@@ -85,7 +53,7 @@ TEST(Archive7z, ExtractsFilesWithTheirFolders) {
 TEST(Archive7z, EntriesLeavingTheDestinationAreRefusedAndNothingIsWritten) {
   struct Case {
     const char* label;
-    TEntry bad;
+    T7zEntry bad;
   } cases[] = {
       {"dotdot", {QStringLiteral("../fuera.txt"), "malo"}},
       {"nested-dotdot", {QStringLiteral("a/../../fuera.txt"), "malo"}},

@@ -1,0 +1,29 @@
+#include "updates/UpdateSettings.h"
+
+#include <mutex>
+
+#include "support/IniFile.h"
+#include "support/ProgramInfo.h"
+
+namespace {
+std::mutex overrideMutex;
+QString serverOverride;
+
+QString IniUpdateServerURL() {
+  return TIniFile(GetIniFileName())
+      .ReadString(QStringLiteral("ACTUALIZACIONES"), QStringLiteral("UpdateServerURL"));
+}
+}  // namespace
+
+QString UpdateServerURL() {
+  {
+    std::lock_guard lock(overrideMutex);
+    if (!serverOverride.isEmpty()) return serverOverride;
+  }
+  return IniUpdateServerURL().trimmed();
+}
+
+void SetUpdateServerURL(const QString& url) {
+  std::lock_guard lock(overrideMutex);
+  serverOverride = url.trimmed();
+}

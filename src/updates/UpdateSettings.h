@@ -1,0 +1,8 @@
+#pragma once
+// The update server's base address: INI section "ACTUALIZACIONES", key "UpdateServerURL", empty by
+// default. With no address set the program never asks for updates.
+#include <QString>
+
+QString UpdateServerURL();
+// Overrides the INI value for this process (clarigos-cli --server); an empty text drops the override.
+void SetUpdateServerURL(const QString& url);

@@ -1,0 +1,56 @@
+#pragma once
+// The update client and installer: reads the server's catalogue for a program version, decides which
+// files are newer than the copies on disk, downloads them into the program's scratch folder and
+// installs them (backing up the old copies under "Versiones_Anteriores"), unpacking 7z packages first.
+#include <QByteArray>
+#include <QString>
+
+#include "updates/ArchivoActualizacion.h"
+
+// Parses a catalogue answer: the array "records" of a JSON object, one record per element. A body that
+// is not JSON, or has no "records" array, gives no files and true; a malformed record gives false.
+bool ExtraerArchivosDeJSON(const QByteArray& body, TArchivosActualizacion& files);
+
+// Asks the server for the catalogue of a program version (programa empty: this program; version -1:
+// this program's major version; archivo empty: all files). With no server set nothing is asked.
+// False, with the reason in error when given, when the server could not be asked or its answer read.
+bool GetUpdateCatalogue(const QString& programa, int version, const QString& archivo,
+                        TArchivosActualizacion& files, QString* error = nullptr);
+
+// The folder that "%EXE_DIR%" names: the program's home folder, without a trailing separator.
+QString ProgramFolder();
+// Destino with "%EXE_DIR%" replaced and separators made the platform's; the program's folder (with a
+// trailing separator) when empty.
+QString ResolveDestino(const QString& destino);
+// Whether path, with links and ".." resolved, lies inside the program's folder.
+bool InsideProgramFolder(const QString& path);
+
+// Resolves the file's Destino, reads the installed copy's version and date into it and decides: by
+// version when VersionArchivo is set, by date otherwise.
+bool IsUpdateNeeded(TArchivoActualizacion& file);
+
+// The catalogue's files for which IsUpdateNeeded is true, in catalogue order.
+bool GetUpdates(const QString& programa, int version, TArchivosActualizacion& files,
+                QString* error = nullptr);
+
+// The file's flag for today's weekday is set, or debug mode is on.
+bool MayInstallToday(const TArchivoActualizacion& file);
+
+// Downloads an update server address into fileName (replaced only when the download is complete),
+// optionally with a progress bar. False with error = "<kind>: <message>".
+bool DownloadFile(const QString& url, const QString& fileName, QString& error, bool showProgress);
+
+// Puts source in place of target: the new content is written under a temporary name beside target
+// (with the old file's permissions when there is one), the old file is kept in "Versiones_Anteriores",
+// and the new one is renamed into place. On any failure target is left as it was; the reason is logged.
+bool InstallFile(const QString& source, const QString& target);
+
+// Downloads and installs one file of the catalogue, collecting its faults in file.Errores.
+bool ProcessUpdateFile(TArchivoActualizacion& file, const QString& workingFolder);
+
+// Installs exactly the given files (those the user approved), in order; installed receives each file
+// with its Errores.
+void InstallUpdates(const TArchivosActualizacion& approved, TArchivosActualizacion& installed);
+// Fetches the catalogue once and installs the newer files that may be installed today.
+bool InstallUpdates(const QString& programa, int version, TArchivosActualizacion& installed,
+                    QString* error = nullptr);

@@ -1,0 +1,47 @@
+#include "updates/mvkWSGet.h"
+
+#include <QUrl>
+
+#include "support/DebugLog.h"
+#include "support/MainThread.h"
+#include "support/UserInteraction.h"
+#include "updates/MainThreadWaitCursor.h"
+#include "updates/UpdateTransport.h"
+
+namespace {
+QString JoinURL(const QString& baseURL, const QString& path) {
+  if (path.startsWith(u'/') || baseURL.endsWith(u'/')) return baseURL + path;
+  return baseURL + u'/' + path;
+}
+
+void ShowInDebugMode(const QString& prompt, const QString& url, const QString& text) {
+  if (IsDebugMode() && IsMainThread())
+    Ui().ShowTextLines(QStringLiteral("mvkWSGet"), prompt, false, {url, QString(), text});
+}
+}  // namespace
+
+void mvkWSGet(const QString& baseURL, const QString& path, QString& error, QByteArray& body) {
+  error.clear();
+  body.clear();
+  const QString url = QString::fromUtf8(QUrl(JoinURL(baseURL, path), QUrl::TolerantMode).toEncoded());
+  const TMainThreadWaitCursor waitCursor;
+
+  TTransferHandlers handlers;
+  handlers.onData = [&body](QByteArrayView piece) {
+    body.append(piece);
+    return true;
+  };
+  if (!UpdateServerGet(url, true, handlers, error)) {
+    body.clear();
+    WriteLog(QStringLiteral("mvkRESTws.mvkWSGet(") + url + QStringLiteral(") ") + error);
+    ShowInDebugMode(QStringLiteral("ERROR"), url, error);
+    return;
+  }
+  if (body.isEmpty()) {
+    error = QStringLiteral("Stream vacio");
+    WriteLog(QStringLiteral("mvkRESTws.mvkWSGet(") + url + QStringLiteral(") ") + error);
+    return;
+  }
+  if (body.startsWith("\xEF\xBB\xBF")) body.remove(0, 3);
+  ShowInDebugMode(QStringLiteral("Respuesta"), url, QString::fromUtf8(body));
+}
