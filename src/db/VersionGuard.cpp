@@ -1,8 +1,6 @@
 #include "db/VersionGuard.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QRandomGenerator>
 #include <QSettings>
 
 #include "db/Connection.h"
@@ -13,6 +11,7 @@
 #include "support/MvkStrings.h"
 #include "support/NetworkIdentity.h"
 #include "support/ProgramInfo.h"
+#include "support/SaltedHash.h"
 #include "support/UserInteraction.h"
 
 namespace {
@@ -25,11 +24,6 @@ bool terminating = false;
 bool activityVerified = false;
 
 const QString kVersionTable = QStringLiteral("VersionesProgramas");
-
-QString HashCode(const QString& salt, const QString& code) {
-  return QString::fromLatin1(
-      QCryptographicHash::hash((salt + code).toUtf8(), QCryptographicHash::Sha256).toHex());
-}
 
 QString ConnectionDatabase(TDBConnection& c, const QString& database) {
   return database.isEmpty() ? c.Database() : database;
@@ -47,17 +41,15 @@ void ReiniciaVersionDB() { cache = TVersionCache(); }
 bool ProgramTerminating() { return terminating; }
 
 void SetRevertCode(const QString& code) {
-  const QString salt = QString::number(QRandomGenerator::system()->generate64(), 16);
   QSettings(GetIniFileName(), QSettings::IniFormat)
-      .setValue(QStringLiteral("CONFIG/CodigoReversion"), salt + u'$' + HashCode(salt, code));
+      .setValue(QStringLiteral("CONFIG/CodigoReversion"), SaltedHash(code));
 }
 
 bool CheckRevertCode(const QString& code) {
   const QString stored = QSettings(GetIniFileName(), QSettings::IniFormat)
                              .value(QStringLiteral("CONFIG/CodigoReversion"))
                              .toString();
-  const qsizetype sep = stored.indexOf(u'$');
-  return sep > 0 && HashCode(stored.left(sep), code) == stored.mid(sep + 1);
+  return MatchesSaltedHash(stored, code);
 }
 
 QString VersionDB(TDBConnection& c, const QString& requested) {
