@@ -1,5 +1,6 @@
 #include <QTableView>
 
+#include "../db/MySqlFixture.h"
 #include "FormsFixture.h"
 #include "FrmPrueba.h"
 #include "TestEnv.h"
@@ -80,4 +81,18 @@ TEST_F(BaseForms, OpenQryAndExecSQLUseTheDefaultConnectionAndRefuseWithoutOne) {
   EXPECT_EQ(TFrmBase::OpenQry(QStringLiteral("SELECT * FROM Estaciones"), other.get())->RecordCount(), 1);
   // Errors of the statement itself reach the caller.
   EXPECT_THROW(TFrmBase::OpenQry(QStringLiteral("SELECT * FROM NoExiste")), EDatabaseError);
+}
+
+class FormActivity : public TMySqlTest {};
+
+TEST_F(FormActivity, LogActivityWritesExactlyTheGivenValues) {
+  TFrmPrueba form;
+  form.LogActivity(QStringLiteral("Modificó la estación"), QStringLiteral("operador"), db_.get(),
+                   QStringLiteral("Estaciones"), 7);
+  auto q = AbrirQry(db_.get(), QStringLiteral("SELECT Accion, Usuario, Objeto, IDObjeto FROM ActivityLog"));
+  ASSERT_EQ(q->RecordCount(), 1);
+  EXPECT_EQ(q->AsString(QStringLiteral("Accion")), QStringLiteral("Modificó la estación"));
+  EXPECT_EQ(q->AsString(QStringLiteral("Usuario")), QStringLiteral("operador"));
+  EXPECT_EQ(q->AsString(QStringLiteral("Objeto")), QStringLiteral("Estaciones"));
+  EXPECT_EQ(q->Value(QStringLiteral("IDObjeto")).toInt(), 7);
 }
