@@ -2,7 +2,6 @@
 
 #include <QAbstractProxyModel>
 #include <QApplication>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QTableView>
@@ -20,6 +19,7 @@
 namespace {
 constexpr Qt::KeyboardModifiers kHeldKeys = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
 
+// Ctrl+Shift+Alt+D (developer console), and Ctrl+Shift+Alt+F in debug mode (focused control).
 bool IsDeveloperKey(const QKeyEvent* key) {
   return (key->modifiers() & kHeldKeys) == kHeldKeys &&
          (key->key() == Qt::Key_D || (key->key() == Qt::Key_F && IsDebugMode()));
@@ -158,13 +158,11 @@ void TFrmBase::FormShow() { RestoreGridLayouts(this); }
 void TFrmBase::FormClose() { SaveGridLayouts(this); }
 
 bool TFrmBase::FormKeyUp(QKeyEvent* key) {
-  const bool allHeld = (key->modifiers() & kHeldKeys) == kHeldKeys;
-  if (allHeld && key->key() == Qt::Key_D) {
-    OpenDeveloperTools();
-    return true;
-  }
-  if (allHeld && key->key() == Qt::Key_F && IsDebugMode()) {
-    ShowFocusedControl();
+  if (IsDeveloperKey(key)) {
+    if (key->key() == Qt::Key_D)
+      OpenDeveloperTools();
+    else
+      ShowFocusedControl();
     return true;
   }
   if (IsPlainEnter(key)) {
