@@ -1,11 +1,12 @@
-// "db-password" stores the booth/shared database password in the system keyring; "revert-code" stores the
-// database-version revert code as a salted hash. Both read the secret from standard input, so it never
-// shows in the process list or the shell history.
+// "db-password" stores the booth/shared database password in the system keyring; "revert-code" and
+// "unlock-code" store the database-version revert code and the developer unlock code as salted hashes.
+// All read the secret from standard input, so it never shows in the process list or the shell history.
 #include <QTextStream>
 
 #include "cli/CliCommand.h"
 #include "db/DBSettings.h"
 #include "db/VersionGuard.h"
+#include "forms/DeveloperAccess.h"
 
 namespace {
 QString ReadSecret() {
@@ -43,10 +44,26 @@ int RevertCode(const QStringList& args) {
   return kExitOk;
 }
 
+int UnlockCode(const QStringList& args) {
+  const TCliArgs a(args, {});
+  if (!a.Positionals().isEmpty()) throw TCliUsageError(QStringLiteral("unlock-code no lleva argumentos."));
+  QString error;
+  if (!SetDeveloperUnlockCode(ReadSecret(), error)) {
+    CliErr(QStringLiteral("No se pudo guardar el código en el INI: %1").arg(error));
+    return kExitFailure;
+  }
+  return kExitOk;
+}
+
 const TCliCommandRegistration dbPassword(
     QStringLiteral("db-password"),
     QStringLiteral("db-password [--user USUARIO]   (contraseña por la entrada estándar)"), DbPassword);
 const TCliCommandRegistration revertCode(
     QStringLiteral("revert-code"),
     QStringLiteral("revert-code   (código de reversión por la entrada estándar)"), RevertCode);
+const TCliCommandRegistration unlockCode(
+    QStringLiteral("unlock-code"),
+    QStringLiteral(
+        "unlock-code   (código de acceso a las herramientas de desarrollo por la entrada estándar)"),
+    UnlockCode);
 }  // namespace

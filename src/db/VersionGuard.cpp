@@ -1,8 +1,6 @@
 #include "db/VersionGuard.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
-#include <QRandomGenerator>
 
 #include "db/Connection.h"
 #include "db/DBError.h"
@@ -14,6 +12,7 @@
 #include "support/MvkStrings.h"
 #include "support/NetworkIdentity.h"
 #include "support/ProgramInfo.h"
+#include "support/SaltedHash.h"
 #include "support/UserInteraction.h"
 
 namespace {
@@ -28,11 +27,6 @@ bool activityVerified = false;
 const QString kVersionTable = QStringLiteral("VersionesProgramas");
 const QString kRevertSection = QStringLiteral("CONFIG");
 const QString kRevertKey = QStringLiteral("CodigoReversion");
-
-QString HashCode(const QString& salt, const QString& code) {
-  return QString::fromLatin1(
-      QCryptographicHash::hash((salt + code).toUtf8(), QCryptographicHash::Sha256).toHex());
-}
 
 QString ConnectionDatabase(TDBConnection& c, const QString& database) {
   return database.isEmpty() ? c.Database() : database;
@@ -50,17 +44,14 @@ void ReiniciaVersionDB() { cache = TVersionCache(); }
 bool ProgramTerminating() { return terminating; }
 
 bool SetRevertCode(const QString& code, QString& errorText) {
-  const QString salt = QString::number(QRandomGenerator::system()->generate64(), 16);
   TIniFile ini(GetIniFileName());
-  if (ini.WriteString(kRevertSection, kRevertKey, salt + u'$' + HashCode(salt, code))) return true;
+  if (ini.WriteString(kRevertSection, kRevertKey, SaltedHash(code))) return true;
   errorText = ini.ErrorString();
   return false;
 }
 
 bool CheckRevertCode(const QString& code) {
-  const QString stored = TIniFile(GetIniFileName()).ReadString(kRevertSection, kRevertKey);
-  const qsizetype sep = stored.indexOf(u'$');
-  return sep > 0 && HashCode(stored.left(sep), code) == stored.mid(sep + 1);
+  return MatchesSaltedHash(TIniFile(GetIniFileName()).ReadString(kRevertSection, kRevertKey), code);
 }
 
 QString VersionDB(TDBConnection& c, const QString& requested) {

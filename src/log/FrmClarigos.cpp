@@ -19,11 +19,13 @@
 #include <QStyle>
 #include <QTableView>
 #include <QToolButton>
+#include <algorithm>
 #include <exception>
 
 #include "db/MemTable.h"
 #include "db/MemTableModel.h"
 #include "db/Query.h"
+#include "forms/GridLayouts.h"
 #include "log/CamposReporte.h"
 #include "log/CargaReporte.h"
 #include "log/ColumnasReporte.h"
@@ -117,6 +119,7 @@ TfrmClarigos::TfrmClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos,
   layout->addWidget(CrearPanelSuperior());
   CrearGrid();
   layout->addWidget(cxgReportes_, 1);
+  RestoreGridLayout(*cxgReportes_, GridFormClass(), GridStorageName(cxgReportes_, this));
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(6, 2, 6, 2);
   lblFilas_ = new QLabel(this);
@@ -454,7 +457,8 @@ bool TfrmClarigos::ConfirmarEstacionDeLasFilas() {
 }
 
 // The designed widths suit the original small font: a fixed-width text column grows to show its
-// values whole (keys cut to "SPOT00..." cannot be told apart), never narrower than designed.
+// values whole (keys cut to "SPOT00..." cannot be told apart), never narrower than designed or than
+// the user made it.
 void TfrmClarigos::AjustarAnchos() {
   const auto& columns = ColumnasReporte();
   for (int c = 0; c < int(columns.size()); ++c) {
@@ -462,8 +466,9 @@ void TfrmClarigos::AjustarAnchos() {
     if (column.width <= 0 || column.view == TVistaColumna::Check || column.view == TVistaColumna::Image ||
         cxgReportes_->horizontalHeader()->sectionResizeMode(c) == QHeaderView::Stretch)
       continue;
+    const int floor = std::max(column.width, cxgReportes_->columnWidth(c));
     cxgReportes_->resizeColumnToContents(c);
-    if (cxgReportes_->columnWidth(c) < column.width) cxgReportes_->setColumnWidth(c, column.width);
+    if (cxgReportes_->columnWidth(c) < floor) cxgReportes_->setColumnWidth(c, floor);
   }
 }
 
@@ -490,6 +495,14 @@ void TfrmClarigos::MarcarTodos(bool value) {
         gridModel_->index(focused.row(), focused.column()),
         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   cxgReportes_->verticalScrollBar()->setValue(top);
+}
+
+QString TfrmClarigos::GridFormClass() const { return QString::fromLatin1(metaObject()->className()); }
+
+// Hidden when the report window or the main window around it closes: the grid's layout is kept then.
+void TfrmClarigos::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  SaveGridLayout(*cxgReportes_, GridFormClass(), GridStorageName(cxgReportes_, this));
 }
 
 void TfrmClarigos::closeEvent(QCloseEvent* event) {

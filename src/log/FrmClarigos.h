@@ -58,6 +58,7 @@ class TfrmClarigos : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -67,6 +68,8 @@ class TfrmClarigos : public QWidget {
   void EstacionCambiada();
   void ActualizarPie();
   void AjustarAnchos();
+  // The grid's stored layout is kept under this window's class (TfrmClarigos).
+  QString GridFormClass() const;
   void AsignarManejador(QAction* action, std::function<void()>& slot, std::function<void()> handler);
   // A load or a clip batch processes events while it runs: until it ends the window takes no second
   // run, no station change, and a close waits for the end. EmpezarTrabajo is false when one already runs.

@@ -12,69 +12,44 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "forms/Anchors.h"
 #include "support/UserInteraction.h"
 
-namespace {
-constexpr int kPanelHeight = 41;
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 25;
-}  // namespace
+// uic puts designed forms in a namespace "Ui", the name of the program's user interaction Ui().
+#define Ui UicForms
+#include "ui_ViewStringListWindow.h"
+#undef Ui
 
 TFrmViewStringList::TFrmViewStringList(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      lblPrompt_(new QLabel(this)),
-      memStrings_(new QPlainTextEdit(this)),
-      btnGuardar_(new QToolButton(this)),
-      actGuardar_(new QAction(QStringLiteral("Guardar"), this)),
-      btnAceptar_(new QPushButton(QStringLiteral("&Aceptar"), this)),
-      btnCancelar_(new QPushButton(QStringLiteral("&Cancelar"), this)) {
-  QFont bold = lblPrompt_->font();
-  bold.setBold(true);
-  lblPrompt_->setFont(bold);
-  memStrings_->setReadOnly(true);
-  memStrings_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memStrings_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memStrings_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  memStrings_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  memStrings_->addAction(actGuardar_);
-  actGuardar_->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-  btnGuardar_->setDefaultAction(actGuardar_);
-  btnGuardar_->setAutoRaise(true);
-  btnGuardar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
-  connect(actGuardar_, &QAction::triggered, this, &TFrmViewStringList::actGuardarExecute);
-  btnAceptar_->setDefault(true);
-  connect(btnAceptar_, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancelar_, &QPushButton::clicked, this, &QDialog::reject);
-  resize(680, 458);
+    : TFrmOKCancel(parent), ui_(std::make_unique<Ui_FrmViewStringList>()) {
+  SetupFormUi(*ui_, pnlMain());
+  SetSizeable(true);
+  ui_->actGuardar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+  ui_->btnGuardar->setDefaultAction(ui_->actGuardar);
+  connect(ui_->actGuardar, &QAction::triggered, this, &TFrmViewStringList::actGuardarExecute);
   SetShowCancel(false);
 }
 
-void TFrmViewStringList::resizeEvent(QResizeEvent* event) {
-  QDialog::resizeEvent(event);
-  lblPrompt_->setGeometry(16, 24, width() - 680 + 612, lblPrompt_->sizeHint().height());
-  memStrings_->setGeometry(16, 43, width() - 680 + 641, height() - 458 + 350);
-  btnGuardar_->setGeometry(width() - 16 - 23, 16, 23, 22);
-  PlaceButtons();
-}
+TFrmViewStringList::~TFrmViewStringList() = default;
 
-void TFrmViewStringList::PlaceButtons() {
-  const int top = height() - kPanelHeight + (kPanelHeight - kButtonHeight) / 2;
-  const int cancelLeft = width() - 16 - kButtonWidth;
-  btnCancelar_->setGeometry(cancelLeft, top, kButtonWidth, kButtonHeight);
-  btnAceptar_->setGeometry(showCancel_ ? cancelLeft - 87 : cancelLeft, top, kButtonWidth, kButtonHeight);
-}
+QLabel* TFrmViewStringList::lblPrompt() const { return ui_->lblPrompt; }
+QPlainTextEdit* TFrmViewStringList::MemStrings() const { return ui_->MemStrings; }
+QAction* TFrmViewStringList::actGuardar() const { return ui_->actGuardar; }
 
+// With Cancel, OK stands 87 pixels to its left; without it, OK takes its place.
 void TFrmViewStringList::SetShowCancel(bool show) {
-  showCancel_ = show;
-  btnCancelar_->setVisible(show);
-  PlaceButtons();
+  btnCancelar()->setVisible(show);
+  btnAceptar()->setGeometry(btnCancelar()->geometry().translated(show ? -87 : 0, 0));
+  Reanchor(btnAceptar());
 }
 
-void TFrmViewStringList::SetPrompt(const QString& prompt) { lblPrompt_->setText(prompt); }
+void TFrmViewStringList::SetPrompt(const QString& prompt) { ui_->lblPrompt->setText(prompt); }
 
-void TFrmViewStringList::SetLines(const QStringList& lines) { memStrings_->setPlainText(lines.join(u'\n')); }
+void TFrmViewStringList::SetLines(const QStringList& lines) {
+  ui_->MemStrings->setPlainText(lines.join(u'\n'));
+}
 
-QStringList TFrmViewStringList::Lines() const { return memStrings_->toPlainText().split(u'\n'); }
+QStringList TFrmViewStringList::Lines() const { return ui_->MemStrings->toPlainText().split(u'\n'); }
 
 bool TFrmViewStringList::SaveTo(const QString& fileName, QString& error) const {
   QSaveFile file(fileName);

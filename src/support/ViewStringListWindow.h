@@ -1,19 +1,20 @@
 #pragma once
 // Read-only list of lines under a bold prompt, with "Guardar" to save them as a text file. Used for
 // error lists and release notes; closed with "&Aceptar" (and "&Cancelar" when asked for).
-#include <QDialog>
 #include <QStringList>
+#include <memory>
+
+#include "forms/OkCancelFrm.h"
 
 class QLabel;
 class QPlainTextEdit;
-class QPushButton;
-class QToolButton;
-class QAction;
+class Ui_FrmViewStringList;
 
-class TFrmViewStringList : public QDialog {
+class TFrmViewStringList : public TFrmOKCancel {
   Q_OBJECT
  public:
   explicit TFrmViewStringList(QWidget* parent = nullptr);
+  ~TFrmViewStringList() override;
 
   void SetShowCancel(bool show);
   void SetPrompt(const QString& prompt);
@@ -22,26 +23,14 @@ class TFrmViewStringList : public QDialog {
   // Writes the shown lines to fileName, CR LF after each; false with the reason on failure.
   bool SaveTo(const QString& fileName, QString& error) const;
 
-  QLabel* lblPrompt() const { return lblPrompt_; }
-  QPlainTextEdit* MemStrings() const { return memStrings_; }
-  QPushButton* btnAceptar() const { return btnAceptar_; }
-  QPushButton* btnCancelar() const { return btnCancelar_; }
-  QAction* actGuardar() const { return actGuardar_; }
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
+  QLabel* lblPrompt() const;
+  QPlainTextEdit* MemStrings() const;
+  QAction* actGuardar() const;
 
  private:
   void actGuardarExecute();
-  void PlaceButtons();
 
-  QLabel* lblPrompt_;
-  QPlainTextEdit* memStrings_;
-  QToolButton* btnGuardar_;
-  QAction* actGuardar_;
-  QPushButton* btnAceptar_;
-  QPushButton* btnCancelar_;
-  bool showCancel_ = false;
+  std::unique_ptr<Ui_FrmViewStringList> ui_;
 };
 
 // The Qt answer to TUserInteraction::ShowTextLines.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QUuid>
 #include <memory>
@@ -22,6 +23,9 @@ void UsePrivateHome() {
   const QString home = Scratch()->path() + QStringLiteral("/home");
   QDir().mkpath(home);
   SetHomeFolder(home);
+  // Per-user settings (stored grid layouts) stay inside the test's scratch area too.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     Scratch()->path() + QStringLiteral("/config"));
 }
 
 QString Home() { return GetHomeFolder(); }

@@ -6,7 +6,8 @@
 #include <optional>
 
 namespace TestEnv {
-// Points the program's home folder at a fresh temporary folder for this test process.
+// Points the program's home folder, and the per-user settings, at a fresh temporary folder for this
+// test process.
 void UsePrivateHome();
 QString Home();
 
