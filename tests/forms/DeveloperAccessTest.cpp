@@ -19,11 +19,6 @@ int SetCodeWithCli(const QByteArray& input, const QStringList& extra = {}) {
       nullptr, 60000, input);
 }
 
-void StoreCode(const QString& code) {
-  QString error;
-  ASSERT_TRUE(SetDeveloperUnlockCode(code, error)) << error.toStdString();
-}
-
 QString IniText() {
   QFile ini(GetIniFileName());
   return ini.open(QIODevice::ReadOnly) ? QString::fromUtf8(ini.readAll()) : QString();
@@ -67,7 +62,7 @@ TEST_F(Gate, WithoutACodeNothingOpensOutsideDebugMode) {
 }
 
 TEST_F(Gate, OnlyTheRightCodeOpensAndDebugModeNeedsNone) {
-  StoreCode(kCode);
+  StoreUnlockCode(kCode);
   struct Case {
     std::deque<QString> answers;  // none: the prompt is cancelled
     bool granted;
@@ -92,7 +87,7 @@ TEST_F(Gate, OnlyTheRightCodeOpensAndDebugModeNeedsNone) {
 }
 
 TEST_F(Gate, ConsoleOpensOnlyPastTheGateAndNothingIsAskedWithoutAConsole) {
-  StoreCode(kCode);
+  StoreUnlockCode(kCode);
   QWidget form;
   Recorder().passwordAnswers = {QStringLiteral("mal")};
   EXPECT_EQ(OpenDeveloperConsole(&form), kModalNone);
@@ -117,7 +112,7 @@ class HiddenAccess : public TFormsTest {
 };
 
 TEST_F(HiddenAccess, TopLeftSpotOfTheButtonPanelAsksForTheCode) {
-  StoreCode(kCode);
+  StoreUnlockCode(kCode);
   TFrmPrueba form;
   form.show();
   for (const QPoint outside : {QPoint(11, 5), QPoint(5, 11), QPoint(40, 20)}) {
@@ -171,7 +166,7 @@ TEST_F(HiddenAccess, RoutedPanelCountsFromTheButtonPanelCorner) {
 class DeveloperKeys : public TFormsTest {};
 
 TEST_F(DeveloperKeys, CtrlShiftAltDGoesThroughTheGate) {
-  StoreCode(kCode);
+  StoreUnlockCode(kCode);
   TFrmPrueba form;
   ShowActive(form);
   form.edNombre()->setFocus();

@@ -22,7 +22,7 @@ class TFormsTest : public ::testing::Test {
     SetIniBaseName(QStringLiteral("clarigos"));
     Recorder().Clear();
     SetDebugMode(false);
-    SetDeveloperUnlockCode(QString());
+    StoreUnlockCode(QString());
     RegisterDeveloperConsole([this](QWidget* form) {
       opened.push_back(form);
       return consoleResult;
@@ -32,7 +32,13 @@ class TFormsTest : public ::testing::Test {
   void TearDown() override {
     RegisterDeveloperConsole({});
     SetDebugMode(false);
-    SetDeveloperUnlockCode(QString());
+    StoreUnlockCode(QString());
+  }
+
+  // Sets the developer unlock code (empty: none) as clarigos-cli unlock-code does.
+  static void StoreUnlockCode(const QString& code) {
+    QString error;
+    ASSERT_TRUE(SetDeveloperUnlockCode(code, error)) << error.toStdString();
   }
 
   // Shows the form as the active window, so that it has the keyboard focus.

@@ -385,27 +385,28 @@ TEST_F(FrmClarigos, ProgressNamesEachItemAndHowManyThereAre) {
   EXPECT_EQ(titles,
             (QStringList{"Generando clarigos ...", "Generando clarigo 1 de 2: K1, 02/01/2024 06:00:40",
                          "Generando clarigo 2 de 2: K2, 02/01/2024 06:01:20"}));
+}
 
-  TEST_F(FrmClarigos, GridKeepsItsColumnWidthsBetweenRuns) {
-    ResetGridLayout(QStringLiteral("TfrmClarigos"), QStringLiteral("cxgReportes"));
-    AddStation(1, "XEABC");
-    WriteDay(QDate(2024, 1, 2), 3, QStringLiteral("K"));
-    int designed = 0;
-    {
-      TfrmClarigos* frm = Create();
-      auto* grid = Find<QTableView>(frm, "cxgReportes");
-      designed = grid->columnWidth(3);
-      grid->setColumnWidth(3, designed + 140);
-      owner_->close();  // the main window closes around the report window
-    }
-    EXPECT_TRUE(GridLayoutStored(QStringLiteral("TfrmClarigos"), QStringLiteral("cxgReportes")));
+TEST_F(FrmClarigos, GridKeepsItsColumnWidthsBetweenRuns) {
+  ResetGridLayout(QStringLiteral("TfrmClarigos"), QStringLiteral("cxgReportes"));
+  AddStation(1, "XEABC");
+  WriteDay(QDate(2024, 1, 2), 3, QStringLiteral("K"));
+  int designed = 0;
+  {
     TfrmClarigos* frm = Create();
     auto* grid = Find<QTableView>(frm, "cxgReportes");
-    EXPECT_EQ(grid->columnWidth(3), designed + 140);
-    // A load widens a column to its values but never undoes the user's width.
-    Find<QDateEdit>(frm, "Fecha1")->setDate(QDate(2024, 1, 2));
-    Find<QPushButton>(frm, "btnAvanzado")->click();
-    ASSERT_EQ(grid->model()->rowCount(), 3);
-    EXPECT_EQ(grid->columnWidth(3), designed + 140);
-    ResetGridLayout(QStringLiteral("TfrmClarigos"), QStringLiteral("cxgReportes"));
+    designed = grid->columnWidth(3);
+    grid->setColumnWidth(3, designed + 140);
+    owner_->close();  // the main window closes around the report window
   }
+  EXPECT_TRUE(GridLayoutStored(QStringLiteral("TfrmClarigos"), QStringLiteral("cxgReportes")));
+  TfrmClarigos* frm = Create();
+  auto* grid = Find<QTableView>(frm, "cxgReportes");
+  EXPECT_EQ(grid->columnWidth(3), designed + 140);
+  // A load widens a column to its values but never undoes the user's width.
+  Find<QDateEdit>(frm, "Fecha1")->setDate(QDate(2024, 1, 2));
+  Find<QPushButton>(frm, "btnAvanzado")->click();
+  ASSERT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(grid->columnWidth(3), designed + 140);
+  ResetGridLayout(QStringLiteral("TfrmClarigos"), QStringLiteral("cxgReportes"));
+}
