@@ -16,6 +16,7 @@ const QString kSection = QStringLiteral("MP4BOX/");
 
 struct TCache {
   std::optional<QString> exePath, splitParams, catParams;
+  std::optional<int> timeoutSeconds;
 };
 TCache cache;
 
@@ -81,6 +82,19 @@ QString Mp4BoxSplitParams() {
 QString Mp4BoxCatParams() {
   return Resolve(cache.catParams, QStringLiteral("MP4BOXCATPARAMS"), QStringLiteral("CATPARAMS"),
                  kDefaultCatParams, Always);
+}
+
+int Mp4BoxTimeoutSeconds() {
+  if (!cache.timeoutSeconds) {
+    const QString text = QSettings(GetIniFileName(), QSettings::IniFormat)
+                             .value(kSection + QStringLiteral("TimeoutSegundos"))
+                             .toString()
+                             .trimmed();
+    bool ok = false;
+    const int seconds = text.toInt(&ok);
+    cache.timeoutSeconds = ok && seconds > 0 ? seconds : kDefaultMp4BoxTimeoutSeconds;
+  }
+  return *cache.timeoutSeconds;
 }
 
 void ResetMp4BoxSettingsCache() { cache = TCache{}; }

@@ -14,8 +14,9 @@ bool TRecordingInteraction::Confirm(const QString& text, const QString&) {
   return answer;
 }
 
-QString TRecordingInteraction::SelectFolder(const QString& caption, const QString&) {
+QString TRecordingInteraction::SelectFolder(const QString& caption, const QString& startFolder) {
   questions << caption;
+  folderStarts << startFolder;
   if (folderAnswers.empty()) return QString();
   QString answer = folderAnswers.front();
   folderAnswers.pop_front();
@@ -33,6 +34,7 @@ bool TRecordingInteraction::InputPassword(const QString& caption, const QString&
 void TRecordingInteraction::ProcessEvents() {
   ++processEventsCalls;
   QCoreApplication::processEvents();
+  if (onProcessEvents) onProcessEvents();
 }
 
 void TRecordingInteraction::SetBusyCursor(bool busy) { busyCursor = busy; }
@@ -51,6 +53,8 @@ void TRecordingInteraction::Clear() {
   folderAnswers.clear();
   passwordAnswers.clear();
   processEventsCalls = 0;
+  folderStarts.clear();
+  onProcessEvents = nullptr;
 }
 
 TRecordingInteraction& Recorder() { return dynamic_cast<TRecordingInteraction&>(Ui()); }
