@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "audio/engine/Mp4Header.h"
 #include "clips/AureviaUtils.h"
 #include "clips/ClarigosUtils.h"
 #include "clips/ClipPaths.h"
@@ -258,7 +259,12 @@ bool TClipCut::Cut(QStringList& errors) {
 
 bool TClipCut::CompleteClip(const QString& file) const {
   QString errorText;
-  const double seconds = QFileInfo(file).size() > 0 ? DuracionArchivo(file, errorText) : 0.0;
+  double seconds = 0.0;
+  // The container alone answers for a well-formed AAC clip; anything else is opened as a recording.
+  if (const std::optional<TMp4Audio> audio = ReadMp4Audio(file); audio && audio->sampleRate > 0)
+    seconds = static_cast<double>(audio->lengthFrames) / audio->sampleRate;
+  else if (QFileInfo(file).size() > 0)
+    seconds = DuracionArchivo(file, errorText);
   const double asked = static_cast<double>(offsets_.b - offsets_.a);
   if (errorText.isEmpty() && seconds > 0 && seconds >= asked - kClipLengthSlackSeconds) return true;
   WriteLog(QStringLiteral("ClarigosUtils.ObtenerClarigoOyentor -> el corte ") + file +

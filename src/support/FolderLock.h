@@ -14,7 +14,6 @@ class TFolderLock {
   // Tries until waitMs have passed, letting events run between tries; true once held. When the folder's
   // file system cannot lock at all the work goes on unlocked (true) and the reason goes to the log.
   bool Acquire(int waitMs);
-  bool Held() const { return held_; }
 
   // The lock file's name inside the folder.
   static const QString& FileName();

@@ -7,9 +7,9 @@
 #include <QSettings>
 
 #include "ClipsFixture.h"
-#include "HangingSplitter.h"
 #include "RecordingInteraction.h"
 #include "Recordings.h"
+#include "SplitterStandIns.h"
 #include "TestEnv.h"
 #include "clips/ClipPaths.h"
 #include "clips/GenerarArchivos.h"

@@ -8,6 +8,7 @@
 #include "AudioProbe.h"
 #include "ClipsFixture.h"
 #include "Recordings.h"
+#include "SplitterStandIns.h"
 #include "TestEnv.h"
 #include "clips/ClarigosUtils.h"
 #include "clips/ClipPaths.h"
@@ -200,6 +201,26 @@ TEST_F(ClipTest, FailedCutRestoresTheEarlierClipAndSuccessReplacesIt) {
   errors.clear();
   EXPECT_TRUE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(10), At(10, 0, 20)));
   ExpectClip(clip, 20, {5, 15});
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(clip).fileName()});
+}
+
+TEST_F(ClipTest, AClipTheSplitterLeftShortNeverTakesTheName) {
+  Place(MarkedRecording(64, {{20, 30}}), At(10, 0, 0));
+  const QString clip = out_ + QStringLiteral("/Norte_20231116_100020.m4a");
+  {
+    QFile earlier(clip);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier proof");
+  }
+  SetCmdParameters({QStringLiteral("MP4BOXEXEPATH=") + ShortWritingSplitter()});
+  ResetMp4BoxSettingsCache();
+  QString out = clip;
+  QStringList errors;
+  EXPECT_FALSE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(10), At(10, 0, 20)));
+  EXPECT_EQ(errors, QStringList{"- Ocurrió un error al generar el archivo: \"" + clip + "\"."});
+  QFile kept(clip);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("earlier proof"));
   EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(clip).fileName()});
 }
 

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "CliGenerateFixture.h"
-#include "HangingSplitter.h"
 #include "Recordings.h"
+#include "SplitterStandIns.h"
 #include "support/FolderLock.h"
 
 namespace {

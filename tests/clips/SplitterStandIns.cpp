@@ -1,4 +1,4 @@
-#include "HangingSplitter.h"
+#include "SplitterStandIns.h"
 
 #include <QFile>
 #include <QTextStream>
@@ -31,6 +31,21 @@ QString THangingSplitter::HungPidFile() const { return folder_ + QStringLiteral(
 qint64 THangingSplitter::HungPid() const {
   QFile file(HungPidFile());
   return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+QString ShortWritingSplitter() {
+  const QString program =
+      TestEnv::NewTempFolder(QStringLiteral("short-splitter")) + QStringLiteral("/split.sh");
+  QFile script(program);
+  script.open(QIODevice::WriteOnly);
+  QTextStream(&script) << "#!/bin/sh\n"
+                       << "'" << CLARIGOS_SPLIT_EXE << "' \"$@\" || exit $?\n"
+                       << "out=; previous=\n"
+                       << "for a in \"$@\"; do [ \"$previous\" = -out ] && out=$a; previous=$a; done\n"
+                       << "truncate -s $(( $(stat -c %s \"$out\") / 2 )) \"$out\"\n";
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return program;
 }
 
 bool ProcessRuns(qint64 pid) {
