@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 #include "support/UserInteraction.h"
 
@@ -51,8 +52,14 @@ TFrmViewStringList::TFrmViewStringList(QWidget* parent)
 
 void TFrmViewStringList::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
+  PlaceWidgets();
+}
+
+void TFrmViewStringList::PlaceWidgets() {
   lblPrompt_->setGeometry(16, 24, width() - 680 + 612, lblPrompt_->sizeHint().height());
-  memStrings_->setGeometry(16, 43, width() - 680 + 641, height() - 458 + 350);
+  // A prompt of several lines pushes the list down instead of hiding behind it.
+  const int listTop = std::max(43, lblPrompt_->geometry().bottom() + 1);
+  memStrings_->setGeometry(16, listTop, width() - 680 + 641, height() - 458 + 350 - (listTop - 43));
   btnGuardar_->setGeometry(width() - 16 - 23, 16, 23, 22);
   PlaceButtons();
 }
@@ -70,7 +77,10 @@ void TFrmViewStringList::SetShowCancel(bool show) {
   PlaceButtons();
 }
 
-void TFrmViewStringList::SetPrompt(const QString& prompt) { lblPrompt_->setText(prompt); }
+void TFrmViewStringList::SetPrompt(const QString& prompt) {
+  lblPrompt_->setText(prompt);
+  PlaceWidgets();
+}
 
 void TFrmViewStringList::SetLines(const QStringList& lines) { memStrings_->setPlainText(lines.join(u'\n')); }
 

@@ -33,6 +33,7 @@ class TFrmViewStringList : public QDialog {
 
  private:
   void actGuardarExecute();
+  void PlaceWidgets();
   void PlaceButtons();
 
   QLabel* lblPrompt_;
