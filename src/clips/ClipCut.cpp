@@ -50,6 +50,7 @@ void LogSplitterStep(const QString& step, const QString& program, const QStringL
   if (failed) {
     const QString outcome = !failed->started   ? QStringLiteral("no inició")
                             : failed->timedOut ? QStringLiteral("no terminó a tiempo y se detuvo")
+                            : failed->stopped  ? QStringLiteral("se detuvo porque se canceló la generación")
                                                : QStringLiteral("código de salida %1").arg(failed->exitCode);
     line += QStringLiteral(" -> ") + outcome +
             (failed->problem.isEmpty() ? QString() : QStringLiteral(": ") + failed->problem);
@@ -194,6 +195,7 @@ bool TClipCut::RunStep(const QString& step, const QStringList& arguments, const 
     return false;
   }
   if (run.stopped) {
+    LogSplitterStep(step, exePath_, arguments, &run);
     stopped_ = true;
     return false;
   }
