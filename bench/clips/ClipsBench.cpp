@@ -80,12 +80,12 @@ int main(int argc, char** argv) {
 
   timer.restart();
   for (size_t i = 0; i < items.size(); ++i) {
-    const TDateTime from = items[i].start.AddSeconds(-kMargin);
-    const TDateTime to = items[i].start.AddSeconds(items[i].seconds + kMargin);
-    const TDateTime hourStart(from.value -
-                              FloorSeconds(from.value - from.DateOnly().value) % 3600 / kSecondsPerDay);
-    const long long a = FloorSeconds(from.value - hourStart.value);
-    const long long b = CeilSeconds(to.value - hourStart.value);
+    const long long fromMs = Milliseconds(items[i].start) - kMargin * 1000LL;
+    const long long toMs = Milliseconds(items[i].start) + (items[i].seconds + kMargin) * 1000LL;
+    const long long hourMs = fromMs - fromMs % 3600000;
+    const TDateTime hourStart = TDateTime::FromMilliseconds(hourMs);
+    const long long a = FloorSeconds(fromMs - hourMs);
+    const long long b = CeilSeconds(toMs - hourMs);
     QString source = HourFile(root, hourStart);
     if (b > 3600) {  // crossing: concatenate the two hours first
       const QString list = theirs + QStringLiteral("/list.txt");
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
   const double theirsMs = timer.elapsed();
   std::printf(
       "clips: 50 clips (10 crossing an hour): clarigos %.0f ms, ffmpeg CLI %.0f ms, ratio %.2f (target <= "
-      "1.5)\n",
+      "1.0)\n",
       oursMs, theirsMs, oursMs / theirsMs);
   return 0;
 }

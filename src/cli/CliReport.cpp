@@ -17,13 +17,27 @@ QDate ParseDate(const TCliArgs& a, const QString& option) {
   return date;
 }
 
-TStation FindStation(TDBConnection& db, const QString& nameOrId) {
+// A station by ID, else by its exact name, else by the one name equal to it ignoring letter case.
+TStation FindStation(TDBConnection& db, const QString& given) {
+  const QString nameOrId = given.trimmed();
+  const std::vector<TStation> stations = ListarEstaciones(db);
   bool numeric = false;
   const int id = nameOrId.toInt(&numeric);
-  for (const TStation& s : ListarEstaciones(db))
-    if ((numeric && s.id == id) || (!numeric && s.nombre.compare(nameOrId, Qt::CaseInsensitive) == 0))
-      return s;
-  throw TCliUsageError(QStringLiteral("No existe la estación %1.").arg(nameOrId));
+  for (const TStation& s : stations)
+    if (numeric && s.id == id) return s;
+  for (const TStation& s : stations)
+    if (s.nombre == nameOrId) return s;
+  std::vector<TStation> similar;
+  for (const TStation& s : stations)
+    if (s.nombre.compare(nameOrId, Qt::CaseInsensitive) == 0) similar.push_back(s);
+  if (similar.size() == 1) return similar.front();
+  if (similar.empty()) throw TCliUsageError(QStringLiteral("No existe la estación %1.").arg(nameOrId));
+  QStringList names;
+  for (const TStation& s : similar) names << QStringLiteral("%1 (ID %2)").arg(s.nombre).arg(s.id);
+  throw TCliUsageError(
+      QStringLiteral("Hay varias estaciones que se llaman así salvo mayúsculas: %1; indíquela "
+                     "por su nombre exacto o su ID.")
+          .arg(names.join(QStringLiteral(", "))));
 }
 
 void ApplyKinds(const QString& list, TFiltroReporte& filtro) {
@@ -39,6 +53,9 @@ void ApplyKinds(const QString& list, TFiltroReporte& filtro) {
     else
       throw TCliUsageError(QStringLiteral("Tipo de audio desconocido en --kinds: %1").arg(raw));
   }
+  if (!filtro.comerciales && !filtro.otrosAudios && !filtro.locuciones)
+    throw TCliUsageError(
+        QStringLiteral("--kinds no indica ningún tipo de audio (comerciales, otros, locuciones)."));
 }
 }  // namespace
 

@@ -63,9 +63,11 @@ void DoOnFile(const QString& path) {
              0);
     return;
   }
-  const bool sameDay = named.start.Date() == scan.target.Date();
-  const bool sameHour = named.hour == scan.target.ToQDateTime().time().hour();
-  if (sameDay && sameHour && named.start <= scan.target && named.start > scan.best) {
+  const QDateTime target = scan.target.ToQDateTime();
+  const bool sameDay = named.start.Date() == target.date();
+  const bool sameHour = named.hour == target.time().hour();
+  const long long startMs = Milliseconds(named.start);
+  if (sameDay && sameHour && startMs <= Milliseconds(scan.target) && startMs > Milliseconds(scan.best)) {
     scan.best = named.start;
     scan.bestFile = path;
   }

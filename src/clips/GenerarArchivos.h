@@ -1,8 +1,10 @@
 #pragma once
 // "Generar archivos": cuts a proof clip for every ticked report row into an output folder the user
-// confirms, under a cancellable progress window, and ends with one message (the errors, or the folder).
-// The report window and `clarigos-cli generate` both run it; everything it needs is taken once, before
-// the loop, so nothing the user does meanwhile can change the batch.
+// confirms, under a cancellable progress window. The folder must be usable and outside the recordings;
+// the batch holds a lock on it for its whole run, so two batches never write into one folder, and first
+// cleans what killed runs left there. It ends with one message: how many clips were made, then the
+// folder or the per-clip errors. The report window and `clarigos-cli generate` both run it; everything it
+// needs is taken once, before the loop, so nothing the user does meanwhile can change the batch.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,12 +29,14 @@ struct TClipBatch {
   std::vector<TClipRow> rows;  // the rows the grid shows, in the grid's order
   std::function<void(int stationId, const QString& folder)> storeOutputFolder;  // OnGuardarRutaGuardar
   std::function<void(const QString& clip)> onClipMade;                          // optional
+  std::function<bool()> stopRequested;  // optional: a stop from outside (a termination signal)
 };
 
 struct TClipBatchResult {
   QStringList errors;
   QStringList clips;     // the clips made, in order
-  QString outputFolder;  // the chosen folder (empty when none was chosen)
+  QString outputFolder;  // the chosen folder, once checked and locked (empty otherwise)
+  int ticked = 0;        // the clips asked for, once the folder was taken
   bool cancelled = false;
 };
 

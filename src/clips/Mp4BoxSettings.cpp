@@ -16,6 +16,7 @@ const QString kSection = QStringLiteral("MP4BOX");
 
 struct TCache {
   std::optional<QString> exePath, splitParams, catParams;
+  std::optional<int> timeoutSeconds;
 };
 TCache cache;
 
@@ -69,6 +70,15 @@ QString Mp4BoxSplitParams() {
 QString Mp4BoxCatParams() {
   return Resolve(cache.catParams, QStringLiteral("MP4BOXCATPARAMS"), QStringLiteral("CATPARAMS"),
                  kDefaultCatParams, Always);
+}
+
+int Mp4BoxTimeoutSeconds() {
+  if (!cache.timeoutSeconds) {
+    const int seconds =
+        TIniFile(GetIniFileName()).ReadInteger(kSection, QStringLiteral("TimeoutSegundos"), 0);
+    cache.timeoutSeconds = seconds > 0 ? seconds : kDefaultMp4BoxTimeoutSeconds;
+  }
+  return *cache.timeoutSeconds;
 }
 
 void ResetMp4BoxSettingsCache() { cache = TCache{}; }

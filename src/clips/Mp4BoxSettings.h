@@ -8,6 +8,10 @@
 QString Mp4BoxExePath();      // the cached path; in debug mode a missing file falls back to EXEPATHDEBUG
 QString Mp4BoxSplitParams();  // the cut template
 QString Mp4BoxCatParams();    // the join template
+// Seconds a splitter run may take before it is stopped (a stalled share): key "TimeoutSegundos", read
+// once; a missing or unusable value gives the default.
+int Mp4BoxTimeoutSeconds();
+inline constexpr int kDefaultMp4BoxTimeoutSeconds = 300;
 
 // The default executable: clarigos-split beside the running executable.
 QString DefaultMp4BoxExePath();

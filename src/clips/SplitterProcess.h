@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Blanks separate arguments; double quotes group blanks into one argument and are dropped.
 QStringList SplitTemplate(const QString& commandTemplate);
@@ -17,13 +18,26 @@ QStringList FillTemplate(const QString& commandTemplate, const TPlaceholders& va
 // The command as one line for the diagnostic log (arguments with blanks in double quotes).
 QString CommandLineText(const QString& program, const QStringList& arguments);
 
+// What may end a run early: the person's stop (cancel button, termination signal), asked every slice,
+// and a time limit for a splitter that hangs (a stalled network share).
+struct TSplitterLimits {
+  std::function<bool()> stopRequested;  // optional
+  int timeoutSeconds = 0;               // 0: no limit
+};
+
 struct TSplitterRun {
   bool started = false;
   bool normalExit = false;
   int exitCode = -1;
-  QString problem;  // why it did not start or did not end normally, or its error output
-  bool succeeded() const { return started && normalExit && exitCode == 0; }
+  bool stopped = false;   // ended because a stop was asked
+  bool timedOut = false;  // ended because the time limit passed
+  qint64 pid = 0;         // the child's process id, which names its own scratch files
+  QString problem;        // why it did not start or did not end normally, or its error output
+  bool succeeded() const { return started && normalExit && exitCode == 0 && !stopped && !timedOut; }
 };
 
-// Starts the program and waits for its end in 10 ms slices while the user interface's events run.
-TSplitterRun RunSplitter(const QString& program, const QStringList& arguments);
+// Starts the program and waits for its end in 10 ms slices while the user interface's events run. A
+// stop or the time limit ends the child (asked first, killed after a grace period) before returning.
+// On Linux the child is also killed when this process dies, so a killed batch leaves no splitter behind.
+TSplitterRun RunSplitter(const QString& program, const QStringList& arguments,
+                         const TSplitterLimits& limits = {});

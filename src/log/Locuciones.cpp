@@ -7,7 +7,7 @@ std::vector<THuecoLocucion> HuecosDeLocucion(TDateTime d1, const std::vector<TIt
   TDateTime previous = d1;
   for (const TItemAire& item : items) {
     if (item.fecha && *item.fecha > previous &&
-        FloorSeconds(item.fecha->value - previous.value) > kSegundosMinimosLocucion)
+        FloorSeconds(Milliseconds(*item.fecha) - Milliseconds(previous)) > kSegundosMinimosLocucion)
       gaps.push_back(THuecoLocucion{previous, *item.fecha});
     if (item.fechaFin) previous = std::max(previous, *item.fechaFin);
   }

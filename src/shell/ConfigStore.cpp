@@ -75,11 +75,17 @@ std::optional<TStation> LeerEstacion(TDBConnection& connection, int id) {
 }
 
 QString GuardarEstacion(TDBConnection& connection, TStation& s) {
-  if (s.nombre.trimmed().isEmpty()) return QStringLiteral("El nombre de la estación es obligatorio.");
-  auto same = AbrirQry(&connection, QStringLiteral("SELECT ID FROM Estaciones WHERE Nombre = ") +
-                                        SQLTextLiteral(s.nombre) + QStringLiteral(" AND ID <> ") +
-                                        QString::number(s.id));
-  if (!same->Eof()) return QStringLiteral("Ya existe una estación con el nombre \"%1\".").arg(s.nombre);
+  s.nombre = s.nombre.trimmed();
+  if (s.nombre.isEmpty()) return QStringLiteral("El nombre de la estación es obligatorio.");
+  for (QChar c : s.nombre)
+    if (c.category() == QChar::Other_Control)
+      return QStringLiteral(
+          "El nombre de la estación no puede llevar tabuladores, saltos de línea ni otros "
+          "caracteres de control.");
+  // Names differing only in letter case would be the same station to whoever types them.
+  for (const TStation& other : ListarEstaciones(connection))
+    if (other.id != s.id && other.nombre.trimmed().compare(s.nombre, Qt::CaseInsensitive) == 0)
+      return QStringLiteral("Ya existe una estación con el nombre \"%1\".").arg(other.nombre);
   s.rutaOyentor = WithTrailingSeparator(s.rutaOyentor);
   s.rutaGuardar = WithTrailingSeparator(s.rutaGuardar);
   const QString values[] = {SQLTextLiteral(s.nombre), SQLTextLiteral(s.cabinaIP),

@@ -6,9 +6,7 @@ namespace {
 // 30 December 1899, as a constant so that globals initialised in other files may already use it.
 constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
 constexpr qint64 kMsecPerDay = 86400000;
-
-// Microsecond-rounded seconds: removes the binary noise of day fractions before whole-second steps.
-double CleanSeconds(double days) { return std::round(days * kSecondsPerDay * 1e6) / 1e6; }
+constexpr long long kMsecPerSecond = 1000;
 }  // namespace
 
 TDateTime TDateTime::Now() { return FromQDateTime(QDateTime::currentDateTime()); }
@@ -27,8 +25,12 @@ TDateTime TDateTime::FromDateTime(int year, int month, int day, int hour, int mi
   return FromQDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec)));
 }
 
+TDateTime TDateTime::FromMilliseconds(long long ms) {
+  return TDateTime(static_cast<double>(ms) / static_cast<double>(kMsecPerDay));
+}
+
 QDateTime TDateTime::ToQDateTime() const {
-  const qint64 totalMs = std::llround(value * kMsecPerDay);
+  const qint64 totalMs = Milliseconds(value);
   qint64 days = totalMs / kMsecPerDay;
   qint64 ms = totalMs % kMsecPerDay;
   if (ms < 0) {
@@ -95,6 +97,18 @@ QString FormatDateTime(const QString& pattern, const QDateTime& value) {
   return out;
 }
 
-long long FloorSeconds(double days) { return static_cast<long long>(std::floor(CleanSeconds(days))); }
-long long CeilSeconds(double days) { return static_cast<long long>(std::ceil(CleanSeconds(days))); }
-long long RoundSeconds(double days) { return std::llround(CleanSeconds(days)); }
+long long Milliseconds(double days) { return std::llround(days * static_cast<double>(kMsecPerDay)); }
+
+long long FloorSeconds(long long ms) {
+  const long long seconds = ms / kMsecPerSecond;
+  return ms % kMsecPerSecond < 0 ? seconds - 1 : seconds;
+}
+
+long long CeilSeconds(long long ms) {
+  const long long seconds = ms / kMsecPerSecond;
+  return ms % kMsecPerSecond > 0 ? seconds + 1 : seconds;
+}
+
+long long RoundSeconds(long long ms) {
+  return ms < 0 ? -FloorSeconds(-ms + kMsecPerSecond / 2) : FloorSeconds(ms + kMsecPerSecond / 2);
+}

@@ -14,6 +14,8 @@ struct TDateTime {
   static TDateTime FromQDateTime(const QDateTime& dt);
   static TDateTime FromDate(int year, int month, int day);
   static TDateTime FromDateTime(int year, int month, int day, int hour, int minute, int second, int msec = 0);
+  // The day count of a whole number of milliseconds since 30 December 1899.
+  static TDateTime FromMilliseconds(long long ms);
 
   // Local date-time, rounded to the nearest millisecond so that float noise never shows.
   QDateTime ToQDateTime() const;
@@ -32,8 +34,17 @@ inline constexpr double kSecondsPerDay = 86400.0;
 QString FormatDateTime(const QString& pattern, TDateTime value);
 QString FormatDateTime(const QString& pattern, const QDateTime& value);
 
-// Seconds of a day-count span, with float noise rounded away (to the microsecond) before floor/ceil,
-// so that 10:59:50 after 10:00:00 is exactly 3590.
-long long FloorSeconds(double days);
-long long CeilSeconds(double days);
-long long RoundSeconds(double days);
+// Whole milliseconds of a day count (a moment or a span), rounded once. Every whole-second step works on
+// these integers: near 45,000 days one unit in the last place of a double is about 0.6 µs, so floor and
+// ceiling taken on the floating value can land a whole second off.
+long long Milliseconds(double days);
+inline long long Milliseconds(TDateTime moment) { return Milliseconds(moment.value); }
+
+// Whole seconds of a millisecond count: rounded down, up, or to the nearest (halves away from zero).
+long long FloorSeconds(long long ms);
+long long CeilSeconds(long long ms);
+long long RoundSeconds(long long ms);
+// A day count must go through Milliseconds first.
+long long FloorSeconds(double) = delete;
+long long CeilSeconds(double) = delete;
+long long RoundSeconds(double) = delete;

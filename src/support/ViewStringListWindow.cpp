@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStyle>
 #include <QToolButton>
+#include <algorithm>
 
 #include "forms/Anchors.h"
 #include "support/UserInteraction.h"
@@ -43,7 +44,17 @@ void TFrmViewStringList::SetShowCancel(bool show) {
   Reanchor(btnAceptar());
 }
 
-void TFrmViewStringList::SetPrompt(const QString& prompt) { ui_->lblPrompt->setText(prompt); }
+// A prompt of several lines pushes the list down instead of hiding behind it.
+void TFrmViewStringList::SetPrompt(const QString& prompt) {
+  QLabel* label = ui_->lblPrompt;
+  label->setText(prompt);
+  label->resize(label->width(), std::max(label->height(), label->sizeHint().height()));
+  Reanchor(label);
+  QRect list = ui_->MemStrings->geometry();
+  list.setTop(std::max(list.top(), label->geometry().bottom() + 2));
+  ui_->MemStrings->setGeometry(list);
+  Reanchor(ui_->MemStrings);
+}
 
 void TFrmViewStringList::SetLines(const QStringList& lines) {
   ui_->MemStrings->setPlainText(lines.join(u'\n'));

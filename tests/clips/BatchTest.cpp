@@ -1,12 +1,22 @@
 // "Generar archivos": checks before the folder question, the folder, the loop, cancelling, the message.
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include "ClipsFixture.h"
 #include "RecordingInteraction.h"
 #include "Recordings.h"
+#include "SplitterStandIns.h"
 #include "TestEnv.h"
+#include "clips/ClipPaths.h"
 #include "clips/GenerarArchivos.h"
+#include "clips/Mp4BoxSettings.h"
+#include "support/CmdSwitch.h"
+#include "support/FolderLock.h"
+#include "support/IniFile.h"
+#include "support/ProgramInfo.h"
 #include "support/Progress.h"
 
 namespace {
@@ -31,6 +41,45 @@ class TCancelAfterFirst : public TProgressView {
  private:
   std::function<void()> cancel_;
 };
+
+// A progress view whose cancel button the test presses when it wants.
+class TCancelOnDemand : public TProgressView {
+ public:
+  explicit TCancelOnDemand(std::function<void()> cancel) { press = std::move(cancel); }
+  void SetCaption(const QString&) override {}
+  void AddBar(int, const QString&) override {}
+  void SetBarPosition(int, int) override {}
+  void SetBarMax(int, int) override {}
+  void SetBarTitle(int, const QString&) override {}
+  void RemoveLastBar() override {}
+  void ShowCancel() override {}
+  void ShowWindow() override {}
+  static inline std::function<void()> press;
+};
+
+// Every file in a folder, hidden ones included.
+QStringList AllFiles(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+void WriteFile(const QString& path, const QByteArray& content) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(content);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The id of a process that has ended (its number is not reused at once).
+qint64 EndedProcessId() {
+  QProcess process;
+  process.start(QStringLiteral("true"), {});
+  process.waitForFinished();
+  return process.processId() ? process.processId() : 999999;
+}
 }  // namespace
 
 class BatchTest : public ClipsTest {
@@ -50,8 +99,22 @@ class BatchTest : public ClipsTest {
   }
   void TearDown() override {
     InstallProgressViewFactory(nullptr);
+    QFile::remove(GetIniFileName());  // the settings a test wrote go with it
     ClipsTest::TearDown();
   }
+  void UseSplitter(const QString& program) {
+    SetCmdParameters({QStringLiteral("MP4BOXEXEPATH=") + program});
+    ResetMp4BoxSettingsCache();
+  }
+  // Three five-second rows inside one recording, all ticked.
+  void ThreeRows() {
+    Place(MarkedRecording(64, {{20, 30}}), At(10, 0, 0));
+    Row(At(10, 0, 10), 5);
+    Row(At(10, 0, 20), 5);
+    Row(At(10, 0, 30), 5);
+  }
+  QString Folder() const { return out_ + QDir::separator(); }
+  QString ClipOf(const QString& stamp) const { return Folder() + "Norte_" + stamp + ".m4a"; }
   void Row(TDateTime start, double seconds, bool ticked = true) {
     batch_.rows.push_back({start, Days(seconds), ticked});
   }
@@ -79,7 +142,9 @@ TEST_F(BatchTest, TickedRowsBecomeClipsWithUniqueSafeNames) {
   for (const QString& clip : result.clips) EXPECT_NEAR(ProbeAudio(clip).seconds, 20, 0.2);
   EXPECT_EQ(stored_, QStringList{"7 " + folder});
   EXPECT_EQ(Recorder().questions, QStringList{"Seleccione la carpeta donde se guardarán los clarigos"});
-  EXPECT_EQ(LastMessage(), "Los archivos fueron generados en la carpeta:\r\n" + folder);
+  EXPECT_EQ(LastMessage(),
+            "Se generaron 2 de 2 clarigos.\r\nLos archivos fueron generados en la carpeta:\r\n" + folder);
+  EXPECT_EQ(Recorder().messages.back().kind, TMessageKind::Information);
 }
 
 TEST_F(BatchTest, ChecksBeforeTheFolderQuestion) {
@@ -98,6 +163,11 @@ TEST_F(BatchTest, ChecksBeforeTheFolderQuestion) {
        {{At(10, 0, 0), Days(5), true}},
        "- No se encuentra la ruta de los archivos de oyentor."},
       {"no rows shown", false, root_, {}, "- No hay spots que cumplan con los filtros seleccionados."},
+      {"no row ticked",
+       false,
+       root_,
+       {{At(10, 0, 0), Days(5), false}, {At(10, 0, 10), Days(5), false}},
+       "- No hay spots seleccionados para generar."},
       {"a missing month of the range",
        false,
        root_,
@@ -130,8 +200,9 @@ TEST_F(BatchTest, CancelledFolderQuestionEndsTheBatch) {
   const TClipBatchResult result = GenerarArchivos(batch_);
   EXPECT_TRUE(result.clips.isEmpty());
   EXPECT_TRUE(stored_.isEmpty());
-  EXPECT_EQ(LastMessage(),
-            "Ocurrieron los siguientes errores:\r\n\r\n- Se canceló la generación de archivos.");
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Information);
+  EXPECT_EQ(LastMessage(), "Se canceló la generación de archivos.");
 }
 
 TEST_F(BatchTest, FailingRowsGiveOneLineEachAndTheFolderIsStillStored) {
@@ -145,8 +216,14 @@ TEST_F(BatchTest, FailingRowsGiveOneLineEachAndTheFolderIsStillStored) {
   EXPECT_EQ(result.clips.size(), 2 - 1);
   EXPECT_EQ(result.errors.size(), 4);  // start and end lines of each missing-hour row
   EXPECT_EQ(stored_.size(), 1);
-  EXPECT_TRUE(LastMessage().startsWith(
-      "Ocurrieron los siguientes errores:\r\n\r\n- No se encuentra el archivo .m4a"));
+  // The lines go to the scrollable list window (it can be saved), not to a message box.
+  EXPECT_TRUE(Recorder().messages.empty());
+  ASSERT_EQ(Recorder().textLines.size(), 1u);
+  const TRecordingInteraction::TextLines& shown = Recorder().textLines[0];
+  EXPECT_EQ(shown.caption, "Ver errores...");
+  EXPECT_EQ(shown.prompt, "Se generaron 1 de 3 clarigos.\r\nOcurrieron los siguientes errores:");
+  EXPECT_EQ(shown.lines.join("\r\n"), result.errors.join("\r\n"));
+  EXPECT_TRUE(shown.lines.value(0).startsWith("- No se encuentra el archivo .m4a"));
 }
 
 TEST_F(BatchTest, CancelStopsBetweenClipsAndKeepsTheClipsMade) {
@@ -167,5 +244,189 @@ TEST_F(BatchTest, CancelStopsBetweenClipsAndKeepsTheClipsMade) {
   ASSERT_EQ(Recorder().messages.size(), 2u);
   EXPECT_EQ(Recorder().messages[0].text, "Se canceló la generación de clarigos.");
   EXPECT_EQ(Recorder().messages[1].text,
-            "Los archivos fueron generados en la carpeta:\r\n" + out_ + QDir::separator());
+            "Se generaron 1 de 3 clarigos.\r\nLos archivos fueron generados en la carpeta:\r\n" + out_ +
+                QDir::separator());
+}
+
+TEST_F(BatchTest, TheFolderQuestionOpensAtTheStoredFolderOrItsNearestParent) {
+  QDir().mkpath(MonthPath(At(10, 0, 0)));
+  Row(At(10, 0, 20), 10);
+  struct Case {
+    QString stored, start;
+  } cases[] = {
+      {out_, out_},
+      {out_ + "/2023/noviembre/", out_},
+      {QString(), QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.toStdString());
+    Recorder().Clear();
+    batch_.outputFolder = c.stored;
+    GenerarArchivos(batch_);
+    EXPECT_EQ(Recorder().folderStarts, QStringList{c.start});
+  }
+}
+
+TEST_F(BatchTest, AWrongOutputFolderIsRefusedBeforeAnythingIsStoredOrCut) {
+  Place(MarkedRecording(64, {{20, 30}}), At(10, 0, 0));
+  Row(At(10, 0, 20), 10);
+  const QString file = out_ + "/un archivo.m4a";
+  WriteFile(file, "no es una carpeta");
+  const QString link = out_ + "/enlace";
+  ASSERT_TRUE(QFile::link(MonthPath(At(10, 0, 0)), link));
+  struct Case {
+    const char* what;
+    QString folder;
+    QString line;
+  } cases[] = {
+      {"a file", file, "- La carpeta de salida \"" + file + "\" no es una carpeta."},
+      {"a folder that cannot be made", "/proc/clarigos/salida",
+       "- No se pudo crear la carpeta de salida \"/proc/clarigos/salida\"."},
+      {"a folder that cannot be written", "/proc/1",
+       "- No se puede escribir en la carpeta de salida \"/proc/1\"."},
+      {"the recordings folder", root_,
+       "- La carpeta de salida \"" + root_ + "\" está dentro de la carpeta de grabaciones de oyentor \"" +
+           root_ + "\"; elija otra carpeta."},
+      {"a folder inside the recordings", MonthPath(At(10, 0, 0)) + "/clarigos",
+       "- La carpeta de salida \"" + MonthPath(At(10, 0, 0)) +
+           "/clarigos\" está dentro de la carpeta de grabaciones de oyentor \"" + root_ +
+           "\"; elija otra carpeta."},
+      {"a link into the recordings", link,
+       "- La carpeta de salida \"" + link + "\" está dentro de la carpeta de grabaciones de oyentor \"" +
+           root_ + "\"; elija otra carpeta."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Recorder().Clear();
+    Recorder().folderAnswers.push_back(c.folder);
+    const TClipBatchResult result = GenerarArchivos(batch_);
+    EXPECT_TRUE(result.clips.isEmpty());
+    EXPECT_TRUE(stored_.isEmpty());
+    ASSERT_EQ(Recorder().messages.size(), 1u);
+    EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+    EXPECT_EQ(LastMessage().toStdString(),
+              ("Ocurrieron los siguientes errores:\r\n\r\n" + c.line).toStdString());
+  }
+  EXPECT_EQ(AllFiles(MonthPath(At(10, 0, 0))), QStringList{"20231116_100000.m4a"});
+  EXPECT_FALSE(QFileInfo::exists(MonthPath(At(10, 0, 0)) + "/clarigos"));
+}
+
+TEST_F(BatchTest, AFolderAnotherBatchWritesIntoIsLeftUntouched) {
+  Place(MarkedRecording(64, {{20, 30}}), At(10, 0, 0));
+  Row(At(10, 0, 20), 10);
+  const QString earlier = ClipOf("20231116_100020");
+  WriteFile(earlier, "earlier proof");
+  WriteFile(out_ + "/.Norte_20231116_100020.m4a.999999-1.tmp.m4a", "the other batch's cut");
+  TFolderLock other(out_);
+  ASSERT_TRUE(other.Acquire(0));
+  Recorder().folderAnswers.push_back(out_);
+  const TClipBatchResult result = GenerarArchivos(batch_);
+  EXPECT_TRUE(result.clips.isEmpty());
+  EXPECT_TRUE(stored_.isEmpty());
+  EXPECT_EQ(LastMessage(),
+            "Ocurrieron los siguientes errores:\r\n\r\n- Otra generación de clarigos está escribiendo "
+            "en la carpeta: \"" +
+                Folder() + "\".");
+  EXPECT_EQ(ReadFile(earlier), "earlier proof");
+  EXPECT_EQ(AllFiles(out_), (QStringList{".Norte_20231116_100020.m4a.999999-1.tmp.m4a",
+                                         TFolderLock::FileName(), "Norte_20231116_100020.m4a"}));
+}
+
+TEST_F(BatchTest, LeftoversOfEndedRunsAreCleanedAtTheStartAndLiveOnesKept) {
+  Place(MarkedRecording(64, {{20, 30}}), At(10, 0, 0));
+  Row(At(10, 0, 20), 10);
+  const QString ended = QString::number(EndedProcessId());
+  const QString alive = QString::number(QCoreApplication::applicationPid());
+  const QString temp = ClipTempPath();
+  const QStringList removedFromOutput{
+      ".Norte_20231116_101010.m4a." + ended + "-3.tmp.m4a",
+      ".Norte_20231116_101010.m4a." + ended + "-3.tmp.m4a." + ended + ".partial",
+      ".Norte_20231116_111111.m4a.anterior"};
+  const QStringList keptInOutput{".Norte_20231116_121212.m4a." + alive + "-9.tmp.m4a", ".oculto", "notas.txt",
+                                 "Norte_20231116_111111.m4a", ".otro.anterior"};
+  const QStringList removedFromTemp{"Norte_20231116_105955_tmp." + ended + "-2.m4a",
+                                    ".Norte_20231116_105955_tmp." + ended + "-2.m4a." + ended + ".partial"};
+  const QStringList keptInTemp{"Norte_20231116_105955_tmp." + alive + "-4.m4a"};
+  for (const QString& name : removedFromOutput + keptInOutput) WriteFile(out_ + u'/' + name, name.toUtf8());
+  for (const QString& name : removedFromTemp + keptInTemp) WriteFile(temp + name, name.toUtf8());
+  // A clip that the old set-aside scheme moved away and never put back.
+  WriteFile(out_ + "/.Norte_20231116_090909.m4a.anterior", "the only copy");
+
+  Recorder().folderAnswers.push_back(out_);
+  const TClipBatchResult result = GenerarArchivos(batch_);
+  EXPECT_TRUE(result.errors.isEmpty()) << result.errors.join("\n").toStdString();
+  QStringList expected = keptInOutput + QStringList{TFolderLock::FileName(), "Norte_20231116_090909.m4a",
+                                                    "Norte_20231116_100020.m4a"};
+  expected.sort();
+  QStringList files = AllFiles(out_);
+  files.sort();
+  EXPECT_EQ(files, expected);
+  EXPECT_EQ(ReadFile(ClipOf("20231116_090909")), "the only copy");
+  EXPECT_EQ(ReadFile(ClipOf("20231116_111111")), "Norte_20231116_111111.m4a");
+  for (const QString& name : removedFromTemp)
+    EXPECT_FALSE(QFileInfo::exists(temp + name)) << name.toStdString();
+  for (const QString& name : keptInTemp) {
+    EXPECT_TRUE(QFileInfo::exists(temp + name)) << name.toStdString();
+    QFile::remove(temp + name);
+  }
+}
+
+TEST_F(BatchTest, CancelStopsARunningSplitterAndRemovesWhatItHalfWrote) {
+  ThreeRows();
+  const THangingSplitter splitter(2);
+  UseSplitter(splitter.Program());
+  InstallProgressViewFactory(
+      [](std::function<void()> cancel) { return std::make_unique<TCancelOnDemand>(cancel); });
+  QStringList duringTheCut;
+  Recorder().onProcessEvents = [&] {
+    if (splitter.HungPid() == 0 || !duringTheCut.isEmpty()) return;
+    duringTheCut = AllFiles(out_);
+    TCancelOnDemand::press();
+  };
+  Recorder().folderAnswers.push_back(out_);
+  const TClipBatchResult result = GenerarArchivos(batch_);
+
+  // The second cut was complete under its temporary name, with the splitter's staging file beside it.
+  ASSERT_EQ(duringTheCut.size(), 4) << duringTheCut.join(' ').toStdString();
+  EXPECT_TRUE(duringTheCut[0].endsWith(".partial"));
+  EXPECT_TRUE(duringTheCut[1].startsWith(".Norte_20231116_100020.m4a."));
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_EQ(result.clips, QStringList{ClipOf("20231116_100010")});
+  EXPECT_EQ(AllFiles(out_), (QStringList{TFolderLock::FileName(), "Norte_20231116_100010.m4a"}));
+  EXPECT_FALSE(ProcessRuns(splitter.HungPid()));
+  ASSERT_EQ(Recorder().messages.size(), 2u);
+  EXPECT_EQ(Recorder().messages[0].text, "Se canceló la generación de clarigos.");
+  EXPECT_EQ(Recorder().messages[1].text,
+            "Se generaron 1 de 3 clarigos.\r\nLos archivos fueron generados en la carpeta:\r\n" + Folder());
+}
+
+TEST_F(BatchTest, AHungSplitterIsStoppedAfterTheTimeOutAndTheBatchGoesOn) {
+  ThreeRows();
+  const QString earlier = ClipOf("20231116_100020");
+  WriteFile(earlier, "earlier proof");
+  const THangingSplitter splitter(2);
+  UseSplitter(splitter.Program());
+  ASSERT_TRUE(TIniFile(GetIniFileName()).WriteInteger("MP4BOX", "TimeoutSegundos", 1));
+  ResetMp4BoxSettingsCache();
+  QStringList earlierWhileHung;
+  Recorder().onProcessEvents = [&] {
+    if (splitter.HungPid() != 0 && earlierWhileHung.isEmpty()) earlierWhileHung << ReadFile(earlier);
+  };
+  Recorder().folderAnswers.push_back(out_);
+  const TClipBatchResult result = GenerarArchivos(batch_);
+
+  EXPECT_EQ(earlierWhileHung, QStringList{"earlier proof"})
+      << "the earlier clip stays in place during the cut";
+  EXPECT_EQ(ReadFile(earlier), "earlier proof");
+  EXPECT_EQ(result.clips, (QStringList{ClipOf("20231116_100010"), ClipOf("20231116_100030")}));
+  EXPECT_EQ(result.errors,
+            QStringList{"- El programa de corte no terminó en 1 segundos y se detuvo; no se generó el "
+                        "archivo: \"" +
+                        earlier + "\"."});
+  EXPECT_EQ(AllFiles(out_), (QStringList{TFolderLock::FileName(), "Norte_20231116_100010.m4a",
+                                         "Norte_20231116_100020.m4a", "Norte_20231116_100030.m4a"}));
+  EXPECT_FALSE(ProcessRuns(splitter.HungPid()));
+  ASSERT_EQ(Recorder().textLines.size(), 1u);
+  EXPECT_EQ(Recorder().textLines[0].prompt,
+            "Se generaron 2 de 3 clarigos.\r\nOcurrieron los siguientes errores:");
 }

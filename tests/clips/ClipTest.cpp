@@ -1,4 +1,5 @@
 // One proof clip cut out of real recordings with the real splitter.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -6,6 +7,7 @@
 #include "AudioProbe.h"
 #include "ClipsFixture.h"
 #include "Recordings.h"
+#include "SplitterStandIns.h"
 #include "TestEnv.h"
 #include "clips/ClarigosUtils.h"
 #include "clips/ClipPaths.h"
@@ -52,6 +54,19 @@ TEST_F(ClipTest, ClipInsideOneRecordingRoundsTheStartDownAndTheEndUp) {
   ExpectClip(out, 21, {5.4, 14.7});
 }
 
+TEST_F(ClipTest, WholeSecondsStayWholeAtAnAwkwardMoment) {
+  // 10:00:02 for 30 s with no margin: day fractions near 45,000 days used to round the end up a second.
+  Place(MarkedRecording(64, {{3, 31}}), At(10, 0, 0));
+  const TDateTime readFromALog(TDateTime::FromDate(2023, 11, 16).value + 36002 / kSecondsPerDay);
+  for (const TDateTime start : {At(10, 0, 2), readFromALog}) {
+    QString out = out_ + QStringLiteral("/Norte_20231116_100002.m4a");
+    QStringList errors;
+    EXPECT_TRUE(ObtenerClarigoOyentor(root_, out, 0, errors, Days(30), start))
+        << errors.join("\n").toStdString();
+    ExpectClip(out, 30, {1, 29});
+  }
+}
+
 TEST_F(ClipTest, ClipAcrossTheHourJoinsBothRecordingsAndRemovesTheJoinedFile) {
   const QString hour = MarkedRecording(3600, {{3595, 3600}});
   const QString next = MarkedRecording(64, {{0, 35}});
@@ -66,13 +81,17 @@ TEST_F(ClipTest, ClipAcrossTheHourJoinsBothRecordingsAndRemovesTheJoinedFile) {
     EXPECT_TRUE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(40), At(10, 59, 55)))
         << errors.join("\n").toStdString();
     ExpectClip(out, 50, {5, 45});
-    const QString joined = ClipTempPath() + QStringLiteral("Norte_20231116_105955_tmp.m4a");
-    EXPECT_EQ(QFileInfo::exists(joined), debug);
+    // The joined file carries this process's id, so no other run can take it for its own.
+    const QStringList joined = QDir(ClipTempPath())
+                                   .entryList({QStringLiteral("Norte_20231116_105955_tmp.%1-*.m4a")
+                                                   .arg(QCoreApplication::applicationPid())},
+                                              QDir::Files);
+    EXPECT_EQ(joined.size(), debug ? 1 : 0);
     if (debug) {
       EXPECT_TRUE(LogText().contains(QStringLiteral("Separar archivos: ") +
                                      QStringLiteral(CLARIGOS_SPLIT_EXE) +
                                      QStringLiteral(" -splitx 3590:3640 ")));
-      QFile::remove(joined);
+      for (const QString& name : joined) QFile::remove(ClipTempPath() + name);
     }
   }
 }
@@ -94,6 +113,9 @@ TEST_F(ClipTest, EachFailureBecomesItsLine) {
     QString line;
   } cases[] = {
       {"zero duration", At(10, 0, 10), 0, "- La duracion del audio es inválida."},
+      {"negative duration (an end before its start)", At(10, 0, 10), -5,
+       "- La duracion del audio es inválida."},
+      {"longer than a day", At(10, 0, 10), 86401, "- La duracion del audio es inválida."},
       {"start past the end of a short recording", At(10, 5, 0), 10,
        "- El archivo de oyentor:\r\n  " + month +
            "/20231116_100000.m4a.\r\n  No tiene la duracion necesaria para el INICIO "
@@ -179,6 +201,26 @@ TEST_F(ClipTest, FailedCutRestoresTheEarlierClipAndSuccessReplacesIt) {
   errors.clear();
   EXPECT_TRUE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(10), At(10, 0, 20)));
   ExpectClip(clip, 20, {5, 15});
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(clip).fileName()});
+}
+
+TEST_F(ClipTest, AClipTheSplitterLeftShortNeverTakesTheName) {
+  Place(MarkedRecording(64, {{20, 30}}), At(10, 0, 0));
+  const QString clip = out_ + QStringLiteral("/Norte_20231116_100020.m4a");
+  {
+    QFile earlier(clip);
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier proof");
+  }
+  SetCmdParameters({QStringLiteral("MP4BOXEXEPATH=") + ShortWritingSplitter()});
+  ResetMp4BoxSettingsCache();
+  QString out = clip;
+  QStringList errors;
+  EXPECT_FALSE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(10), At(10, 0, 20)));
+  EXPECT_EQ(errors, QStringList{"- Ocurrió un error al generar el archivo: \"" + clip + "\"."});
+  QFile kept(clip);
+  ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+  EXPECT_EQ(kept.readAll(), QByteArray("earlier proof"));
   EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{QFileInfo(clip).fileName()});
 }
 

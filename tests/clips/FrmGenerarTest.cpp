@@ -111,7 +111,8 @@ TEST_F(FrmGenerarTest, TickedRowsBecomeClipsThroughTheWindowsAction) {
     EXPECT_NEAR(facts.loud.front().to, 15, 0.2);
   }
   ASSERT_FALSE(Recorder().messages.empty());
-  EXPECT_EQ(Recorder().messages.back().text, "Los archivos fueron generados en la carpeta:\r\n" + folder);
+  EXPECT_EQ(Recorder().messages.back().text,
+            "Se generaron 2 de 2 clarigos.\r\nLos archivos fueron generados en la carpeta:\r\n" + folder);
   EXPECT_FALSE(frm->Cargando());
   EXPECT_TRUE(frm->actGenerarArchivos()->isEnabled());
 }

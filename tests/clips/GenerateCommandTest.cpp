@@ -2,90 +2,15 @@
 // the clips it cuts, the paths and final message it prints, its exit codes and the stored output folder.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
-#include "ClipsFixture.h"
+#include "CliGenerateFixture.h"
 #include "Recordings.h"
 #include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/DBUtils.h"
 
-namespace {
-struct TDaletItem {
-  QString at;  // "HH:NN:SS"
-  int seconds;
-  QString key;
-};
-
-struct TRun {
-  int code = -1;
-  QStringList out;  // stdout lines
-  QString err;
-};
-}  // namespace
-
-class GenerateCommandTest : public ClipsTest {
- protected:
-  void SetUp() override {
-    ClipsTest::SetUp();
-    home_ = TestEnv::NewTempFolder(QStringLiteral("home"));
-    dalet_ = TestEnv::NewTempFolder(QStringLiteral("dalet"));
-    stationOutput_ = QDir(home_).filePath(QStringLiteral("salida"));
-    const TRun added =
-        Cli({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name"), kStation,
-             QStringLiteral("--booth"), u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'"),
-             QStringLiteral("--recordings"), root_, QStringLiteral("--output"), stationOutput_,
-             QStringLiteral("--extra"), QStringLiteral(" dalet ")});
-    ASSERT_EQ(added.code, 0) << added.err.toStdString();
-  }
-
-  TRun Cli(const QStringList& args) const {
-    TRun run;
-    QString out;
-    run.code = TestEnv::Run(QStringLiteral(CLARIGOS_CLI_EXE),
-                            QStringList{QStringLiteral("--home"), home_} + args, &out, &run.err);
-    run.out = out.split(u'\n', Qt::SkipEmptyParts);
-    return run;
-  }
-
-  TRun Generate(const QStringList& extra = {}) const {
-    return Cli(QStringList{QStringLiteral("generate"), QStringLiteral("--station"), kStation,
-                           QStringLiteral("--from"), QStringLiteral("2023-11-16"), QStringLiteral("--to"),
-                           QStringLiteral("2023-11-16")} +
-               extra);
-  }
-
-  // The day's DALET file: 158-character lines (Siglas 13, Fecha 9, DurAire 7, Clave 16, Titulo 40,
-  // Descripcion 32, Fuente 35, Codigo 6).
-  void WriteDalet(const std::vector<TDaletItem>& items) const {
-    QFile file(QDir(dalet_).filePath(QStringLiteral("20231116.txt")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (const TDaletItem& item : items) {
-      const QString line = QStringLiteral("NORTE").leftJustified(13) + item.at.rightJustified(9) +
-                           QString::number(item.seconds).rightJustified(7) + item.key.leftJustified(16) +
-                           (QStringLiteral("SPOT ") + item.key).leftJustified(40) +
-                           QStringLiteral("COMERCIAL").leftJustified(32) +
-                           QStringLiteral("CARTUCHERA").leftJustified(35) +
-                           QStringLiteral("C").leftJustified(6);
-      ASSERT_EQ(line.size(), 158);
-      file.write((line + QStringLiteral("\r\n")).toLatin1());
-    }
-  }
-
-  // The station's stored output folder, as "stations" lists it.
-  QString StoredOutputFolder() const {
-    const TRun stations = Cli({QStringLiteral("stations")});
-    for (const QString& line : stations.out) {
-      const QStringList cells = line.split(u'\t');
-      if (cells.value(1) == kStation) return cells.value(4);
-    }
-    return QString();
-  }
-
-  QString Clip(const QString& folder, const QString& stamp) const {
-    return QDir(folder).filePath(kStation + u'_' + stamp + QStringLiteral(".m4a"));
-  }
-
-  static inline const QString kStation = QStringLiteral("Radio Norte");
-  QString home_, dalet_, stationOutput_;
-};
+class GenerateCommandTest : public CliGenerateTest {};
 
 TEST_F(GenerateCommandTest, CutsEveryListedRowPrintsThePathsAndStoresTheFolder) {
   Place(MarkedRecording(3600, {{3595, 3600}}), At(10, 0, 0));
@@ -98,8 +23,9 @@ TEST_F(GenerateCommandTest, CutsEveryListedRowPrintsThePathsAndStoresTheFolder) 
   const QStringList clips{Clip(out_, QStringLiteral("20231116_105955")),
                           Clip(out_, QStringLiteral("20231116_110020"))};
   const QStringList expected =
-      clips +
-      QStringList{QStringLiteral("Los archivos fueron generados en la carpeta:"), out_ + QDir::separator()};
+      clips + QStringList{QStringLiteral("Se generaron 2 de 2 clarigos."),
+                          QStringLiteral("Los archivos fueron generados en la carpeta:"),
+                          out_ + QDir::separator()};
   EXPECT_EQ(run.out, expected);
   for (const QString& clip : clips) {
     const TAudioFacts facts = ProbeAudio(clip);
@@ -128,7 +54,8 @@ TEST_F(GenerateCommandTest, FailedRowsGiveExitOneAfterTheOtherClipsAreMade) {
   const QString clip = Clip(stationOutput_, QStringLiteral("20231116_110020"));
   ASSERT_GE(run.out.size(), 3);
   EXPECT_EQ(run.out.value(0), clip);
-  EXPECT_EQ(run.out.value(1), QStringLiteral("Error: Ocurrieron los siguientes errores:"));
+  EXPECT_EQ(run.out.value(1), QStringLiteral("Se generaron 1 de 2 clarigos."));
+  EXPECT_EQ(run.out.value(2), QStringLiteral("Ocurrieron los siguientes errores:"));
   EXPECT_TRUE(run.out.join(u'\n').contains(QStringLiteral("en que comienza el spot del:")))
       << run.out.join(u'\n').toStdString();
   EXPECT_NEAR(ProbeAudio(clip).seconds, 16, 0.2);
@@ -151,6 +78,8 @@ TEST_F(GenerateCommandTest, BadUsageExitsTwoAndCutsNothing) {
                             QStringLiteral("2023-11-16")},
       station + day + QStringList{QStringLiteral("--margin"), QStringLiteral("cinco")},
       station + day + QStringList{QStringLiteral("--kinds"), QStringLiteral("noticias")},
+      station + day + QStringList{QStringLiteral("--kinds"), QString()},
+      station + day + QStringList{QStringLiteral("--kinds"), QStringLiteral(" , ")},
       station + day + QStringList{QStringLiteral("--salida"), out_},
       station + day + QStringList{QStringLiteral("sobrante")},
   };
@@ -201,4 +130,93 @@ TEST_F(GenerateCommandTest, HandWrittenIniWithQuotedTemplatesAndOtherLetterCaseI
   // Every key was found, so nothing was written back: the file is as its author left it.
   ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
   EXPECT_EQ(ini.readAll(), handWritten);
+}
+
+TEST_F(GenerateCommandTest, AWrongOutputFolderExitsTwoAndIsNeitherStoredNorCut) {
+  Place(MarkedRecording(64, {{20, 30}}), At(11, 0, 0));
+  WriteDalet({{QStringLiteral("11:00:20"), 10, QStringLiteral("DENTRO")}});
+  const QString file = QDir(out_).filePath(QStringLiteral("archivo.txt"));
+  QFile plain(file);
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  struct Case {
+    const char* what;
+    QString folder;
+    QString message;
+  } cases[] = {
+      {"a file", file, QStringLiteral("no es una carpeta")},
+      {"a folder that cannot be made", QStringLiteral("/proc/clarigos"), QStringLiteral("No se pudo crear")},
+      {"a folder that cannot be written", QStringLiteral("/proc/1"), QStringLiteral("No se puede escribir")},
+      {"the recordings folder", root_, QStringLiteral("dentro de la carpeta de grabaciones")},
+      {"inside the recordings", MonthPath(At(11, 0, 0)) + QStringLiteral("/../clarigos"),
+       QStringLiteral("dentro de la carpeta de grabaciones")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TRun run = Generate({QStringLiteral("--out"), c.folder});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.join(u'\n').toStdString();
+    EXPECT_TRUE(run.err.contains(c.message)) << run.err.toStdString();
+    EXPECT_EQ(StoredOutputFolder(), stationOutput_ + QDir::separator());
+  }
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("archivo.txt")});
+  EXPECT_FALSE(QFileInfo::exists(QDir(root_).filePath(QStringLiteral("clarigos"))));
+}
+
+TEST_F(GenerateCommandTest, StationNamesMatchExactlyFirstThenAloneIgnoringCase) {
+  // An older catalogue may hold names that differ only in letter case; each has its own day's log.
+  WriteDalet({{QStringLiteral("11:00:20"), 10, QStringLiteral("MINUSCULAS")}});
+  const QString lower = TestEnv::NewTempFolder(QStringLiteral("dalet-minusculas"));
+  ASSERT_TRUE(QFile::copy(QDir(dalet_).filePath(QStringLiteral("20231116.txt")),
+                          QDir(lower).filePath(QStringLiteral("20231116.txt"))));
+  WriteDalet({{QStringLiteral("11:00:20"), 10, QStringLiteral("EXACTO")}});
+  {
+    TDBConnection config(kProtocolSQLite);
+    config.SetDatabase(QDir(home_).filePath(QStringLiteral("Config.db")));
+    config.Connect();
+    const QString booth = QStringLiteral("'''%1/''yyyymmdd''.txt'''").arg(lower);
+    EjecutaSQL(&config, QStringLiteral("INSERT INTO Estaciones (Nombre, CabinaIP, Extra, Borrado) VALUES "
+                                       "('radio norte', %1, 'DALET', 0), ('Radio Sur', %1, 'DALET', 0)")
+                            .arg(booth));
+  }
+  struct Case {
+    QString given;
+    int code;
+    QString key;  // the key of the listed row: whose log was read
+  } cases[] = {
+      {QStringLiteral("Radio Norte"), 0, QStringLiteral("EXACTO")},
+      {QStringLiteral("  Radio Norte "), 0, QStringLiteral("EXACTO")},
+      {QStringLiteral("radio norte"), 0, QStringLiteral("MINUSCULAS")},
+      {QStringLiteral("2"), 0, QStringLiteral("MINUSCULAS")},
+      {QStringLiteral("radio SUR"), 0, QStringLiteral("MINUSCULAS")},
+      {QStringLiteral("RADIO NORTE"), 2, QString()},
+      {QStringLiteral("Radio Oeste"), 2, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given.toStdString());
+    const TRun run =
+        Cli({QStringLiteral("list"), QStringLiteral("--station"), c.given, QStringLiteral("--from"),
+             QStringLiteral("2023-11-16"), QStringLiteral("--to"), QStringLiteral("2023-11-16")});
+    EXPECT_EQ(run.code, c.code) << run.err.toStdString();
+    EXPECT_EQ(run.out.size(), c.key.isEmpty() ? 0 : 2);
+    if (!c.key.isEmpty())
+      EXPECT_TRUE(run.out.value(1).contains(u'\t' + c.key + u'\t')) << run.out.value(1).toStdString();
+  }
+  EXPECT_TRUE(Cli({QStringLiteral("list"), QStringLiteral("--station"), QStringLiteral("RADIO NORTE"),
+                   QStringLiteral("--from"), QStringLiteral("2023-11-16"), QStringLiteral("--to"),
+                   QStringLiteral("2023-11-16")})
+                  .err.contains(QStringLiteral("radio norte (ID 2)")));
+
+  // New names are trimmed; one equal to another ignoring case, or holding a control character, is refused.
+  const QString refused[] = {QStringLiteral("RADIO SUR"), QStringLiteral(" Radio Sur"),
+                             QStringLiteral("Radio\tEste"), QStringLiteral("Radio\nEste")};
+  for (const QString& name : refused) {
+    const TRun run = Cli({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name"), name});
+    EXPECT_EQ(run.code, 2) << name.toStdString();
+    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+  }
+  const TRun added = Cli({QStringLiteral("station"), QStringLiteral("add"), QStringLiteral("--name"),
+                          QStringLiteral("  Radio Este  ")});
+  EXPECT_EQ(added.code, 0);
+  EXPECT_TRUE(Cli({QStringLiteral("stations")}).out.join(u'\n').contains(QStringLiteral("\tRadio Este\t")));
 }

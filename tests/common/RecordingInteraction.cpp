@@ -14,8 +14,9 @@ bool TRecordingInteraction::Confirm(const QString& text, const QString&) {
   return answer;
 }
 
-QString TRecordingInteraction::SelectFolder(const QString& caption, const QString&) {
+QString TRecordingInteraction::SelectFolder(const QString& caption, const QString& startFolder) {
   questions << caption;
+  folderStarts << startFolder;
   if (folderAnswers.empty()) return QString();
   QString answer = folderAnswers.front();
   folderAnswers.pop_front();
@@ -52,6 +53,7 @@ void TRecordingInteraction::Clear() {
   folderAnswers.clear();
   passwordAnswers.clear();
   processEventsCalls = 0;
+  folderStarts.clear();
   onProcessEvents = nullptr;
 }
 

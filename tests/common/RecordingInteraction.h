@@ -33,12 +33,13 @@ class TRecordingInteraction : public TUserInteraction {
   std::vector<Message> messages;
   std::vector<TextLines> textLines;  // every list window shown (closed with OK)
   QStringList questions;
+  QStringList folderStarts;             // where each folder dialog opened
   std::deque<bool> confirmAnswers;      // popped per question; false when empty
   std::deque<QString> folderAnswers;    // popped per folder dialog; empty (cancel) when none left
   std::deque<QString> passwordAnswers;  // popped per prompt; cancelled when none left
   bool busyCursor = false;
   int processEventsCalls = 0;
-  std::function<void()> onProcessEvents;  // runs on each call, until cleared
+  std::function<void()> onProcessEvents;  // runs on each call (e.g. while a splitter runs), until cleared
 
   void Clear();
 };

@@ -47,15 +47,32 @@ TEST(ConfigStore, CatalogueRules) {
   ASSERT_TRUE(GuardarEstacion(db, a).isEmpty());
   EXPECT_EQ(a.rutaOyentor, QStringLiteral("/a/")) << "only a missing separator is added";
   EXPECT_EQ(a.rutaGuardar, QString()) << "an empty folder stays empty, never the root folder";
-  for (const QString& name : {QStringLiteral("radio"), QStringLiteral("Radió"), QStringLiteral("Radio ")}) {
-    TStation b{0, name, {}, {}, {}, {}};
-    EXPECT_TRUE(GuardarEstacion(db, b).isEmpty()) << name.toStdString();
+  // Names are trimmed; one equal to another ignoring letter case, or holding control characters, is refused.
+  struct Case {
+    QString name;
+    QString stored;  // empty when refused
+  } cases[] = {
+      {QStringLiteral("Radió"), QStringLiteral("Radió")},
+      {QStringLiteral("  Radio Dos  "), QStringLiteral("Radio Dos")},
+      {QStringLiteral("Radio"), QString()},
+      {QStringLiteral("radio"), QString()},
+      {QStringLiteral("RADIO DOS"), QString()},
+      {QStringLiteral(" Radio "), QString()},
+      {QStringLiteral("Radio\r\n"), QString()},
+      {QStringLiteral("Radio\tTres"), QString()},
+      {QStringLiteral("Radio\nTres"), QString()},
+      {QStringLiteral("Radio\u0007Tres"), QString()},
+      {QStringLiteral("  "), QString()},
+  };
+  for (const Case& c : cases) {
+    TStation b{0, c.name, {}, {}, {}, {}};
+    const QString error = GuardarEstacion(db, b);
+    EXPECT_EQ(error.isEmpty(), !c.stored.isEmpty()) << c.name.toStdString() << ": " << error.toStdString();
+    if (!c.stored.isEmpty()) EXPECT_EQ(LeerCampoEstacion(db, b.id, QStringLiteral("Nombre")), c.stored);
   }
-  TStation dup{0, QStringLiteral("Radio"), {}, {}, {}, {}};
-  EXPECT_FALSE(GuardarEstacion(db, dup).isEmpty());
-  TStation blank{0, QStringLiteral("  "), {}, {}, {}, {}};
-  EXPECT_FALSE(GuardarEstacion(db, blank).isEmpty());
-  EXPECT_EQ(ListarEstaciones(db).size(), 4u);
+  a.nombre = QStringLiteral("RADIO");  // a station may change the letter case of its own name
+  EXPECT_TRUE(GuardarEstacion(db, a).isEmpty());
+  EXPECT_EQ(ListarEstaciones(db).size(), 3u);
   EXPECT_EQ(SourceKindOf(QString()), QStringLiteral("AUREVIA"));
   EXPECT_EQ(SourceKindOf(QStringLiteral("dalet")), QStringLiteral("DALET"));
   EXPECT_EQ(SourceKindOf(QStringLiteral("Clave,16,ftString")), QStringLiteral("FORMATO"));

@@ -85,6 +85,12 @@ TEST(ViewStringList, ButtonsFollowShowCancelAndSavingKeepsEveryLine) {
   EXPECT_EQ(window.MemStrings()->geometry(), QRect(16, 43, 641, 350));
   window.resize(800, 500);
   EXPECT_EQ(window.MemStrings()->geometry(), QRect(16, 43, 761, 392));
+  // A prompt of two lines pushes the list down; the list still ends where it did.
+  window.SetPrompt(QStringLiteral("Se generaron 3 de 5 clarigos.\r\nOcurrieron los siguientes errores:"));
+  EXPECT_GT(window.MemStrings()->y(), window.lblPrompt()->geometry().bottom());
+  EXPECT_EQ(window.MemStrings()->geometry().bottom(), 43 + 392 - 1);
+  window.SetPrompt(QStringLiteral("Se produjeron los siguientes errores:"));
+  EXPECT_EQ(window.MemStrings()->geometry(), QRect(16, 43, 761, 392));
 
   const QStringList lines{QStringLiteral("- Uno."), QString(), QStringLiteral("  ñandú."), QString()};
   window.SetLines(lines);

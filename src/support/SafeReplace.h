@@ -1,0 +1,20 @@
+#pragma once
+// Files that people keep are written under a temporary name beside their final place and renamed over it
+// only when complete, so that an interrupted run never leaves a half-written file under the final name
+// and never loses the earlier one. The temporary name carries the writing process's id, so leftovers of
+// a process that died can be told from the work of one still running.
+#include <QString>
+
+qint64 CurrentProcessId();
+// False once the process has ended (a reused id may still answer true: leftovers are then kept).
+bool ProcessIsAlive(qint64 pid);
+
+// A name in target's folder that no other writer uses: "." + name + "." + pid + "-" + n + ".tmp" + the
+// target's extension (kept last, for programs that choose the format by extension).
+QString TemporarySiblingName(const QString& target);
+// The writer's process id of a name made by TemporarySiblingName; 0 for any other name.
+qint64 TemporarySiblingOwner(const QString& fileName);
+
+// Renames from over to: an atomic replace on one file system (the earlier `to` stays until it succeeds).
+// False with the system's reason when it cannot.
+bool ReplaceFile(const QString& from, const QString& to, QString& reason);

@@ -1,0 +1,202 @@
+// clarigos-cli generate interrupted for real: signals sent to the running program while its splitter
+// works, a run killed outright and the batch after it, and two batches at once (same folder, and two
+// folders sharing the temporary folder). The splitter is the real one; at one chosen call it hangs after
+// doing its work, so each interruption lands while a cut or a join is under way.
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <functional>
+
+#include "CliGenerateFixture.h"
+#include "Recordings.h"
+#include "SplitterStandIns.h"
+#include "support/FolderLock.h"
+
+namespace {
+// Every file below a folder, hidden ones included, as paths relative to it.
+QStringList FilesBelow(const QString& folder) {
+  QStringList files;
+  QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+  files.sort();
+  return files;
+}
+
+// A folder's files as one line, for readable comparisons.
+std::string Listing(const QStringList& files) { return files.join(u' ').toStdString(); }
+
+// Waits (with a generous bound, never a timed assertion) until the condition holds or the process ends.
+bool WaitFor(const std::function<bool()>& condition, const QProcess& process) {
+  for (int waited = 0; waited < 300000; waited += 20) {
+    if (condition()) return true;
+    if (process.state() == QProcess::NotRunning) return condition();
+    QThread::msleep(20);
+  }
+  return false;
+}
+
+bool WaitUntilEnded(qint64 pid) {
+  for (int waited = 0; waited < 60000 && ProcessRuns(pid); waited += 20) QThread::msleep(20);
+  return !ProcessRuns(pid);
+}
+
+struct TCliOutcome {
+  int code = -1;
+  bool normalExit = false;
+  QStringList out;
+};
+}  // namespace
+
+class InterruptTest : public CliGenerateTest {
+ protected:
+  void SetUp() override {
+    CliGenerateTest::SetUp();
+    temp_ = TestEnv::NewTempFolder(QStringLiteral("tmp"));
+    // 10:30:00 inside the hour (cut: call 1), 10:59:55 across it (join: call 2, cut: call 3), 11:00:20
+    // inside the next hour (cut: call 4); five seconds of margin, so every clip lasts 20 s.
+    Place(MarkedRecording(3600, {{3595, 3600}}), At(10, 0, 0));
+    Place(MarkedRecording(64, {{0, 5}, {20, 30}}), At(11, 0, 0));
+    WriteDalet({{QStringLiteral("10:30:00"), 10, QStringLiteral("DENTRO")},
+                {QStringLiteral("10:59:55"), 10, QStringLiteral("CRUZA")},
+                {QStringLiteral("11:00:20"), 10, QStringLiteral("SIGUIENTE")}});
+  }
+
+  void UseSplitter(const QString& program) const {
+    QFile ini(QDir(home_).filePath(QStringLiteral("clarigos.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    if (!program.isEmpty()) ini.write("[MP4BOX]\nEXEPATH=" + program.toUtf8() + '\n');
+  }
+
+  // Starts "generate" into folder with the fixture's private temporary folder.
+  void Start(QProcess& process, const QString& folder) const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temp_);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(CLARIGOS_CLI_EXE),
+                  QStringList{QStringLiteral("--home"), home_} +
+                      GenerateArguments({QStringLiteral("--out"), folder, QStringLiteral("--margin"),
+                                         QStringLiteral("5")}));
+    ASSERT_TRUE(process.waitForStarted());
+  }
+
+  static TCliOutcome Finish(QProcess& process) {
+    process.waitForFinished(300000);
+    return {process.exitCode(), process.exitStatus() == QProcess::NormalExit,
+            QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)};
+  }
+
+  TCliOutcome RunToEnd(const QString& folder) const {
+    QProcess process;
+    Start(process, folder);
+    return Finish(process);
+  }
+
+  QString Named(const QString& stamp) const { return kStation + u'_' + stamp + QStringLiteral(".m4a"); }
+
+  QString temp_;
+};
+
+TEST_F(InterruptTest, ASignalStopsTheSplitterRemovesWhatWasHalfWrittenAndCountsTheClips) {
+  struct Case {
+    int signal;
+    int exitCode;
+  } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 143}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(strsignal(c.signal));
+    const QString folder = TestEnv::NewTempFolder(QStringLiteral("clarigos"));
+    const THangingSplitter splitter(3);  // the cut of the clip that crosses the hour
+    UseSplitter(splitter.Program());
+    QProcess cli;
+    Start(cli, folder);
+    ASSERT_TRUE(WaitFor([&] { return splitter.HungPid() != 0; }, cli));
+    // Under way: the first clip, the cut under its temporary name with the splitter's staging file,
+    // and the joined recording in the temporary folder.
+    EXPECT_EQ(FilesBelow(folder).size(), 4u) << FilesBelow(folder).join(u' ').toStdString();
+    EXPECT_EQ(FilesBelow(temp_).size(), 1u) << FilesBelow(temp_).join(u' ').toStdString();
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), c.signal), 0);
+    const TCliOutcome outcome = Finish(cli);
+    EXPECT_TRUE(outcome.normalExit);
+    EXPECT_EQ(outcome.code, c.exitCode);
+    EXPECT_EQ(outcome.out, (QStringList{QDir(folder).filePath(Named(QStringLiteral("20231116_103000"))),
+                                        QStringLiteral("Error: Se canceló la generación de clarigos."),
+                                        QStringLiteral("Se generaron 1 de 3 clarigos."),
+                                        QStringLiteral("Los archivos fueron generados en la carpeta:"),
+                                        folder + QDir::separator()}));
+    EXPECT_EQ(Listing(FilesBelow(folder)),
+              Listing({TFolderLock::FileName(), Named(QStringLiteral("20231116_103000"))}));
+    EXPECT_EQ(Listing(FilesBelow(temp_)), "");
+    EXPECT_FALSE(ProcessRuns(splitter.HungPid()));
+  }
+}
+
+TEST_F(InterruptTest, AKilledRunLeavesNoSplitterAndTheNextBatchCleansWhatItLeft) {
+  const THangingSplitter splitter(3);
+  UseSplitter(splitter.Program());
+  QProcess cli;
+  Start(cli, out_);
+  ASSERT_TRUE(WaitFor([&] { return splitter.HungPid() != 0; }, cli));
+  ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), SIGKILL), 0);
+  Finish(cli);
+  EXPECT_TRUE(WaitUntilEnded(splitter.HungPid())) << "the splitter dies with the batch";
+  const QStringList left = FilesBelow(out_) + FilesBelow(temp_);
+  EXPECT_EQ(left.size(), 5u) << left.join(u' ').toStdString();
+
+  UseSplitter(QString());  // the real splitter beside the program
+  const TCliOutcome next = RunToEnd(out_);
+  EXPECT_EQ(next.code, 0) << next.out.join(u'\n').toStdString();
+  EXPECT_EQ(Listing(FilesBelow(out_)),
+            Listing({TFolderLock::FileName(), Named(QStringLiteral("20231116_103000")),
+                     Named(QStringLiteral("20231116_105955")), Named(QStringLiteral("20231116_110020"))}));
+  EXPECT_EQ(Listing(FilesBelow(temp_)), "");
+  for (const QString& name : FilesBelow(out_).mid(1))
+    EXPECT_NEAR(ProbeAudio(QDir(out_).filePath(name)).seconds, 20, 0.2) << name.toStdString();
+}
+
+TEST_F(InterruptTest, TwoBatchesAtOnceNeverTouchEachOthersFiles) {
+  const THangingSplitter splitter(2);  // the join of the clip that crosses the hour
+  UseSplitter(splitter.Program());
+  QProcess first;
+  Start(first, out_);
+  ASSERT_TRUE(WaitFor([&] { return splitter.HungPid() != 0; }, first));
+  const QStringList firstFiles = FilesBelow(out_);
+  QStringList joined = FilesBelow(temp_).filter(QStringLiteral("_tmp."));
+  ASSERT_EQ(FilesBelow(temp_).size(), 2u) << "the joined file and the splitter's staging file";
+  ASSERT_EQ(joined.size(), 2u);
+  joined.removeIf([](const QString& name) { return name.endsWith(QStringLiteral(".partial")); });
+  ASSERT_EQ(joined.size(), 1u);
+  const QFileInfo joinedBefore(QDir(temp_).filePath(joined[0]));
+
+  // Into the same folder: it waits, then stops having touched nothing.
+  const TCliOutcome same = RunToEnd(out_);
+  EXPECT_EQ(same.code, 1);
+  EXPECT_EQ(
+      same.out,
+      QStringList{QStringLiteral("Error: Ocurrieron los siguientes errores:")} +
+          QStringList{QStringLiteral("- Otra generación de clarigos está escribiendo en la carpeta: \"") +
+                      out_ + QDir::separator() + QStringLiteral("\".")});
+  EXPECT_EQ(Listing(FilesBelow(out_)), Listing(firstFiles));
+
+  // Into another folder, sharing the temporary folder: the same clip names, but its own joined file.
+  const QString other = TestEnv::NewTempFolder(QStringLiteral("otros"));
+  const TCliOutcome elsewhere = RunToEnd(other);
+  EXPECT_EQ(elsewhere.code, 0) << elsewhere.out.join(u'\n').toStdString();
+  EXPECT_EQ(FilesBelow(other).size(), 4u);
+  for (const QString& name : FilesBelow(other).mid(1)) {
+    const TAudioFacts facts = ProbeAudio(QDir(other).filePath(name));
+    EXPECT_NEAR(facts.seconds, 20, 0.2) << name.toStdString();
+  }
+  const QFileInfo joinedAfter(QDir(temp_).filePath(joined[0]));
+  EXPECT_TRUE(joinedAfter.exists());
+  EXPECT_EQ(joinedAfter.size(), joinedBefore.size());
+  EXPECT_EQ(joinedAfter.lastModified(), joinedBefore.lastModified());
+
+  ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
+  const TCliOutcome stopped = Finish(first);
+  EXPECT_EQ(stopped.code, 143);
+  EXPECT_EQ(Listing(FilesBelow(out_)),
+            Listing({TFolderLock::FileName(), Named(QStringLiteral("20231116_103000"))}));
+  EXPECT_EQ(Listing(FilesBelow(temp_)), "");
+}
