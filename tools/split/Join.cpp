@@ -1,0 +1,63 @@
+#include "Join.h"
+
+#include <cstdio>
+
+#include "AudioInput.h"
+#include "SeamlessJoin.h"
+#include "StreamCopy.h"
+
+namespace {
+// What two recordings must share to be joined into one stream.
+struct TAudioFormat {
+  AVCodecID codec;
+  int profile;
+  int sampleRate;
+  int channels;
+
+  explicit TAudioFormat(const AudioInput& input)
+      : codec(input.parameters()->codec_id),
+        profile(input.parameters()->profile),
+        sampleRate(input.sampleRate()),
+        channels(input.channels()) {}
+
+  bool operator==(const TAudioFormat&) const = default;
+
+  std::string Description() const {
+    const char* profileName = avcodec_profile_name(codec, profile);
+    return std::string(profileName ? profileName : avcodec_get_name(codec)) + ", " +
+           std::to_string(sampleRate) + " Hz, " + std::to_string(channels) +
+           (channels == 1 ? " canal" : " canales");
+  }
+};
+
+// The seam can be encoded again when the encoder at hand writes frames the stream can carry.
+bool SeamCanBeEncoded(const AudioInput& input) {
+  const AVCodecParameters* parameters = input.parameters();
+  return parameters->codec_id == AV_CODEC_ID_AAC && parameters->profile == FF_PROFILE_AAC_LOW &&
+         parameters->frame_size == 1024 && input.TimestampsHoldSamples();
+}
+}  // namespace
+
+Status JoinRecordings(const SplitCommand& command) {
+  // Both files must open, and match, before anything is written; they are read one at a time later.
+  bool seamless = false;
+  {
+    AudioInput first;
+    if (Status status = first.Open(command.source); !status.ok()) return status;
+    AudioInput last;
+    if (Status status = last.Open(command.last); !status.ok()) return status;
+    const TAudioFormat firstFormat(first);
+    const TAudioFormat lastFormat(last);
+    if (!(firstFormat == lastFormat))
+      return Status::Fail("no se pueden unir grabaciones de distinto formato: \"" + command.source +
+                          "\" es " + firstFormat.Description() + " y \"" + command.last + "\" es " +
+                          lastFormat.Description());
+    seamless = SeamCanBeEncoded(first) && SeamCanBeEncoded(last);
+  }
+  if (seamless) return JoinSeamlessly(command);
+  std::fprintf(stderr,
+               "clarigos-split: aviso: el formato de \"%s\" no se puede recodificar; la union se hace por "
+               "copia y puede oirse un corte breve donde empieza \"%s\"\n",
+               command.source.c_str(), command.last.c_str());
+  return JoinByStreamCopy(command);
+}
