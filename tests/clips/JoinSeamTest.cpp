@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <cmath>
 
+#include "ClipsFixture.h"
 #include "HourTone.h"
 #include "TestEnv.h"
+#include "clips/ClarigosUtils.h"
 
 namespace {
 constexpr int kFrameSamples = 1024;
@@ -138,5 +140,25 @@ TEST(JoinSeamGrid, SecondRecordingOffTheFirstsFrameGridMovesByLessThanHalfAFrame
   EXPECT_NEAR(double(engine.Frames()) / engine.rate, first + tone.lastSeconds, halfFrame);
   ExpectNoDip(engine, engine.Frames(), "engine");
   EXPECT_NEAR(MarkerSeconds(engine), first + tone.markerAt, halfFrame + kMarkerTolerance);
+}
+
+class JoinSeamClip : public ClipsTest {};
+
+TEST_F(JoinSeamClip, ProofClipAcrossTheHourHasItsLengthAndTheMarkerInPlace) {
+  // The first recording runs 10:59:44 to 11:00:00; the marker airs at 11:00:03.
+  const THourTone tone{44100, 2, false};
+  const THourFiles files = ToneSplitAtHour(tone);
+  Place(files.first, At(10, 59, 44));
+  Place(files.last, At(11, 0, 0));
+  QString out = out_ + QStringLiteral("/Norte_20231116_105958");
+  QStringList errors;
+  // 10:59:58 for 4 s with a 2 s margin: 10:59:56 to 11:00:04.
+  ASSERT_TRUE(ObtenerClarigoOyentor(root_, out, 2, errors, 4 / kSecondsPerDay, At(10, 59, 58)))
+      << errors.join("\n").toStdString();
+  const TDecoded engine = DecodeWithEngine(out);
+  ASSERT_TRUE(engine.error.isEmpty()) << engine.error.toStdString();
+  EXPECT_LE(std::abs(engine.Frames() - 8 * tone.sampleRate), kFrameSamples);
+  ExpectNoDip(engine, engine.Frames(), "engine");
+  EXPECT_NEAR(MarkerSeconds(engine), 7, kMarkerTolerance);
 }
 }  // namespace
