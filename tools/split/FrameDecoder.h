@@ -11,15 +11,17 @@ class FrameDecoder {
  public:
   Status Open(const AVCodecParameters* parameters, int frameSize);
 
-  // Appends the packet's frame to `samples`. A packet that does not decode adds silence, as a player
-  // conceals a damaged frame, so later positions stay in place.
-  void Decode(const AVPacket* packet, std::vector<float>& samples);
+  // Appends the packet's frame to `samples`. A packet that does not decode to one frame of the stream's
+  // announced form adds silence instead, as a player conceals a damaged frame, so later positions stay
+  // in place; the answer is then false.
+  bool Decode(const AVPacket* packet, std::vector<float>& samples);
 
  private:
-  void AppendFrame(std::vector<float>& samples) const;
+  bool AppendFrame(std::vector<float>& samples) const;
 
   CodecContext context_;
   Frame frame_{av_frame_alloc()};
   int frameSize_ = 0;
   int channels_ = 0;
+  int rate_ = 0;
 };

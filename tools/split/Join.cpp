@@ -1,8 +1,10 @@
 #include "Join.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "AudioInput.h"
+#include "FrameDecoder.h"
 #include "SeamlessJoin.h"
 #include "StreamCopy.h"
 
@@ -30,11 +32,24 @@ struct TAudioFormat {
   }
 };
 
-// The seam can be encoded again when the encoder at hand writes frames the stream can carry.
-bool SeamCanBeEncoded(const AudioInput& input) {
+// The seam can be encoded again when the encoder at hand writes frames the stream can carry, and the
+// stream decodes to plain frames of its announced form (an in-band SBR or PS extension would change
+// the rate or the channels). Reads the first packets of `input`.
+bool SeamCanBeEncoded(AudioInput& input) {
   const AVCodecParameters* parameters = input.parameters();
-  return parameters->codec_id == AV_CODEC_ID_AAC && parameters->profile == FF_PROFILE_AAC_LOW &&
-         parameters->frame_size == 1024 && input.TimestampsHoldSamples();
+  if (parameters->codec_id != AV_CODEC_ID_AAC || parameters->profile != FF_PROFILE_AAC_LOW ||
+      parameters->frame_size != 1024 || !input.TimestampsHoldSamples())
+    return false;
+  FrameDecoder decoder;
+  if (!decoder.Open(parameters, parameters->frame_size).ok()) return false;
+  Packet packet = NewPacket();
+  std::vector<float> samples;
+  for (int i = 0; i < 3; ++i) {
+    bool atEnd = false;
+    if (!input.Read(packet.get(), atEnd).ok() || atEnd) break;
+    if (!decoder.Decode(packet.get(), samples)) return false;
+  }
+  return true;
 }
 }  // namespace
 
