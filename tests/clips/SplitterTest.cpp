@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "AudioProbe.h"
+#include "HourTone.h"
 #include "Recordings.h"
 #include "TestEnv.h"
 
@@ -108,6 +109,21 @@ TEST(Splitter, JoinAppendsTheLastFileAfterTheFirst) {
   const TAudioFacts cut = ProbeAudio(clip);
   EXPECT_NEAR(cut.seconds, 4, kFrame);
   ExpectTones(cut, {{2.8, 3.8}});
+}
+
+TEST(Splitter, CutLengthIsExactToTheSample) {
+  // 1.0625 s at 16 kHz is 17000 samples but not a whole number of milliseconds.
+  const QString source = ToneSplitAtHour({16000, 1, false}).first;
+  const QString out = TestEnv::NewTempFolder(QStringLiteral("exact")) + QStringLiteral("/clip.m4a");
+  QString err;
+  ASSERT_EQ(
+      Split({QStringLiteral("-splitx"), QStringLiteral("2:3.0625"), source, QStringLiteral("-out"), out},
+            &err),
+      0)
+      << err.toStdString();
+  const TDecoded decoded = DecodeWithEngine(out);
+  ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+  EXPECT_EQ(decoded.Frames(), 17000);
 }
 
 TEST(Splitter, FailuresExitNonZeroAndLeaveNoOutput) {

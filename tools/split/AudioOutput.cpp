@@ -50,7 +50,12 @@ Status AudioOutput::Open(const std::string& destination, const AVCodecParameters
   SetScratchFile(staging_);
   if (const int rc = avio_open(&raw->pb, staging_.c_str(), AVIO_FLAG_WRITE); rc < 0)
     return Status::Fail("no se pudo crear \"" + staging_ + "\": " + AvErrorText(rc));
-  if (const int rc = avformat_write_header(raw, nullptr); rc < 0)
+  // Edit lists timed in samples rather than milliseconds, so the played length is exact.
+  AVDictionary* options = nullptr;
+  if (parameters->sample_rate > 0) av_dict_set_int(&options, "movie_timescale", parameters->sample_rate, 0);
+  const int rc = avformat_write_header(raw, &options);
+  av_dict_free(&options);
+  if (rc < 0)
     return Status::Fail("no se pudo escribir el encabezado de \"" + destination + "\": " + AvErrorText(rc));
   headerWritten_ = true;
   return Status::Ok();

@@ -222,7 +222,9 @@ Status Joiner::ReadSecondHead() {
     if (Status status = ReadSecondPacket(); !status.ok()) return status;
   if (secondAtEnd_) secondEnd_ = SoundEnd(secondStatedEnd_, secondPacketsEnd_);
 
-  if (secondAtEnd_ && secondHead_.back()->pts + frame_ < needed) {
+  const bool tooShort = secondAtEnd_ && (secondHead_.back()->pts + frame_ < needed ||
+                                         JoinedPosition(secondEnd_) <= stretchEnd_);
+  if (tooShort) {
     // Too short to copy anything of: the whole second file is encoded again, right after the first.
     shift_ = 0;
     shiftLength_ = 0;
