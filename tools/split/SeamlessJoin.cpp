@@ -18,6 +18,9 @@ constexpr int64_t kHeldFrames = 16;
 // (so it has heard what follows), then dropped.
 constexpr int64_t kWarmUpFrames = 2;
 constexpr int64_t kLookAheadFrames = 3;
+// The second file's own first frames are its encoder's least faithful (it starts cold); the decoder's
+// overlap into its first copied frame carries the difference, so copying resumes this many frames in.
+constexpr int64_t kSecondSettleFrames = 8;
 // A move of n samples is spread over 400·n samples: the sound stretches by well under half a percent.
 constexpr int64_t kShiftSpread = 400;
 // Samples decoded past the last one needed, for the interpolation's reach.
@@ -213,7 +216,8 @@ Status Joiner::ReadSecondHead() {
   const int64_t offset = Modulo(stretchStart_ - unshifted, frame_);
   shift_ = offset >= frame_ / 2 ? offset - frame_ : offset;
   shiftLength_ = std::abs(shift_) * kShiftSpread;
-  const int64_t frames = (seam_ + shiftLength_ + frame_ - stretchStart_ + frame_ - 1) / frame_;
+  const int64_t copyFrom = seam_ + shiftLength_ + kSecondSettleFrames * frame_;
+  const int64_t frames = (copyFrom - stretchStart_ + frame_ - 1) / frame_;
   stretchEnd_ = stretchStart_ + frames * frame_;
   encodedUntil_ = stretchEnd_ + kLookAheadFrames * frame_;
 
