@@ -18,6 +18,14 @@ struct TItem {
   TDateTime start;
   int seconds;
 };
+
+// Milliseconds spent on clips inside one hour and on clips that cross an hour.
+struct TTimes {
+  double within = 0;
+  double crossing = 0;
+  void Add(double ms, bool crosses) { (crosses ? crossing : within) += ms; }
+  double Total() const { return within + crossing; }
+};
 constexpr int kMargin = 5;
 
 bool Run(const QString& program, const QStringList& args) {
@@ -43,12 +51,14 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir work;
   SetHomeFolder(work.path());
-  SetCmdParameters({QStringLiteral("MP4BOXEXEPATH=") + QStringLiteral(CLARIGOS_SPLIT_EXE)});
+  // An optional argument names another splitter build to time instead of this one (to compare two builds).
+  const QString splitter = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(CLARIGOS_SPLIT_EXE);
+  SetCmdParameters({QStringLiteral("MP4BOXEXEPATH=") + splitter});
   const QString root = work.path() + QStringLiteral("/oyentor");
-  const QString ours = work.path() + QStringLiteral("/clarigos");
-  const QString theirs = work.path() + QStringLiteral("/ffmpeg");
-  QDir().mkpath(ours);
-  QDir().mkpath(theirs);
+  const QString oursFolder = work.path() + QStringLiteral("/clarigos");
+  const QString theirsFolder = work.path() + QStringLiteral("/ffmpeg");
+  QDir().mkpath(oursFolder);
+  QDir().mkpath(theirsFolder);
 
   // One hour of mono 16 kHz AAC, copied for every hour of the day.
   const TDateTime day = TDateTime::FromDate(2023, 11, 16);
@@ -65,21 +75,25 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 40; ++i) items.push_back({day.AddSeconds(i % 23 * 3600.0 + 600 + i * 37), 30});
   for (int i = 0; i < 10; ++i) items.push_back({day.AddSeconds(i * 3600.0 + 3590), 30});
 
-  QElapsedTimer timer;
-  timer.start();
+  // Each side is timed per clip, so the clips that cross an hour (join + cut) get their own figure.
+  const auto crosses = [&](size_t i) { return i >= 40; };
+  TTimes ours, theirs;
   QStringList errors;
   for (size_t i = 0; i < items.size(); ++i) {
-    QString out = ours + QStringLiteral("/clip%1").arg(i);
+    QElapsedTimer timer;
+    timer.start();
+    QString out = oursFolder + QStringLiteral("/clip%1").arg(i);
     ObtenerClarigoOyentor(root, out, kMargin, errors, items[i].seconds / kSecondsPerDay, items[i].start);
+    ours.Add(timer.elapsed(), crosses(i));
   }
-  const double oursMs = timer.elapsed();
   if (!errors.isEmpty()) {
     std::fprintf(stderr, "%s\n", qPrintable(errors.join('\n')));
     return 1;
   }
 
-  timer.restart();
   for (size_t i = 0; i < items.size(); ++i) {
+    QElapsedTimer timer;
+    timer.start();
     const long long fromMs = Milliseconds(items[i].start) - kMargin * 1000LL;
     const long long toMs = Milliseconds(items[i].start) + (items[i].seconds + kMargin) * 1000LL;
     const long long hourMs = fromMs - fromMs % 3600000;
@@ -88,23 +102,26 @@ int main(int argc, char** argv) {
     const long long b = CeilSeconds(toMs - hourMs);
     QString source = HourFile(root, hourStart);
     if (b > 3600) {  // crossing: concatenate the two hours first
-      const QString list = theirs + QStringLiteral("/list.txt");
+      const QString list = theirsFolder + QStringLiteral("/list.txt");
       QFile file(list);
       file.open(QIODevice::WriteOnly);
       file.write(
           ("file '" + source + "'\nfile '" + HourFile(root, hourStart.AddSeconds(3600)) + "'\n").toUtf8());
       file.close();
-      const QString joined = theirs + QStringLiteral("/joined.m4a");
+      const QString joined = theirsFolder + QStringLiteral("/joined.m4a");
       Ffmpeg({"-f", "concat", "-safe", "0", "-i", list, "-c", "copy", joined});
       source = joined;
     }
     Ffmpeg({"-ss", QString::number(a), "-to", QString::number(b), "-i", source, "-c", "copy",
-            theirs + QStringLiteral("/clip%1.m4a").arg(i)});
+            theirsFolder + QStringLiteral("/clip%1.m4a").arg(i)});
+    theirs.Add(timer.elapsed(), crosses(i));
   }
-  const double theirsMs = timer.elapsed();
   std::printf(
       "clips: 50 clips (10 crossing an hour): clarigos %.0f ms, ffmpeg CLI %.0f ms, ratio %.2f (target <= "
       "1.0)\n",
-      oursMs, theirsMs, oursMs / theirsMs);
+      ours.Total(), theirs.Total(), ours.Total() / theirs.Total());
+  std::printf(
+      "clips: the 10 clips crossing an hour (join + cut): clarigos %.0f ms, ffmpeg CLI %.0f ms, ratio %.2f\n",
+      ours.crossing, theirs.crossing, ours.crossing / theirs.crossing);
   return 0;
 }

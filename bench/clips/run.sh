@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Clip batch time against the ffmpeg command line, and the splitter's peak memory joining two hours.
+# Clip batch time against the ffmpeg command line (all clips, and the clips crossing an hour alone), and the
+# splitter's peak memory joining two hours.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${BUILD_DIR:-$root/build-bench}"

@@ -18,6 +18,6 @@ struct TAudioFacts {
 
 TAudioFacts ProbeAudio(const QString& path);
 
-// Joins loud stretches separated by less than maxGap seconds: joining two AAC recordings without
-// re-encoding leaves a dip shorter than one frame where the second one begins.
+// Joins loud stretches separated by less than maxGap seconds (a tone that the 10 ms windows see as
+// briefly quiet, as where a join of formats that cannot be encoded again leaves a dip of one frame).
 std::vector<TLoudStretch> Bridged(const std::vector<TLoudStretch>& loud, double maxGap);

@@ -1,11 +1,17 @@
 // The splitter binary on real recordings: stretch boundaries, joins, failures that leave nothing behind.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 #include "AudioProbe.h"
+#include "HourTone.h"
 #include "Recordings.h"
 #include "TestEnv.h"
 
@@ -30,6 +36,21 @@ void ExpectTones(const TAudioFacts& facts, const std::vector<TLoudStretch>& expe
     EXPECT_GE(facts.loud[i].to, expected[i].to - kToneSlack) << "tone " << i;
     EXPECT_LE(facts.loud[i].to, expected[i].to + kToneSlack + (runsToEnd ? kFrame : 0.0)) << "tone " << i;
   }
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs the splitter in a working folder (for relative paths).
+int SplitIn(const QString& folder, const QStringList& args, QString& err) {
+  QProcess process;
+  process.setWorkingDirectory(folder);
+  process.start(Splitter(), args);
+  if (!process.waitForFinished(120000)) return -1;
+  err = QString::fromUtf8(process.readAllStandardError());
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 // Only the named files are in the folder (no staging leftovers).
@@ -90,6 +111,21 @@ TEST(Splitter, JoinAppendsTheLastFileAfterTheFirst) {
   ExpectTones(cut, {{2.8, 3.8}});
 }
 
+TEST(Splitter, CutLengthIsExactToTheSample) {
+  // 1.0625 s at 16 kHz is 17000 samples but not a whole number of milliseconds.
+  const QString source = ToneSplitAtHour({16000, 1, false}).first;
+  const QString out = TestEnv::NewTempFolder(QStringLiteral("exact")) + QStringLiteral("/clip.m4a");
+  QString err;
+  ASSERT_EQ(
+      Split({QStringLiteral("-splitx"), QStringLiteral("2:3.0625"), source, QStringLiteral("-out"), out},
+            &err),
+      0)
+      << err.toStdString();
+  const TDecoded decoded = DecodeWithEngine(out);
+  ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+  EXPECT_EQ(decoded.Frames(), 17000);
+}
+
 TEST(Splitter, FailuresExitNonZeroAndLeaveNoOutput) {
   const QString source = MarkedRecording(6.4, {});
   const QString folder = TestEnv::NewTempFolder(QStringLiteral("fail"));
@@ -117,6 +153,8 @@ TEST(Splitter, FailuresExitNonZeroAndLeaveNoOutput) {
       {"no operation", {source, "-out", out}, 2},
       {"no output", {"-splitx", "1:2", source}, 2},
       {"unknown option", {"-splitx", "1:2", source, "-out", out, "-fps", "3"}, 2},
+      {"repeated join", {"-cat", source, "-cat", source, source, "-out", out}, 2},
+      {"repeated cut", {"-splitx", "1:2", "-splitx", "2:3", source, "-out", out}, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -142,4 +180,128 @@ TEST(Splitter, FailedCutKeepsAnEarlierFileAndSuccessReplacesIt) {
   EXPECT_EQ(Split({QStringLiteral("-splitx"), QStringLiteral("0:3"), source, QStringLiteral("-out"), out}),
             0);
   ExpectTones(ProbeAudio(out), {{1, 2}});
+}
+
+TEST(Splitter, OutputThatIsAnInputIsRefusedBeforeAnythingIsWritten) {
+  const QString folder = TestEnv::NewTempFolder(QStringLiteral("same"));
+  const QString in = PlaceRecording(MarkedRecording(6.4, {{1, 2}}), folder, QStringLiteral("in.m4a"));
+  const QString other = PlaceRecording(MarkedRecording(6.4, {{3, 4}}), folder, QStringLiteral("other.m4a"));
+  ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/sub")));
+  ASSERT_TRUE(QFile::link(in, folder + QStringLiteral("/link.m4a")));
+  ASSERT_EQ(::link(QFile::encodeName(in).constData(), QFile::encodeName(folder + "/hard.m4a").constData()),
+            0);
+  const QByteArray inBytes = Bytes(in);
+  const QByteArray otherBytes = Bytes(other);
+  const QStringList before = FilesIn(folder);
+  struct Case {
+    const char* what;
+    QStringList args;  // run in `folder`
+  } cases[] = {
+      {"cut onto its source", {"-splitx", "1:2", in, "-out", in}},
+      {"cut onto its source through ..", {"-splitx", "1:2", in, "-out", folder + "/sub/../in.m4a"}},
+      {"relative source", {"-splitx", "1:2", "in.m4a", "-out", in}},
+      {"relative output", {"-splitx", "1:2", in, "-out", "./in.m4a"}},
+      {"output is a link to the source", {"-splitx", "1:2", in, "-out", folder + "/link.m4a"}},
+      {"source is a link to the output", {"-splitx", "1:2", folder + "/link.m4a", "-out", in}},
+      {"output is a hard link of the source", {"-splitx", "1:2", in, "-out", folder + "/hard.m4a"}},
+      {"join onto the first", {"-cat", other, in, "-out", in}},
+      {"join onto the last", {"-cat", other, in, "-out", other}},
+      {"join onto the last through ..", {"-cat", other, in, "-out", folder + "/sub/../other.m4a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString err;
+    EXPECT_EQ(SplitIn(folder, c.args, err), 2);
+    EXPECT_TRUE(err.contains(QStringLiteral("es el mismo archivo que la entrada"))) << err.toStdString();
+    EXPECT_EQ(Bytes(in), inBytes);
+    EXPECT_EQ(Bytes(other), otherBytes);
+    EXPECT_EQ(FilesIn(folder), before);
+  }
+}
+
+TEST(Splitter, JoinRefusesRecordingsOfDifferentFormats) {
+  auto recording = [](const QString& name, const QString& rate, const QStringList& options) {
+    return TestEnv::CachedAudio(
+        name, QStringLiteral("sine=frequency=440:sample_rate=") + rate + ":duration=2", options);
+  };
+  const QString first = recording(QStringLiteral("format-aac-16k-mono.m4a"), QStringLiteral("16000"),
+                                  {"-ac", "1", "-c:a", "aac", "-b:a", "32k"});
+  struct Case {
+    const char* what;
+    QString last;
+  } cases[] = {
+      {"other rate", recording(QStringLiteral("format-aac-44k-mono.m4a"), QStringLiteral("44100"),
+                               {"-ac", "1", "-c:a", "aac", "-b:a", "32k"})},
+      {"other channels", recording(QStringLiteral("format-aac-16k-stereo.m4a"), QStringLiteral("16000"),
+                                   {"-ac", "2", "-c:a", "aac", "-b:a", "64k"})},
+      {"other codec", recording(QStringLiteral("format-alac-16k-mono.m4a"), QStringLiteral("16000"),
+                                {"-ac", "1", "-c:a", "alac"})},
+      {"other profile", recording(QStringLiteral("format-aacmain-16k-mono.m4a"), QStringLiteral("16000"),
+                                  {"-ac", "1", "-c:a", "aac", "-profile:a", "aac_main", "-b:a", "32k"})},
+  };
+  const QString folder = TestEnv::NewTempFolder(QStringLiteral("formats"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QString err;
+    EXPECT_EQ(Split({"-cat", c.last, first, "-out", folder + "/joined.m4a"}, &err), 1);
+    EXPECT_TRUE(err.contains(QStringLiteral("no se pueden unir grabaciones de distinto formato")))
+        << err.toStdString();
+    EXPECT_TRUE(FilesIn(folder).isEmpty());
+  }
+}
+
+TEST(Splitter, RecordingsThatCannotBeEncodedAgainAreJoinedByCopy) {
+  const QString alac = TestEnv::CachedAudio(QStringLiteral("format-alac-16k-mono.m4a"),
+                                            QStringLiteral("sine=frequency=440:sample_rate=16000:duration=2"),
+                                            {"-ac", "1", "-c:a", "alac"});
+  const QString folder = TestEnv::NewTempFolder(QStringLiteral("copyjoin"));
+  const QString joined = folder + QStringLiteral("/joined.m4a");
+  QString err;
+  ASSERT_EQ(Split({"-cat", alac, alac, "-out", joined}, &err), 0) << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("aviso"))) << err.toStdString();
+  EXPECT_NEAR(ProbeAudio(joined).seconds, 4, 0.3);
+}
+
+TEST(Splitter, InterruptedRunRemovesItsScratchFileAndEndsByTheSignal) {
+  // An hour is long enough to catch the run while it writes.
+  const QString hour = MarkedRecording(3600, {});
+  const QString folder = TestEnv::NewTempFolder(QStringLiteral("interrupted"));
+  const QString out = folder + QStringLiteral("/out.m4a");
+  struct Case {
+    const char* what;
+    int signalNumber;
+    QStringList args;
+  } cases[] = {
+      {"join, SIGTERM", SIGTERM, {"-cat", hour, hour, "-out", out}},
+      {"join, SIGINT", SIGINT, {"-cat", hour, hour, "-out", out}},
+      {"cut, SIGHUP", SIGHUP, {"-splitx", "0:3600", hour, "-out", out}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+      QProcess process;
+      process.start(Splitter(), c.args);
+      ASSERT_TRUE(process.waitForStarted());
+      const auto pid = pid_t(process.processId());
+      ASSERT_GT(pid, 0);
+      const QString scratch = folder + QStringLiteral("/.out.m4a.%1.partial").arg(pid);
+      QElapsedTimer waited;
+      waited.start();
+      while (!QFileInfo::exists(scratch) && process.state() == QProcess::Running && waited.elapsed() < 60000)
+        QThread::usleep(200);
+      // Held still, the run is known to be writing when the signal comes.
+      ::kill(pid, SIGSTOP);
+      caught = QFileInfo::exists(scratch) && process.state() == QProcess::Running;
+      if (caught) ::kill(pid, c.signalNumber);
+      ::kill(pid, SIGCONT);
+      ASSERT_TRUE(process.waitForFinished(60000));
+      if (caught) {
+        EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+        EXPECT_TRUE(FilesIn(folder).isEmpty()) << FilesIn(folder).join(u' ').toStdString();
+      }
+      QFile::remove(out);
+    }
+    EXPECT_TRUE(caught) << "the run always ended before it could be interrupted";
+  }
 }

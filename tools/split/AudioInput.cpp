@@ -21,6 +21,27 @@ int64_t AudioInput::FrameDuration() const {
   return av_rescale_q(params->frame_size, AVRational{1, params->sample_rate}, timeBase());
 }
 
+bool AudioInput::TimestampsHoldSamples() const {
+  const AVRational unit = timeBase();
+  const int rate = sampleRate();
+  return rate > 0 && unit.num > 0 && (int64_t(unit.den) % (int64_t(unit.num) * rate)) == 0;
+}
+
+int64_t AudioInput::SamplePosition(int64_t timestamp) const {
+  const int64_t start = stream()->start_time == AV_NOPTS_VALUE ? 0 : stream()->start_time;
+  return av_rescale_q(timestamp - start, timeBase(), AVRational{1, sampleRate()});
+}
+
+int64_t AudioInput::SampleCount(int64_t duration) const {
+  return av_rescale_q(duration, timeBase(), AVRational{1, sampleRate()});
+}
+
+int64_t AudioInput::PlayedSamples() const {
+  const int64_t duration = stream()->duration;
+  if (duration == AV_NOPTS_VALUE || duration <= 0) return -1;
+  return av_rescale_q(duration, timeBase(), AVRational{1, sampleRate()});
+}
+
 void AudioInput::SeekBefore(int64_t timestamp) {
   // A failed seek leaves the reading position where it was, which only costs reading time.
   av_seek_frame(context_.get(), streamIndex_, timestamp, AVSEEK_FLAG_BACKWARD);

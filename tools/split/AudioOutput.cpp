@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "Interruption.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,6 +24,7 @@ void AudioOutput::Abandon() {
   context_.reset();
   std::error_code ignored;
   fs::remove(staging_, ignored);
+  SetScratchFile({});
 }
 
 Status AudioOutput::Open(const std::string& destination, const AVCodecParameters* parameters,
@@ -44,9 +47,15 @@ Status AudioOutput::Open(const std::string& destination, const AVCodecParameters
   stream->codecpar->codec_tag = 0;
   stream->time_base = timeBase;
 
+  SetScratchFile(staging_);
   if (const int rc = avio_open(&raw->pb, staging_.c_str(), AVIO_FLAG_WRITE); rc < 0)
     return Status::Fail("no se pudo crear \"" + staging_ + "\": " + AvErrorText(rc));
-  if (const int rc = avformat_write_header(raw, nullptr); rc < 0)
+  // Edit lists timed in samples rather than milliseconds, so the played length is exact.
+  AVDictionary* options = nullptr;
+  if (parameters->sample_rate > 0) av_dict_set_int(&options, "movie_timescale", parameters->sample_rate, 0);
+  const int rc = avformat_write_header(raw, &options);
+  av_dict_free(&options);
+  if (rc < 0)
     return Status::Fail("no se pudo escribir el encabezado de \"" + destination + "\": " + AvErrorText(rc));
   headerWritten_ = true;
   return Status::Ok();
@@ -71,6 +80,7 @@ Status AudioOutput::Finish() {
   std::error_code error;
   fs::rename(staging_, destination_, error);
   if (error) return Status::Fail("no se pudo renombrar a \"" + destination_ + "\": " + error.message());
+  SetScratchFile({});
   context_.reset();
   return Status::Ok();
 }

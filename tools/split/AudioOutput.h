@@ -1,6 +1,7 @@
 #pragma once
-// One audio stream written by stream copy. The file is written under a hidden temporary name in the
-// destination's folder and only renamed to the destination when complete; anything else removes it.
+// One audio stream written packet by packet. The file is written under a hidden scratch name in the
+// destination's folder (".NAME.PID.partial") and only renamed to the destination when complete; a
+// failure, an early end or an ending signal removes it.
 #include <string>
 
 #include "AvOwners.h"

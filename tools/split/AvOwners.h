@@ -21,8 +21,20 @@ struct OutputContextCloser {
 };
 using OutputContext = std::unique_ptr<AVFormatContext, OutputContextCloser>;
 
+struct CodecContextFreer {
+  void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+};
+using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFreer>;
+
+struct FrameFreer {
+  void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+};
+using Frame = std::unique_ptr<AVFrame, FrameFreer>;
+
 struct PacketFreer {
   void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 inline Packet NewPacket() { return Packet(av_packet_alloc()); }
+// A new reference to the same packet data.
+inline Packet ClonePacket(const AVPacket* packet) { return Packet(av_packet_clone(packet)); }

@@ -36,9 +36,13 @@ std::optional<SplitCommand> ParseSplitCommand(const std::vector<std::string>& ar
       error = "falta el valor de " + arg;
       return std::nullopt;
     }
+    if ((arg == "-cat" && join) || (arg == "-splitx" && cut)) {
+      error = arg + " repetido: se une o se corta una sola vez por llamada";
+      return std::nullopt;
+    }
     if (arg == "-cat") {
       join = true;
-      command.appended.push_back(args[++i]);
+      command.last = args[++i];
     } else if (arg == "-splitx") {
       cut = true;
       if (!ParseStretch(args[++i], command.start, command.end)) {
@@ -66,6 +70,10 @@ std::optional<SplitCommand> ParseSplitCommand(const std::vector<std::string>& ar
   }
   if (!haveSource || command.source.empty()) {
     error = "falta el archivo de origen";
+    return std::nullopt;
+  }
+  if (join && command.last.empty()) {
+    error = "falta el archivo de -cat";
     return std::nullopt;
   }
   if (command.out.empty()) {

@@ -16,44 +16,9 @@ std::string SecondsText(double seconds) {
   return text;
 }
 
-// What two recordings must share to be joined without re-encoding.
-struct TAudioFormat {
-  AVCodecID codec;
-  int sampleRate;
-  int channels;
-  std::string path;
-
-  explicit TAudioFormat(const AudioInput& input)
-      : codec(input.parameters()->codec_id),
-        sampleRate(input.parameters()->sample_rate),
-        channels(input.parameters()->ch_layout.nb_channels),
-        path(input.path()) {}
-};
-
-Status CheckSameFormat(const TAudioFormat& first, const AudioInput& other) {
-  const TAudioFormat format(other);
-  if (format.codec != first.codec || format.sampleRate != first.sampleRate ||
-      format.channels != first.channels)
-    return Status::Fail("\"" + other.path() + "\" no tiene el mismo formato de audio que \"" + first.path +
-                        "\"; no se pueden unir sin recodificar");
-  return Status::Ok();
-}
 }  // namespace
 
-Status JoinRecordings(const SplitCommand& command) {
-  std::vector<std::string> paths{command.source};
-  paths.insert(paths.end(), command.appended.begin(), command.appended.end());
-  // Every file must open before anything is written; only one stays open at a time, to keep memory low.
-  std::optional<TAudioFormat> format;
-  for (const std::string& path : paths) {
-    AudioInput input;
-    if (Status status = input.Open(path); !status.ok()) return status;
-    if (!format)
-      format.emplace(input);
-    else if (Status status = CheckSameFormat(*format, input); !status.ok())
-      return status;
-  }
-
+Status JoinByStreamCopy(const SplitCommand& command) {
   AudioOutput output;
   AVRational timeBase{1, 1};
   int64_t frame = 0;
@@ -63,7 +28,8 @@ Status JoinRecordings(const SplitCommand& command) {
   Packet packet = NewPacket();
   bool havePending = false;
   int64_t next = 0;
-  for (size_t i = 0; i < paths.size(); ++i) {
+  const std::string paths[] = {command.source, command.last};
+  for (size_t i = 0; i < 2; ++i) {
     AudioInput input;
     if (Status status = input.Open(paths[i]); !status.ok()) return status;
     if (i == 0) {
@@ -75,7 +41,7 @@ Status JoinRecordings(const SplitCommand& command) {
       bool atEnd = false;
       if (Status status = input.Read(packet.get(), atEnd); !status.ok()) return status;
       if (atEnd) break;
-      if (i > 0 && packet->pts + packet->duration <= 0) continue;  // encoder priming of an appended file
+      if (i > 0 && packet->pts + packet->duration <= 0) continue;  // encoder priming of the appended file
       av_packet_rescale_ts(packet.get(), input.timeBase(), timeBase);
       if (havePending) {
         if (pending->duration < frame) pending->duration = frame;

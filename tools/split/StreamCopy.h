@@ -1,11 +1,12 @@
 #pragma once
-// The two splitter operations, both by stream copy (the audio is never decoded or re-encoded).
+// The splitter's stream copy operations (the audio is never decoded or re-encoded).
 #include "SplitCommand.h"
 #include "Status.h"
 
-// Writes the source followed by every appended file, as one continuous stream. The appended files'
-// encoder priming is dropped so each starts where the previous one ends.
-Status JoinRecordings(const SplitCommand& command);
+// Writes the source followed by the last file, packets end to end, for formats whose seam cannot be
+// encoded again. The last file's encoder priming is dropped so it starts where the first one ends; its
+// first frame then decodes without the frame before it, and the first file's padding stays in.
+Status JoinByStreamCopy(const SplitCommand& command);
 
 // Writes the stretch [start, end) seconds of the source. Whole coded frames are copied, from the one
 // before the frame that holds `start` (the decoder needs it to rebuild that frame) to the frame that

@@ -1,0 +1,44 @@
+#include "FrameDecoder.h"
+
+Status FrameDecoder::Open(const AVCodecParameters* parameters, int frameSize) {
+  const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+  if (!codec) return Status::Fail("no hay decodificador para el audio");
+  context_.reset(avcodec_alloc_context3(codec));
+  if (!context_ || !frame_) return Status::Fail("memoria insuficiente para decodificar");
+  if (const int rc = avcodec_parameters_to_context(context_.get(), parameters); rc < 0)
+    return Status::Fail("no se pudo preparar el decodificador: " + AvErrorText(rc));
+  context_->flags2 |= AV_CODEC_FLAG2_SKIP_MANUAL;
+  context_->request_sample_fmt = AV_SAMPLE_FMT_FLTP;
+  if (const int rc = avcodec_open2(context_.get(), codec, nullptr); rc < 0)
+    return Status::Fail("no se pudo abrir el decodificador: " + AvErrorText(rc));
+  frameSize_ = frameSize;
+  channels_ = parameters->ch_layout.nb_channels;
+  rate_ = parameters->sample_rate;
+  return Status::Ok();
+}
+
+bool FrameDecoder::Decode(const AVPacket* packet, std::vector<float>& samples) {
+  const size_t before = samples.size();
+  bool whole = false;
+  if (avcodec_send_packet(context_.get(), packet) >= 0)
+    while (avcodec_receive_frame(context_.get(), frame_.get()) >= 0) {
+      if (samples.size() == before) whole = AppendFrame(samples);
+      av_frame_unref(frame_.get());
+    }
+  if (samples.size() == before) samples.resize(before + size_t(frameSize_) * channels_, 0.0f);
+  return whole;
+}
+
+bool FrameDecoder::AppendFrame(std::vector<float>& samples) const {
+  const AVFrame& frame = *frame_;
+  const size_t start = samples.size();
+  samples.resize(start + size_t(frameSize_) * channels_, 0.0f);
+  if (frame.format != AV_SAMPLE_FMT_FLTP || frame.ch_layout.nb_channels != channels_ ||
+      frame.sample_rate != rate_ || frame.nb_samples != frameSize_)
+    return false;
+  for (int c = 0; c < channels_; ++c) {
+    const float* plane = reinterpret_cast<const float*>(frame.extended_data[c]);
+    for (int i = 0; i < frameSize_; ++i) samples[start + size_t(i) * channels_ + c] = plane[i];
+  }
+  return true;
+}
