@@ -24,6 +24,8 @@
 TFrmViewStringList::TFrmViewStringList(QWidget* parent)
     : TFrmOKCancel(parent), ui_(std::make_unique<Ui_FrmViewStringList>()) {
   SetupFormUi(*ui_, pnlMain());
+  designedPromptHeight_ = ui_->lblPrompt->height();
+  designedListTop_ = ui_->MemStrings->y();
   SetSizeable(true);
   ui_->actGuardar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
   ui_->btnGuardar->setDefaultAction(ui_->actGuardar);
@@ -44,14 +46,16 @@ void TFrmViewStringList::SetShowCancel(bool show) {
   Reanchor(btnAceptar());
 }
 
-// A prompt of several lines pushes the list down instead of hiding behind it.
+// A prompt of several lines pushes the list down instead of hiding behind it; one line keeps the design.
 void TFrmViewStringList::SetPrompt(const QString& prompt) {
   QLabel* label = ui_->lblPrompt;
   label->setText(prompt);
-  label->resize(label->width(), std::max(label->height(), label->sizeHint().height()));
+  const bool severalLines = prompt.contains(u'\n');
+  label->resize(label->width(), severalLines ? std::max(designedPromptHeight_, label->sizeHint().height())
+                                             : designedPromptHeight_);
   Reanchor(label);
   QRect list = ui_->MemStrings->geometry();
-  list.setTop(std::max(list.top(), label->geometry().bottom() + 2));
+  list.setTop(severalLines ? std::max(designedListTop_, label->geometry().bottom() + 2) : designedListTop_);
   ui_->MemStrings->setGeometry(list);
   Reanchor(ui_->MemStrings);
 }

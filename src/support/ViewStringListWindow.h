@@ -31,6 +31,8 @@ class TFrmViewStringList : public TFrmOKCancel {
   void actGuardarExecute();
 
   std::unique_ptr<Ui_FrmViewStringList> ui_;
+  int designedPromptHeight_ = 0;
+  int designedListTop_ = 0;
 };
 
 // The Qt answer to TUserInteraction::ShowTextLines.

@@ -16,8 +16,10 @@
 #include "db/Connection.h"
 #include "db/DBUtils.h"
 #include "db/Query.h"
+#include "db/VersionGuard.h"
 #include "shell/FrmClarigosMain.h"
 #include "support/DebugLog.h"
+#include "support/ErrorList.h"
 #include "support/ProgramInfo.h"
 #include "support/Progress.h"
 #include "updates/FrmActualizaciones.h"
@@ -83,8 +85,10 @@ class FrmActualizacionesActivity : public TMySqlTest {
     if (IsSkipped() || HasFatalFailure()) return;
     UseFreshProgramFolder();
     PutDialogCatalogues(SharedUpdateServer());
+    InstallActivityRecorder();  // as the programs do: error lists shown to the user are recorded too
   }
   void TearDown() override {
+    SetActivityRecorder(nullptr);
     EndUpdatesTest();
     TMySqlTest::TearDown();
   }
