@@ -80,8 +80,9 @@ bool ClaimFolder(const QString& folder, const QString& root, TFolderLock& lock, 
 
 // The batch could not start: the reasons in one error message.
 void ShowRefusal(const QStringList& errors) {
-  Ui().ShowMessage(TMessageKind::Error, QStringLiteral("Ocurrieron los siguientes errores:\r\n\r\n") +
-                                            errors.join(QStringLiteral("\r\n")));
+  Interaction().ShowMessage(
+      TMessageKind::Error,
+      QStringLiteral("Ocurrieron los siguientes errores:\r\n\r\n") + errors.join(QStringLiteral("\r\n")));
 }
 
 // The batch ran: how many clips were made, then the folder, or the per-clip errors in the list window.
@@ -89,10 +90,11 @@ void ShowOutcome(const TClipBatchResult& result) {
   const QString count =
       QStringLiteral("Se generaron %1 de %2 clarigos.").arg(result.clips.size()).arg(result.ticked);
   if (result.errors.isEmpty())
-    Ui().ShowMessage(TMessageKind::Information, count +
-                                                    QStringLiteral("\r\nLos archivos fueron generados en la "
-                                                                   "carpeta:\r\n") +
-                                                    result.outputFolder);
+    Interaction().ShowMessage(TMessageKind::Information,
+                              count +
+                                  QStringLiteral("\r\nLos archivos fueron generados en la "
+                                                 "carpeta:\r\n") +
+                                  result.outputFolder);
   else
     NotifyErrorList(result.errors, QString(), QStringLiteral("Ver errores..."), false,
                     count + QStringLiteral("\r\nOcurrieron los siguientes errores:"));
@@ -105,7 +107,7 @@ void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& res
   const TSplitterLimits limits{stopRequested, Mp4BoxTimeoutSeconds()};
   const auto cancel = [&result] {
     result.cancelled = true;
-    Ui().ShowMessage(TMessageKind::Error, QStringLiteral("Se canceló la generación de clarigos."));
+    Interaction().ShowMessage(TMessageKind::Error, QStringLiteral("Se canceló la generación de clarigos."));
   };
   TClipFileNames names(result.outputFolder, batch.stationName);
   const TProgressLevel progress(result.ticked, QStringLiteral("Generando clarigos ..."), 3,
@@ -144,10 +146,11 @@ TClipBatchResult GenerarArchivos(const TClipBatch& batch) {
     return result;
   }
   const QString chosen =
-      Ui().SelectFolder(QStringLiteral("Seleccione la carpeta donde se guardarán los clarigos"),
-                        NearestExistingFolder(batch.outputFolder));
+      Interaction().SelectFolder(QStringLiteral("Seleccione la carpeta donde se guardarán los clarigos"),
+                                 NearestExistingFolder(batch.outputFolder));
   if (chosen.isEmpty()) {
-    Ui().ShowMessage(TMessageKind::Information, QStringLiteral("Se canceló la generación de archivos."));
+    Interaction().ShowMessage(TMessageKind::Information,
+                              QStringLiteral("Se canceló la generación de archivos."));
     return result;
   }
   const QString folder = WithTrailingSeparator(chosen);

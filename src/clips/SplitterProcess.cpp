@@ -87,7 +87,7 @@ TSplitterRun RunSplitter(const QString& program, const QStringList& arguments,
   QDeadlineTimer deadline = limits.timeoutSeconds > 0 ? QDeadlineTimer(limits.timeoutSeconds * 1000LL)
                                                       : QDeadlineTimer(QDeadlineTimer::Forever);
   while (!process.waitForFinished(kSliceMs) && process.state() != QProcess::NotRunning) {
-    Ui().ProcessEvents();
+    Interaction().ProcessEvents();
     if (limits.stopRequested && limits.stopRequested()) {
       run.stopped = true;
       break;

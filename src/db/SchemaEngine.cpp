@@ -54,8 +54,8 @@ bool RunOrReport(TDBConnection& c, const QString& sql, const QString& script, co
   } catch (const EDatabaseError& e) {
     WriteLog(QStringLiteral("RevisaDBMySQL: %1 -> %2").arg(message, e.Describe()));
     WriteScript(script, sql, e);
-    Ui().ShowMessage(TMessageKind::Error,
-                     message + QStringLiteral("\r\nError: ") + e.ClassName() + kCRLF + e.Message());
+    Interaction().ShowMessage(TMessageKind::Error,
+                              message + QStringLiteral("\r\nError: ") + e.ClassName() + kCRLF + e.Message());
     return false;
   }
 }
@@ -357,8 +357,9 @@ void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& c, const QStrin
       notDropped << ci.field;
   }
   if (IsDebugMode() && !notDropped.isEmpty())
-    Ui().ShowMessage(TMessageKind::Error, QStringLiteral("No se logro eliminar los campos %1 de la tabla %2")
-                                              .arg(notDropped.join(QStringLiteral(", ")), table));
+    Interaction().ShowMessage(TMessageKind::Error,
+                              QStringLiteral("No se logro eliminar los campos %1 de la tabla %2")
+                                  .arg(notDropped.join(QStringLiteral(", ")), table));
 }
 
 namespace {
@@ -379,9 +380,9 @@ void RunMethod(TDBConnection& c, const TDBObjectDefinition& d, const QString& dr
     EjecutaSQL(&c, dropWord + name);
   } catch (const EDatabaseError& e) {
     WriteScript(QStringLiteral("DROPMethod_") + name, dropWord + name, e);
-    Ui().ShowMessage(TMessageKind::Error, QStringLiteral("No fué posible eliminar el método: ") + name +
-                                              QStringLiteral("\r\nError: ") + e.ClassName() + kCRLF +
-                                              e.Message());
+    Interaction().ShowMessage(TMessageKind::Error, QStringLiteral("No fué posible eliminar el método: ") +
+                                                       name + QStringLiteral("\r\nError: ") + e.ClassName() +
+                                                       kCRLF + e.Message());
     throw;
   }
   for (const QString& statement :
@@ -391,7 +392,8 @@ void RunMethod(TDBConnection& c, const TDBObjectDefinition& d, const QString& dr
       EjecutaSQL(&c, statement);
     } catch (const EDatabaseError& e) {
       WriteScript(QStringLiteral("CreateMethod_") + name, d.Text(), e);
-      Ui().ShowMessage(TMessageKind::Error, QStringLiteral("Error en la instruccion ") + d.Lines.value(0));
+      Interaction().ShowMessage(TMessageKind::Error,
+                                QStringLiteral("Error en la instruccion ") + d.Lines.value(0));
       throw;
     }
   }

@@ -113,12 +113,13 @@ bool RevisaVersionPrograma(TDBConnection& c, const QString& requested, bool skip
           "Presione Aceptar para cerrar el programa, Ignorar para revertir la base de datos a esta "
           "version del programa (Requiere contraseña).");
   // Yes stands for "Aceptar" (close), No for "Ignorar" (revert with the code).
-  if (Ui().Confirm(text, QStringLiteral("Error"))) {
+  if (Interaction().Confirm(text, QStringLiteral("Error"))) {
     Terminate(onClose);
     return false;
   }
   QString code;
-  if (Ui().InputPassword(QStringLiteral("Contraseña"), QStringLiteral("Ingrese la contraseña"), code) &&
+  if (Interaction().InputPassword(QStringLiteral("Contraseña"), QStringLiteral("Ingrese la contraseña"),
+                                  code) &&
       CheckRevertCode(code)) {
     const QString table = database.compare(c.Database(), Qt::CaseInsensitive) != 0
                               ? database + u'.' + kVersionTable
@@ -128,7 +129,7 @@ bool RevisaVersionPrograma(TDBConnection& c, const QString& requested, bool skip
     ReiniciaVersionDB();
     return true;
   }
-  Ui().ShowMessage(TMessageKind::Error, QStringLiteral("Contraseña equivocada"));
+  Interaction().ShowMessage(TMessageKind::Error, QStringLiteral("Contraseña equivocada"));
   Terminate(onClose);
   return false;
 }

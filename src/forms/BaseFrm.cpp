@@ -131,7 +131,7 @@ void TFrmBase::ShowFocusedControl() {
                            ? focus->objectName() + u'(' +
                                  QString::fromLatin1(focus->metaObject()->className()) + QStringLiteral(") ")
                            : QStringLiteral("ninguno");
-  Ui().ShowMessage(TMessageKind::Information, QStringLiteral("Focused control: ") + what);
+  Interaction().ShowMessage(TMessageKind::Information, QStringLiteral("Focused control: ") + what);
 }
 
 void TFrmBase::SetCellDblClick(QTableView* view, TCellDblClick handler) {

@@ -2,10 +2,7 @@
 
 #include <QMouseEvent>
 
-// uic puts designed forms in a namespace "Ui", the name of the program's user interaction Ui().
-#define Ui UicForms
 #include "ui_BtnPanelBaseFrm.h"
-#undef Ui
 
 namespace {
 constexpr int kHiddenCorner = 10;  // pixels from the button panel's top-left corner

@@ -29,6 +29,7 @@ bool CheckDeveloperUnlockCode(const QString& code) {
 bool DeveloperAccessGranted() {
   if (IsDebugMode()) return true;
   QString code;
-  return Ui().InputPassword(QStringLiteral("Insert password"), QStringLiteral("Insert code:"), code) &&
+  return Interaction().InputPassword(QStringLiteral("Insert password"), QStringLiteral("Insert code:"),
+                                     code) &&
          CheckDeveloperUnlockCode(code);
 }

@@ -7,11 +7,7 @@
 #include "forms/ActionButton.h"
 #include "support/MvkStrings.h"
 #include "support/UserInteraction.h"
-
-// uic puts designed forms in a namespace "Ui", the name of the program's user interaction Ui().
-#define Ui UicForms
 #include "ui_OkCancelFrm.h"
-#undef Ui
 
 TFrmOKCancel::TFrmOKCancel(QWidget* owner) : TFrmBtnPanel(owner), ui_(std::make_unique<Ui_FrmOKCancel>()) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -57,8 +53,8 @@ void TFrmOKCancel::actOKExecute() {
   } else if (cancelOnInvalid_) {
     ui_->actCancel->trigger();
   } else if (!reasons.isEmpty()) {
-    Ui().ShowMessage(TMessageKind::Error,
-                     GetRejectHeader() + QStringLiteral("\r\n\r\n") + ErrorListText(reasons));
+    Interaction().ShowMessage(TMessageKind::Error,
+                              GetRejectHeader() + QStringLiteral("\r\n\r\n") + ErrorListText(reasons));
   }
 }
 

@@ -63,9 +63,9 @@ bool TCargaReporte::CargarReporteAurevia(const TFiltroReporte& filtro, const TEs
     if (ExisteTabla(*connection, database, table)) tables << qualified;
   }
   if (tables.isEmpty()) {
-    Ui().ShowMessage(TMessageKind::Information,
-                     QStringLiteral("La computadora %1 no tiene reportes de las fechas elegidas.")
-                         .arg(callbacks_.CabinaIP(estacion.id)));
+    Interaction().ShowMessage(TMessageKind::Information,
+                              QStringLiteral("La computadora %1 no tiene reportes de las fechas elegidas.")
+                                  .arg(callbacks_.CabinaIP(estacion.id)));
     return false;
   }
   CargarEnMemoria(table_, connection.get(), SentenciaReporte(filtro, tables),

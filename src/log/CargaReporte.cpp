@@ -43,7 +43,7 @@ QString LineasOmitidasTexto(const TLineasOmitidas& omitted) {
 }  // namespace
 
 bool TCargaReporte::Fail(const QString& message) {
-  Ui().ShowMessage(TMessageKind::Error, message);
+  Interaction().ShowMessage(TMessageKind::Error, message);
   return false;
 }
 
@@ -101,6 +101,6 @@ bool TCargaReporte::CargarArchivos(const TFiltroReporte& filtro, const TEstacion
   if (!firstPath.isEmpty() && !anyFile)
     return Fail(QStringLiteral("No se encontró ningún archivo de reporte para las fechas elegidas:\r\n") +
                 firstPath);
-  if (omitted.count > 0) Ui().ShowMessage(TMessageKind::Warning, LineasOmitidasTexto(omitted));
+  if (omitted.count > 0) Interaction().ShowMessage(TMessageKind::Warning, LineasOmitidasTexto(omitted));
   return ok;
 }

@@ -9,8 +9,8 @@ std::unique_ptr<TDBConnection> ConectarCabina(const TClarigosCallbacks& callback
   const QString booth = callbacks.CabinaIP(stationID).trimmed();
   // An empty host would reach the client library as the local server, whose log is another station's.
   if (stationName.trimmed().isEmpty() || booth.isEmpty()) {
-    Ui().ShowMessage(TMessageKind::Information,
-                     QStringLiteral("Escriba el nombre de la computadora que tiene los reportes"));
+    Interaction().ShowMessage(TMessageKind::Information,
+                              QStringLiteral("Escriba el nombre de la computadora que tiene los reportes"));
     return nullptr;
   }
   // No default database: the statements name each table with its yearly database, and the system
@@ -20,7 +20,7 @@ std::unique_ptr<TDBConnection> ConectarCabina(const TClarigosCallbacks& callback
   if (!connection) {
     QString message = QStringLiteral("No fué posible conectarse a ") + callbacks.CabinaIP(stationID);
     if (!reason.isEmpty()) message += QStringLiteral("\r\n") + reason;
-    Ui().ShowMessage(TMessageKind::Information, message);
+    Interaction().ShowMessage(TMessageKind::Information, message);
   }
   return connection;
 }

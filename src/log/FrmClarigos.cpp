@@ -450,7 +450,7 @@ void TfrmClarigos::MostrarOrigenDeLasFilas() {
 
 bool TfrmClarigos::ConfirmarEstacionDeLasFilas() {
   if (!filasCargadas_ || filasEstacionID_ == EstacionID() || memReporte_->IsEmpty()) return true;
-  return Ui().Confirm(
+  return Interaction().Confirm(
       QStringLiteral("Las filas se cargaron para la estación %1. ¿Generar los clarigos con las "
                      "grabaciones y el nombre de %2?")
           .arg(filasEstacion_, Siglas()));

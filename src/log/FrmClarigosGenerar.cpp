@@ -25,7 +25,7 @@ void TfrmClarigos::actGenerarArchivosExecute() {
     GenerarArchivos(batch);
   } catch (const std::exception& e) {
     WriteLog(QStringLiteral("TfrmClarigos.actGenerarArchivosExecute -> ") + QString::fromUtf8(e.what()));
-    Ui().ShowMessage(TMessageKind::Error, QString::fromUtf8(e.what()));
+    Interaction().ShowMessage(TMessageKind::Error, QString::fromUtf8(e.what()));
   }
   TerminarTrabajo();
 }

@@ -17,7 +17,7 @@
 namespace {
 void ReportFailure(const QString& message, const QString& path, const QString& detail) {
   WriteLog(QStringLiteral("LeerArchivoLog.LeerArchivoLog -> %1: %2").arg(path, detail));
-  Ui().ShowMessage(TMessageKind::Error, message + path + QStringLiteral(".\r\n\r\n") + detail);
+  Interaction().ShowMessage(TMessageKind::Error, message + path + QStringLiteral(".\r\n\r\n") + detail);
 }
 
 void ReportOpenFailure(const QString& path, const QString& reason) {

@@ -37,7 +37,7 @@ void TFrmClarigosMain::FormCreate() {
     qryEstaciones_->Open();
   } catch (const EDatabaseError& e) {
     WriteLog(QStringLiteral("TFrmClarigosMain.FormCreate -> ") + e.Describe());
-    Ui().ShowMessage(TMessageKind::Error, e.Message());
+    Interaction().ShowMessage(TMessageKind::Error, e.Message());
     return;
   }
   SetDefaultConnection(dbConfig_.get());

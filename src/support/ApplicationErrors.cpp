@@ -21,7 +21,7 @@ void ReportException(const QString& origin, const std::exception_ptr& error) {
   WriteLog(origin + QStringLiteral(" -> ") + message);
   // Showing the message must not raise again: this runs where nothing above would catch it.
   try {
-    Ui().ShowMessage(TMessageKind::Error, message);
+    Interaction().ShowMessage(TMessageKind::Error, message);
   } catch (...) {
     WriteLog(origin + QStringLiteral(" -> no se pudo mostrar el mensaje de error."));
   }

@@ -191,7 +191,7 @@ bool Extraer7Zip(const QString& archive, const QString& destFolder, bool showMes
   files.clear();
   WriteLog(QStringLiteral("mvkUtils.Extraer7Zip -> ") + reason);
   if (showMessage)
-    Ui().ShowMessage(TMessageKind::Error, QStringLiteral(" No fue posible extraer los archivos."));
+    Interaction().ShowMessage(TMessageKind::Error, QStringLiteral(" No fue posible extraer los archivos."));
   else
     WriteLog(QStringLiteral("mvkUtils.Extraer7Zip -> No fue posible extraer los archivos de \"") + archive +
              QStringLiteral("\"."));

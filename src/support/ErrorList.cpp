@@ -25,7 +25,7 @@ void RecordActivity(const QString& action) {
 void SetActivityRecorder(TActivityRecorder recorder) { ActivityRecorder() = std::move(recorder); }
 
 int ShowStringList(const QString& caption, const QString& prompt, bool showCancel, const QStringList& lines) {
-  return Ui().ShowTextLines(caption, prompt, showCancel, lines);
+  return Interaction().ShowTextLines(caption, prompt, showCancel, lines);
 }
 
 int ShowStringListText(const QString& caption, const QString& prompt, bool showCancel, const QString& text) {
@@ -37,7 +37,7 @@ int NotifyErrors(const QString& errors, const QString& question, const QString& 
                  const QString& prompt) {
   const QString text = errors.trimmed();
   if (text.isEmpty()) return kModalNone;
-  if (!question.isEmpty() && !Ui().Confirm(question, caption)) {
+  if (!question.isEmpty() && !Interaction().Confirm(question, caption)) {
     RecordActivity(QStringLiteral("El usuario eligió no ver los siguientes errores: \r\n") + text);
     return kModalCancel;
   }

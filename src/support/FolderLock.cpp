@@ -58,7 +58,7 @@ bool TFolderLock::Acquire(int waitMs) {
     }
     ::CloseHandle(file);
     if (deadline.hasExpired()) return false;
-    Ui().ProcessEvents();
+    Interaction().ProcessEvents();
     QThread::msleep(kRetryMs);
   }
 }
@@ -82,7 +82,7 @@ bool TFolderLock::Acquire(int waitMs) {
       return held_ = true;
     }
     if (deadline.hasExpired()) return false;
-    Ui().ProcessEvents();
+    Interaction().ProcessEvents();
     QThread::msleep(kRetryMs);
   }
 }

@@ -44,7 +44,7 @@ ProgressState& State() {
 void ReportMisuse(const QString& what) {
   const QString text = QStringLiteral("La forma frmProgress no esta asignada. se está intentando ") + what;
   if (IsDebugMode())
-    Ui().ShowMessage(TMessageKind::Error, text);
+    Interaction().ShowMessage(TMessageKind::Error, text);
   else
     WriteLog(text);
 }
@@ -82,7 +82,7 @@ int ProgressAdd(int max, const QString& title, int levels, const QString& captio
   }
   if (showCancel) s.view->ShowCancel();
   s.view->ShowWindow();
-  if (index == 0) Ui().ProcessEvents();
+  if (index == 0) Interaction().ProcessEvents();
   return index;
 }
 
@@ -92,7 +92,7 @@ void ProgressSet(int index, int position) {
   if (!HasBar(index)) return;
   s.bars[index].position = position;
   s.view->SetBarPosition(index, position);
-  Ui().ProcessEvents();
+  Interaction().ProcessEvents();
 }
 
 void ProgressInc(int index, int delta, const QString& newTitle) {
@@ -102,7 +102,7 @@ void ProgressInc(int index, int delta, const QString& newTitle) {
   s.bars[index].position += delta;
   s.view->SetBarPosition(index, s.bars[index].position);
   if (!newTitle.isEmpty()) s.view->SetBarTitle(index, newTitle);
-  Ui().ProcessEvents();
+  Interaction().ProcessEvents();
 }
 
 void ProgressSetMax(int index, int max) {
@@ -111,7 +111,7 @@ void ProgressSetMax(int index, int max) {
   if (!HasBar(index)) return;
   s.bars[index].max = max;
   s.view->SetBarMax(index, max);
-  Ui().ProcessEvents();
+  Interaction().ProcessEvents();
 }
 
 void ProgressRemove(int index) {
@@ -120,7 +120,7 @@ void ProgressRemove(int index) {
   while (static_cast<int>(s.bars.size()) > std::max(index, 0)) {
     s.bars.pop_back();
     s.view->RemoveLastBar();
-    Ui().ProcessEvents();
+    Interaction().ProcessEvents();
   }
   s.nextIndex = std::max(index, 0);
   if (index <= 0) {
@@ -137,7 +137,7 @@ int ProgressPosition(int index) { return HasBar(index) ? State().bars[index].pos
 void BeginWaitCursor() {
   ProgressState& s = State();
   if (s.view) return;
-  if (s.waitDepth++ == 0) Ui().SetBusyCursor(true);
+  if (s.waitDepth++ == 0) Interaction().SetBusyCursor(true);
 }
 
 void EndWaitCursor() {
@@ -145,7 +145,7 @@ void EndWaitCursor() {
   if (s.view) return;
   if (--s.waitDepth <= 0) {
     s.waitDepth = 0;
-    Ui().SetBusyCursor(false);
+    Interaction().SetBusyCursor(false);
   }
 }
 

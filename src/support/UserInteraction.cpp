@@ -22,7 +22,7 @@ int TUserInteraction::ShowTextLines(const QString& caption, const QString& promp
   return kModalOk;
 }
 
-TUserInteraction& Ui() { return *Installed(); }
+TUserInteraction& Interaction() { return *Installed(); }
 
 std::unique_ptr<TUserInteraction> InstallUserInteraction(std::unique_ptr<TUserInteraction> ui) {
   std::swap(Installed(), ui);

@@ -34,7 +34,7 @@ inline constexpr int kModalOk = 1;
 inline constexpr int kModalCancel = 2;
 
 // The installed implementation; a terminal one (stderr, default answers) until another is installed.
-TUserInteraction& Ui();
+TUserInteraction& Interaction();
 // Installs an implementation and returns the previous one.
 std::unique_ptr<TUserInteraction> InstallUserInteraction(std::unique_ptr<TUserInteraction> ui);
 

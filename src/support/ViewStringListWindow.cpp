@@ -15,11 +15,7 @@
 
 #include "forms/Anchors.h"
 #include "support/UserInteraction.h"
-
-// uic puts designed forms in a namespace "Ui", the name of the program's user interaction Ui().
-#define Ui UicForms
 #include "ui_ViewStringListWindow.h"
-#undef Ui
 
 TFrmViewStringList::TFrmViewStringList(QWidget* parent)
     : TFrmOKCancel(parent), ui_(std::make_unique<Ui_FrmViewStringList>()) {

@@ -50,7 +50,7 @@ QString ExecutableFileName() { return QFileInfo(QCoreApplication::applicationFil
 
 TFrmActualizaciones::TFrmActualizaciones(QWidget* parent)
     : QDialog(parent),
-      ui_(std::make_unique<Designer::Ui::TFrmActualizaciones>()),
+      ui_(std::make_unique<Ui_TFrmActualizaciones>()),
       memActualizaciones_(new TMemTable(this)) {
   ui_->setupUi(this);
   memActualizaciones_->setObjectName(QStringLiteral("memActualizaciones"));
@@ -126,7 +126,8 @@ void TFrmActualizaciones::ShowIfAny(bool tellWhenNone) {
   RebuildRows();
   if (memActualizaciones_->IsEmpty()) {
     if (tellWhenNone)
-      Ui().ShowMessage(TMessageKind::Information, QStringLiteral("No hay actualizaciones disponibles."));
+      Interaction().ShowMessage(TMessageKind::Information,
+                                QStringLiteral("No hay actualizaciones disponibles."));
     return;
   }
   if (!isVisible()) exec();
@@ -161,7 +162,8 @@ void TFrmActualizaciones::actRefrescarExecute() {
 
 void TFrmActualizaciones::actCambiarDebugExecute() {
   SetDebugMode(!IsDebugMode());
-  Ui().ShowMessage(TMessageKind::Information, QStringLiteral("Debug = ") + BoolToText(IsDebugMode()));
+  Interaction().ShowMessage(TMessageKind::Information,
+                            QStringLiteral("Debug = ") + BoolToText(IsDebugMode()));
 }
 
 void TFrmActualizaciones::btnActualizarClick() {
@@ -193,10 +195,10 @@ void TFrmActualizaciones::btnActualizarClick() {
                  QStringLiteral("Se produjeron los siguientes errores:"));
   }
   if (programReplaced)
-    Ui().ShowMessage(TMessageKind::Information,
-                     QStringLiteral("Se ha actualizado el programa ") + ExecutableFileName() +
-                         QStringLiteral(". Es necesario reiniciar el programa para que los "
-                                        "cambios tengan efecto."));
+    Interaction().ShowMessage(TMessageKind::Information,
+                              QStringLiteral("Se ha actualizado el programa ") + ExecutableFileName() +
+                                  QStringLiteral(". Es necesario reiniciar el programa para que los "
+                                                 "cambios tengan efecto."));
   installing_ = false;
   accept();
 }

@@ -7,11 +7,7 @@
 
 #include "updates/ArchivoActualizacion.h"
 
-// The designed form's generated class; kept out of the global "Ui" name, which is the user-interaction
-// accessor.
-namespace Designer::Ui {
-class TFrmActualizaciones;
-}
+class Ui_TFrmActualizaciones;
 class TMemTable;
 class TMemTableModel;
 
@@ -40,7 +36,7 @@ class TFrmActualizaciones : public QDialog {
   void UpdateNotesAction();
   QString CurrentRowText(const QString& fieldName) const;
 
-  std::unique_ptr<Designer::Ui::TFrmActualizaciones> ui_;
+  std::unique_ptr<Ui_TFrmActualizaciones> ui_;
   std::vector<TProgramaVersion> programs_;
   TArchivosActualizacion offered_;
   TArchivosActualizacion shown_;  // the files behind the rows: exactly what "Actualizar" installs

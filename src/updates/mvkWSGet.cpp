@@ -16,7 +16,7 @@ QString JoinURL(const QString& baseURL, const QString& path) {
 
 void ShowInDebugMode(const QString& prompt, const QString& url, const QString& text) {
   if (IsDebugMode() && IsMainThread())
-    Ui().ShowTextLines(QStringLiteral("mvkWSGet"), prompt, false, {url, QString(), text});
+    Interaction().ShowTextLines(QStringLiteral("mvkWSGet"), prompt, false, {url, QString(), text});
 }
 }  // namespace
 

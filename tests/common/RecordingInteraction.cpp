@@ -57,4 +57,4 @@ void TRecordingInteraction::Clear() {
   onProcessEvents = nullptr;
 }
 
-TRecordingInteraction& Recorder() { return dynamic_cast<TRecordingInteraction&>(Ui()); }
+TRecordingInteraction& Recorder() { return dynamic_cast<TRecordingInteraction&>(Interaction()); }

@@ -3,11 +3,7 @@
 #include <QTableView>
 
 #include "db/MemTableModel.h"
-
-// uic puts designed forms in a namespace "Ui", the name of the program's user interaction Ui().
-#define Ui UicForms
 #include "ui_FrmPrueba.h"
-#undef Ui
 
 TFrmPrueba::TFrmPrueba(QWidget* owner)
     : TFrmOKCancel(owner), ui_(std::make_unique<Ui_FrmPrueba>()), model_(new TMemTableModel(&tabla_, this)) {
