@@ -8,18 +8,6 @@
 #include "support/UserInteraction.h"
 
 namespace {
-// A view that draws nothing, used until the GUI or the CLI installs its own.
-class TSilentProgressView : public TProgressView {
- public:
-  void SetCaption(const QString&) override {}
-  void AddBar(int, const QString&) override {}
-  void SetBarPosition(int, int) override {}
-  void SetBarMax(int, int) override {}
-  void SetBarTitle(int, const QString&) override {}
-  void RemoveLastBar() override {}
-  void ShowCancel() override {}
-  void ShowWindow() override {}
-};
 
 struct TBar {
   int max = 0;

@@ -18,6 +18,20 @@ class TProgressView {
   virtual void ShowWindow() = 0;  // shown (non-modal) and re-laid-out after a bar was added
 };
 
+// A view that draws nothing: used until the GUI or the CLI installs its own, and a base for views that
+// only watch some of the calls.
+class TSilentProgressView : public TProgressView {
+ public:
+  void SetCaption(const QString&) override {}
+  void AddBar(int, const QString&) override {}
+  void SetBarPosition(int, int) override {}
+  void SetBarMax(int, int) override {}
+  void SetBarTitle(int, const QString&) override {}
+  void RemoveLastBar() override {}
+  void ShowCancel() override {}
+  void ShowWindow() override {}
+};
+
 // Creates the view for a new progress window. onCancel is what the view's cancel button must call.
 using TProgressViewFactory = std::function<std::unique_ptr<TProgressView>(std::function<void()> onCancel)>;
 void InstallProgressViewFactory(TProgressViewFactory factory);

@@ -23,19 +23,13 @@ namespace {
 double Days(double seconds) { return seconds / kSecondsPerDay; }
 
 // A progress view that presses cancel once the first clip is done.
-class TCancelAfterFirst : public TProgressView {
+class TCancelAfterFirst : public TSilentProgressView {
  public:
   explicit TCancelAfterFirst(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-  void SetCaption(const QString&) override {}
   void AddBar(int, const QString& title) override { titles.push_back(title); }
   void SetBarPosition(int, int position) override {
     if (position == 1) cancel_();
   }
-  void SetBarMax(int, int) override {}
-  void SetBarTitle(int, const QString&) override {}
-  void RemoveLastBar() override {}
-  void ShowCancel() override {}
-  void ShowWindow() override {}
   static inline std::vector<QString> titles;
 
  private:
@@ -43,17 +37,9 @@ class TCancelAfterFirst : public TProgressView {
 };
 
 // A progress view whose cancel button the test presses when it wants.
-class TCancelOnDemand : public TProgressView {
+class TCancelOnDemand : public TSilentProgressView {
  public:
   explicit TCancelOnDemand(std::function<void()> cancel) { press = std::move(cancel); }
-  void SetCaption(const QString&) override {}
-  void AddBar(int, const QString&) override {}
-  void SetBarPosition(int, int) override {}
-  void SetBarMax(int, int) override {}
-  void SetBarTitle(int, const QString&) override {}
-  void RemoveLastBar() override {}
-  void ShowCancel() override {}
-  void ShowWindow() override {}
   static inline std::function<void()> press;
 };
 

@@ -345,17 +345,11 @@ TEST_F(FrmClarigos, FocusIsNotLeftInTheMarginBoxAfterWork) {
 
 namespace {
 // Keeps the titles a batch gives its progress bars.
-class TTitleRecorder : public TProgressView {
+class TTitleRecorder : public TSilentProgressView {
  public:
   explicit TTitleRecorder(QStringList& titles) : titles_(titles) {}
-  void SetCaption(const QString&) override {}
   void AddBar(int, const QString& title) override { titles_ << title; }
-  void SetBarPosition(int, int) override {}
-  void SetBarMax(int, int) override {}
   void SetBarTitle(int, const QString& title) override { titles_ << title; }
-  void RemoveLastBar() override {}
-  void ShowCancel() override {}
-  void ShowWindow() override {}
 
  private:
   QStringList& titles_;

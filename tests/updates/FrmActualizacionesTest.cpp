@@ -203,19 +203,12 @@ TEST_F(FrmActualizacionesActivity, ActualizarAndItsErrorsAreRecordedInTheActivit
 
 namespace {
 // A progress window that, at the first step of a download, lets the user act on the updates window.
-class TActingProgressView : public TProgressView {
+class TActingProgressView : public TSilentProgressView {
  public:
   explicit TActingProgressView(std::function<void()> act) : act_(std::move(act)) {}
-  void SetCaption(const QString&) override {}
-  void AddBar(int, const QString&) override {}
   void SetBarPosition(int, int) override {
     if (act_) std::exchange(act_, nullptr)();
   }
-  void SetBarMax(int, int) override {}
-  void SetBarTitle(int, const QString&) override {}
-  void RemoveLastBar() override {}
-  void ShowCancel() override {}
-  void ShowWindow() override {}
 
  private:
   std::function<void()> act_;

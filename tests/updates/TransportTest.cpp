@@ -44,7 +44,7 @@ struct TProgressRecord {
   int windowsClosed = 0;
 };
 
-class TRecordingProgressView : public TProgressView {
+class TRecordingProgressView : public TSilentProgressView {
  public:
   explicit TRecordingProgressView(TProgressRecord& record) : record_(record) { ++record_.windowsOpened; }
   ~TRecordingProgressView() override { ++record_.windowsClosed; }
@@ -55,10 +55,6 @@ class TRecordingProgressView : public TProgressView {
   }
   void SetBarPosition(int, int position) override { record_.positions << position; }
   void SetBarMax(int, int max) override { record_.maxima << max; }
-  void SetBarTitle(int, const QString&) override {}
-  void RemoveLastBar() override {}
-  void ShowCancel() override {}
-  void ShowWindow() override {}
 
  private:
   TProgressRecord& record_;
