@@ -1,10 +1,5 @@
 #include "clips/ClipBounds.h"
 
-namespace {
-constexpr long long kMsecPerSecond = 1000;
-constexpr long long kMsecPerDay = 86400 * kMsecPerSecond;
-}  // namespace
-
 bool ValidClipDuration(double duration) {
   if (!(duration > 0) || duration > 1.0) return false;
   const long long ms = Milliseconds(duration);

@@ -5,8 +5,6 @@
 namespace {
 // 30 December 1899, as a constant so that globals initialised in other files may already use it.
 constexpr QDate kEpoch = QDate::fromJulianDay(2415019);
-constexpr qint64 kMsecPerDay = 86400000;
-constexpr long long kMsecPerSecond = 1000;
 }  // namespace
 
 TDateTime TDateTime::Now() { return FromQDateTime(QDateTime::currentDateTime()); }
@@ -45,6 +43,10 @@ QDate TDateTime::Date() const { return ToQDateTime().date(); }
 TDateTime TDateTime::DateOnly() const { return TDateTime(static_cast<double>(kEpoch.daysTo(Date()))); }
 
 TDateTime TDateTime::AddSeconds(double seconds) const { return TDateTime(value + seconds / kSecondsPerDay); }
+
+TDateTime TDateTime::AddWholeSeconds(long long seconds) const {
+  return FromMilliseconds(Milliseconds(value) + seconds * kMsecPerSecond);
+}
 
 QString FormatDateTime(const QString& pattern, TDateTime value) {
   return FormatDateTime(pattern, value.ToQDateTime());
@@ -98,6 +100,10 @@ QString FormatDateTime(const QString& pattern, const QDateTime& value) {
 }
 
 long long Milliseconds(double days) { return std::llround(days * static_cast<double>(kMsecPerDay)); }
+
+long long MillisecondsOfSeconds(double seconds) {
+  return std::llround(seconds * static_cast<double>(kMsecPerSecond));
+}
 
 long long FloorSeconds(long long ms) {
   const long long seconds = ms / kMsecPerSecond;

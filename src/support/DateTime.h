@@ -22,12 +22,16 @@ struct TDateTime {
   QDate Date() const;
   TDateTime DateOnly() const;  // midnight of the same day
   TDateTime AddSeconds(double seconds) const;
+  // A whole number of seconds later (earlier when negative), on whole milliseconds.
+  TDateTime AddWholeSeconds(long long seconds) const;
 
   friend constexpr bool operator==(TDateTime a, TDateTime b) { return a.value == b.value; }
   friend constexpr auto operator<=>(TDateTime a, TDateTime b) { return a.value <=> b.value; }
 };
 
 inline constexpr double kSecondsPerDay = 86400.0;
+inline constexpr long long kMsecPerSecond = 1000;
+inline constexpr long long kMsecPerDay = 86400 * kMsecPerSecond;
 
 // Formats with the pattern codes, case-insensitive: yyyy, mm, dd, hh, nn, ss, zzz; "/" and ":" are the
 // date and time separators; text in double or single quotes is copied literally; anything else as is.
@@ -39,6 +43,8 @@ QString FormatDateTime(const QString& pattern, const QDateTime& value);
 // ceiling taken on the floating value can land a whole second off.
 long long Milliseconds(double days);
 inline long long Milliseconds(TDateTime moment) { return Milliseconds(moment.value); }
+// Whole milliseconds of a count of seconds (a player's position or length), rounded once.
+long long MillisecondsOfSeconds(double seconds);
 
 // Whole seconds of a millisecond count: rounded down, up, or to the nearest (halves away from zero).
 long long FloorSeconds(long long ms);
