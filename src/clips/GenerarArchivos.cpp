@@ -16,9 +16,6 @@
 #include "support/UserInteraction.h"
 
 namespace {
-// How long a batch waits for another one that writes into the same folder.
-constexpr int kLockWaitMs = 5000;
-
 int TickedRows(const TClipBatch& batch) {
   int ticked = 0;
   for (const TClipRow& row : batch.rows) ticked += row.seleccionado ? 1 : 0;
@@ -62,20 +59,6 @@ QString ItemTitle(int number, int count, const TClipRow& row) {
   QString item = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), row.fecha);
   if (!row.clave.isEmpty()) item = row.clave + QStringLiteral(", ") + item;
   return QStringLiteral("Generando clarigo %1 de %2: %3").arg(number).arg(count).arg(item);
-}
-
-// The chosen folder is usable and no other batch writes into it; on failure nothing has been touched.
-bool ClaimFolder(const QString& folder, const QString& root, TFolderLock& lock, QStringList& errors) {
-  const QString problem = OutputFolderProblem(folder, root);
-  if (!problem.isEmpty()) {
-    AgregarError(problem, errors);
-    return false;
-  }
-  if (lock.Acquire(kLockWaitMs)) return true;
-  AgregarError(QStringLiteral("Otra generación de clarigos está escribiendo en la carpeta: \"") + folder +
-                   QStringLiteral("\"."),
-               errors);
-  return false;
 }
 
 // The batch could not start: the reasons in one error message.
@@ -155,7 +138,7 @@ TClipBatchResult GenerarArchivos(const TClipBatch& batch) {
   }
   const QString folder = WithTrailingSeparator(chosen);
   TFolderLock lock(folder);
-  if (!ClaimFolder(folder, root, lock, result.errors)) {
+  if (!ClaimOutputFolder(folder, root, lock, result.errors)) {
     ShowRefusal(result.errors);
     return result;
   }

@@ -4,9 +4,14 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include "clips/ClarigosUtils.h"
+#include "support/FolderLock.h"
 #include "support/FolderNames.h"
 
 namespace {
+// How long a claim waits for other work that writes into the same folder.
+constexpr int kLockWaitMs = 5000;
+
 #ifdef Q_OS_WIN
 constexpr Qt::CaseSensitivity kPathCase = Qt::CaseInsensitive;
 #else
@@ -47,4 +52,18 @@ QString OutputFolderProblem(const QString& given, const QString& recordingsRoot)
     return QStringLiteral("No se pudo crear la carpeta de salida %1").arg(quoted);
   if (!Writable(folder)) return QStringLiteral("No se puede escribir en la carpeta de salida %1").arg(quoted);
   return QString();
+}
+
+bool ClaimOutputFolder(const QString& folder, const QString& recordingsRoot, TFolderLock& lock,
+                       QStringList& errors) {
+  const QString problem = OutputFolderProblem(folder, recordingsRoot);
+  if (!problem.isEmpty()) {
+    AgregarError(problem, errors);
+    return false;
+  }
+  if (lock.Acquire(kLockWaitMs)) return true;
+  AgregarError(QStringLiteral("Otra generación de clarigos está escribiendo en la carpeta: \"") + folder +
+                   QStringLiteral("\"."),
+               errors);
+  return false;
 }
