@@ -37,6 +37,18 @@ QString TQtInteraction::SelectFolder(const QString& caption, const QString& star
   return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder);
 }
 
+// No folder is given: the dialog opens where the person saved last in this run.
+QString TQtInteraction::SelectSaveFile(const QString& caption, const QString& filter,
+                                       const QString& defaultSuffix, const QString& proposedName) {
+  QFileDialog dialog(QApplication::activeWindow(), CaptionOr(caption));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setNameFilter(filter);
+  dialog.setDefaultSuffix(defaultSuffix);
+  dialog.selectFile(proposedName);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().constFirst();
+}
+
 bool TQtInteraction::InputPassword(const QString& caption, const QString& prompt, QString& value) {
   return ::InputPassword(caption, prompt, value);
 }

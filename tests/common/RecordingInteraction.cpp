@@ -23,6 +23,16 @@ QString TRecordingInteraction::SelectFolder(const QString& caption, const QStrin
   return answer;
 }
 
+QString TRecordingInteraction::SelectSaveFile(const QString& caption, const QString& filter,
+                                              const QString& defaultSuffix, const QString& proposedName) {
+  questions << caption;
+  saveFileRequests.push_back({caption, filter, defaultSuffix, proposedName});
+  if (saveFileAnswers.empty()) return QString();
+  QString answer = saveFileAnswers.front();
+  saveFileAnswers.pop_front();
+  return answer;
+}
+
 bool TRecordingInteraction::InputPassword(const QString& caption, const QString&, QString& value) {
   questions << caption;
   if (passwordAnswers.empty()) return false;
@@ -52,6 +62,8 @@ void TRecordingInteraction::Clear() {
   confirmAnswers.clear();
   folderAnswers.clear();
   passwordAnswers.clear();
+  saveFileRequests.clear();
+  saveFileAnswers.clear();
   processEventsCalls = 0;
   folderStarts.clear();
   onProcessEvents = nullptr;

@@ -17,11 +17,20 @@ class TRecordingInteraction : public TUserInteraction {
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
   bool Confirm(const QString& text, const QString& caption) override;
   QString SelectFolder(const QString& caption, const QString& startFolder) override;
+  QString SelectSaveFile(const QString& caption, const QString& filter, const QString& defaultSuffix,
+                         const QString& proposedName) override;
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
   void SetBusyCursor(bool busy) override;
   int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel,
                     const QStringList& lines) override;
+
+  struct SaveFileRequest {
+    QString caption;
+    QString filter;
+    QString defaultSuffix;
+    QString proposedName;
+  };
 
   struct TextLines {
     QString caption;
@@ -33,10 +42,12 @@ class TRecordingInteraction : public TUserInteraction {
   std::vector<Message> messages;
   std::vector<TextLines> textLines;  // every list window shown (closed with OK)
   QStringList questions;
-  QStringList folderStarts;             // where each folder dialog opened
-  std::deque<bool> confirmAnswers;      // popped per question; false when empty
-  std::deque<QString> folderAnswers;    // popped per folder dialog; empty (cancel) when none left
-  std::deque<QString> passwordAnswers;  // popped per prompt; cancelled when none left
+  QStringList folderStarts;                       // where each folder dialog opened
+  std::deque<bool> confirmAnswers;                // popped per question; false when empty
+  std::deque<QString> folderAnswers;              // popped per folder dialog; empty (cancel) when none left
+  std::deque<QString> passwordAnswers;            // popped per prompt; cancelled when none left
+  std::vector<SaveFileRequest> saveFileRequests;  // every save-file dialog shown
+  std::deque<QString> saveFileAnswers;            // popped per save-file dialog; cancelled when none left
   bool busyCursor = false;
   int processEventsCalls = 0;
   std::function<void()> onProcessEvents;  // runs on each call (e.g. while a splitter runs), until cleared
