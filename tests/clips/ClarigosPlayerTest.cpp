@@ -1,0 +1,347 @@
+// The player dialogs under offscreen, on real recordings and with the real splitter: the limits of the
+// "Grabar clarigo" window, the times taken from the play position, the checks before saving, a window
+// that crosses midnight, the saved clip, and closing by itself at the end of playback only while the
+// user has not worked with the dialog.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "AudioProbe.h"
+#include "ClipsFixture.h"
+#include "HourTone.h"
+#include "RecordingInteraction.h"
+#include "Recordings.h"
+#include "audio/ClarigosPlayer.h"
+#include "audio/MvkDXPlayer.h"
+#include "audio/engine/AudioTypes.h"
+#include "support/FolderLock.h"
+
+namespace {
+const QString kQuestion = QStringLiteral("Ocurrieron errores al realizar la operación. ¿Desea verlos?");
+const QString kStartAfterEnd = QStringLiteral("- La hora de inicio no puede ser mayor a la hora de fin.");
+
+// 17 May 2024.
+TDateTime May17(int hour, int minute, int second) {
+  return TDateTime::FromDateTime(2024, 5, 17, hour, minute, second);
+}
+
+// An hourly recording of 3,600.7 s, loud in its last seconds (so that its cue is found at once).
+QString HourRecording() { return MarkedRecording(3600.7, {{3590, 3600.7}}); }
+}  // namespace
+
+class ClarigosPlayerTest : public ClipsTest {
+ protected:
+  // The dialog as "Reproducir audio" fills it, on the no-sound device and not playing.
+  std::unique_ptr<TFrmClarigosPlayer> Open(const QString& file, TDateTime start, long long startSecond) {
+    auto form = std::make_unique<TFrmClarigosPlayer>();
+    form->MvkDXPlayer()->SetAudioDeviceIndex(Audio::kNoSoundDevice);
+    form->SetRecordingsRoot(root_);
+    form->SetFileName(file);
+    form->MvkAudioProgress()->SetTimeleftStyle(TMvkAudioProgress::tsShowPlayed);
+    form->SetTimeleftOffset(start);
+    form->SetStartSecond(startSecond);
+    return form;
+  }
+};
+
+TEST_F(ClarigosPlayerTest, DesignedForms) {
+  TFrmAudioPlayer plain;
+  EXPECT_EQ(plain.windowTitle(), "Audio player");
+  EXPECT_EQ(plain.size(), QSize(392, 167));
+  TFrmClarigosPlayer clip;
+  EXPECT_EQ(clip.windowTitle(), "Reproducir clarigo ..");
+  EXPECT_EQ(clip.size(), QSize(442, 284));
+  EXPECT_EQ(clip.MvkAudioProgress()->geometry(), QRect(24, 31, 403, 44));
+  EXPECT_EQ(clip.MvkAudioProgress()->VisibleElements(),
+            TMvkAudioProgress::veTimeLeft | TMvkAudioProgress::veLevels);
+  EXPECT_EQ(clip.lblHorarioLimite()->text(), "Entre x y y hora");
+  EXPECT_EQ(clip.btnGenera()->text(), "Generar archivo");
+  for (TFrmAudioPlayer* form : {&plain, static_cast<TFrmAudioPlayer*>(&clip)}) {
+    form->show();
+    EXPECT_FALSE(form->btnAceptar()->isVisible());
+    EXPECT_EQ(form->btnCancelar()->text(), "&Cerrar");
+    EXPECT_EQ(form->lblFileName()->text(), "Archivo:");
+  }
+  EXPECT_EQ(plain.btnCancelar()->x(), 300);
+  EXPECT_EQ(clip.btnCancelar()->x(), 350);
+}
+
+TEST_F(ClarigosPlayerTest, LimitsAndLabelOfAnHourRecording) {
+  const QString file = Place(HourRecording(), May17(14, 0, 0));
+  const auto form = Open(file, May17(14, 0, 0), 754);
+  EXPECT_EQ(form->lblFileName()->text(), "20240517_140000.m4a");
+  EXPECT_EQ(form->lblFileName()->toolTip(), file);
+  EXPECT_EQ(form->lblHorarioLimite()->text(), "Entre las 14:00:00 y las 15:00:00.");
+  for (QTimeEdit* editor : {form->edTimeInicio(), form->edTimeFin()}) {
+    EXPECT_EQ(editor->minimumTime(), QTime(14, 0, 0));
+    EXPECT_EQ(editor->maximumTime(), QTime(15, 0, 0));
+  }
+  EXPECT_EQ(form->edTimeInicio()->time(), QTime(14, 12, 34));
+  EXPECT_EQ(form->edTimeFin()->time(), QTime(15, 0, 0));
+  EXPECT_NEAR(form->MvkDXPlayer()->Position(), 754, 0.001);
+  EXPECT_EQ(form->StartMoment(), May17(14, 12, 34));
+  EXPECT_EQ(form->EndMoment(), May17(15, 0, 0));
+  // Nothing was touched by the user.
+  EXPECT_FALSE(form->UserAction());
+}
+
+TEST_F(ClarigosPlayerTest, PositionButtonsTakeWholeSecondsDownAndUp) {
+  const auto form = Open(Place(HourRecording(), May17(14, 0, 0)), May17(14, 0, 0), 0);
+  struct Case {
+    double position;
+    QTime start, end;
+  };
+  for (const Case& c :
+       {Case{125.4, QTime(14, 2, 5), QTime(14, 2, 6)}, Case{125.0, QTime(14, 2, 5), QTime(14, 2, 5)},
+        Case{0.001, QTime(14, 0, 0), QTime(14, 0, 1)}}) {
+    SCOPED_TRACE(c.position);
+    form->MvkDXPlayer()->SetPosition(c.position);
+    form->btnSetinicio()->click();
+    form->btnSetFin()->click();
+    EXPECT_EQ(form->edTimeInicio()->time(), c.start);
+    EXPECT_EQ(form->edTimeFin()->time(), c.end);
+  }
+  EXPECT_TRUE(form->UserAction());
+}
+
+TEST_F(ClarigosPlayerTest, JumpButtonsMoveBackTenAndForwardThirtySeconds) {
+  const auto form = Open(Place(HourRecording(), May17(14, 0, 0)), May17(14, 0, 0), 754);
+  form->btnRegresar()->click();
+  EXPECT_NEAR(form->MvkDXPlayer()->Position(), 744, 0.001);
+  form->btnAdelantar()->click();
+  EXPECT_NEAR(form->MvkDXPlayer()->Position(), 774, 0.001);
+  form->MvkDXPlayer()->SetPosition(3590);
+  form->btnAdelantar()->click();  // past the end: ignored
+  EXPECT_NEAR(form->MvkDXPlayer()->Position(), 3590, 0.001);
+}
+
+TEST_F(ClarigosPlayerTest, EveryReasonNotToSaveIsListed) {
+  const TRecordingWindow window{May17(14, 0, 0), 3600};
+  struct Case {
+    TDateTime start, end;
+    QStringList errors;
+  };
+  const QString before = QStringLiteral("- La hora de inicio no puede ser menor a 14:00:00.");
+  const QString after = QStringLiteral("- La hora de fin no puede ser mayor a 15:00:00.");
+  const Case cases[] = {
+      {May17(14, 20, 0), May17(14, 10, 0), {kStartAfterEnd}},
+      {May17(14, 10, 0), May17(14, 10, 0), {kStartAfterEnd}},
+      {May17(13, 59, 0), May17(14, 10, 0), {before}},
+      {May17(14, 10, 0), May17(15, 0, 1), {after}},
+      {May17(13, 59, 0), May17(15, 0, 1), {before, after}},
+      {May17(13, 59, 0), May17(13, 58, 0), {before, kStartAfterEnd}},
+      {May17(14, 0, 0), May17(15, 0, 0), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE((FormatDateTime(QStringLiteral("hh:nn:ss"), c.start) + " - " +
+                  FormatDateTime(QStringLiteral("hh:nn:ss"), c.end))
+                     .toStdString());
+    QStringList errors;
+    EXPECT_EQ(CheckMarkedStretch(window, c.start, c.end, errors), c.errors.isEmpty());
+    EXPECT_EQ(errors, c.errors);
+  }
+  // The editors' times stand for the moments nearest the window: 13:59 is before it, 14:10 inside.
+  EXPECT_EQ(window.MomentOf(QTime(13, 59)), May17(13, 59, 0));
+  EXPECT_EQ(window.MomentOf(QTime(14, 10)), May17(14, 10, 0));
+  EXPECT_EQ(window.MomentOf(QTime(16, 0)), May17(16, 0, 0));
+  EXPECT_EQ(MarkedClipName(May17(14, 12, 34), QStringLiteral("/x/2024 05/20240517_140000.m4a")),
+            "20240517141234.m4a");
+}
+
+TEST_F(ClarigosPlayerTest, RefusedStretchIsOfferedThroughTheErrorListAndWritesNothing) {
+  const auto form = Open(Place(HourRecording(), May17(14, 0, 0)), May17(14, 0, 0), 0);
+  for (const auto& [start, end] :
+       {std::pair{QTime(14, 20), QTime(14, 10)}, std::pair{QTime(14, 10), QTime(14, 10)}}) {
+    Recorder().Clear();
+    Recorder().confirmAnswers.push_back(true);
+    form->edTimeInicio()->setTime(start);
+    form->edTimeFin()->setTime(end);
+    form->btnGenera()->click();
+    EXPECT_EQ(Recorder().questions, QStringList{kQuestion});
+    ASSERT_EQ(Recorder().textLines.size(), 1u);
+    EXPECT_EQ(Recorder().textLines[0].caption, "Ver errores...");
+    EXPECT_EQ(Recorder().textLines[0].prompt, "Se produjeron los siguientes errores:");
+    EXPECT_EQ(Recorder().textLines[0].lines, QStringList{kStartAfterEnd});
+    EXPECT_TRUE(Recorder().saveFileRequests.empty());
+  }
+  EXPECT_TRUE(QDir(out_).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ClarigosPlayerTest, SavedStretchIsExactlyTheChosenSeconds) {
+  // The marker tone sounds from 12:40 to 12:50 into the hour.
+  const QString file = Place(MarkedRecording(3600.7, {{760, 770}, {3590, 3600.7}}), May17(14, 0, 0));
+  const auto form = Open(file, May17(14, 0, 0), 754);
+  form->edTimeFin()->setTime(QTime(14, 13, 4));
+  Recorder().Clear();
+  const QString chosen = out_ + QStringLiteral("/prueba.m4a");
+  Recorder().saveFileAnswers.push_back(chosen);
+  form->btnGenera()->click();
+
+  ASSERT_EQ(Recorder().saveFileRequests.size(), 1u);
+  const auto& request = Recorder().saveFileRequests[0];
+  EXPECT_EQ(request.caption, "Guardar clarigo como..");
+  EXPECT_EQ(request.filter, "*.m4a");
+  EXPECT_EQ(request.defaultSuffix, "m4a");
+  EXPECT_EQ(request.proposedName, "20240517141234.m4a");
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Information);
+  EXPECT_EQ(Recorder().messages[0].text, "El clarigo fué generado exitosamente.");
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files), QStringList{"prueba.m4a"});
+  // The saved clip is known to whoever checks it next.
+  EXPECT_EQ(form->LastClip().clip, chosen);
+  EXPECT_TRUE(form->LastClip().errors.isEmpty());
+  const TDecoded decoded = DecodeWithEngine(chosen);
+  ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+  EXPECT_EQ(decoded.Frames(), 30 * decoded.rate);
+  const TAudioFacts facts = ProbeAudio(chosen);
+  ASSERT_EQ(facts.loud.size(), 1u);
+  EXPECT_NEAR(facts.loud[0].from, 6, 0.05);
+  EXPECT_NEAR(facts.loud[0].to, 16, 0.05);
+}
+
+// A clip is never written among the recordings, nor into a folder that another run is writing clips into.
+TEST_F(ClarigosPlayerTest, ClipFolderThatCannotTakeTheClipIsRefused) {
+  const QString file = Place(HourRecording(), May17(14, 0, 0));
+  const auto form = Open(file, May17(14, 0, 0), 754);
+  form->edTimeFin()->setTime(QTime(14, 13, 4));
+  const QString locked = out_ + QStringLiteral("/ocupada");
+  ASSERT_TRUE(QDir().mkpath(locked));
+  TFolderLock otherRun(locked);
+  ASSERT_TRUE(otherRun.Acquire(0));
+  struct Case {
+    QString clip;
+    QString reason;
+  };
+  const Case cases[] = {
+      {MonthPath(May17(14, 0, 0)) + QStringLiteral("/clarigo.m4a"), "dentro de la carpeta de grabaciones"},
+      {locked + QStringLiteral("/clarigo.m4a"), "Otra generación de clarigos está escribiendo en la carpeta"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clip.toStdString());
+    Recorder().Clear();
+    Recorder().confirmAnswers.push_back(true);
+    Recorder().saveFileAnswers.push_back(c.clip);
+    form->btnGenera()->click();
+    ASSERT_EQ(Recorder().textLines.size(), 1u);
+    ASSERT_EQ(Recorder().textLines[0].lines.size(), 1);
+    EXPECT_TRUE(Recorder().textLines[0].lines[0].contains(c.reason))
+        << Recorder().textLines[0].lines[0].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(c.clip));
+    EXPECT_TRUE(Recorder().messages.empty());
+    EXPECT_FALSE(form->LastClip().Made());
+    EXPECT_EQ(form->LastClip().errors, Recorder().textLines[0].lines);
+  }
+}
+
+TEST_F(ClarigosPlayerTest, WindowAcrossMidnightTakesTheEndOnTheNextDay) {
+  // The last recording of 31 January and the first of 1 February, in their own month folders.
+  const TDateTime last = TDateTime::FromDateTime(2024, 1, 31, 23, 59, 0);
+  const TDateTime first = TDateTime::FromDateTime(2024, 2, 1, 0, 0, 0);
+  const QString file = Place(MarkedRecording(60.4, {{40, 50}}), last);
+  Place(MarkedRecording(60, {{0, 5}}), first);
+  const auto form = Open(file, last, 30);
+  EXPECT_EQ(form->lblHorarioLimite()->text(), "Entre las 23:59:00 y las 00:00:00.");
+  EXPECT_EQ(form->edTimeInicio()->time(), QTime(23, 59, 30));
+  EXPECT_EQ(form->edTimeFin()->time(), QTime(0, 0, 0));
+  EXPECT_EQ(form->EndMoment(), first);
+
+  // One second after midnight lies beyond the recording.
+  form->edTimeFin()->setTime(QTime(0, 0, 1));
+  Recorder().Clear();
+  Recorder().confirmAnswers.push_back(true);
+  form->btnGenera()->click();
+  ASSERT_EQ(Recorder().textLines.size(), 1u);
+  EXPECT_EQ(Recorder().textLines[0].lines, QStringList{"- La hora de fin no puede ser mayor a 00:00:00."});
+
+  // Up to midnight the stretch is saved, from both recordings.
+  form->edTimeFin()->setTime(QTime(0, 0, 0));
+  Recorder().Clear();
+  const QString chosen = out_ + QStringLiteral("/medianoche.m4a");
+  Recorder().saveFileAnswers.push_back(chosen);
+  form->btnGenera()->click();
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].text, "El clarigo fué generado exitosamente.");
+  EXPECT_EQ(Recorder().saveFileRequests[0].proposedName, "20240131235930.m4a");
+  const TDecoded decoded = DecodeWithEngine(chosen);
+  ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+  EXPECT_EQ(decoded.Frames(), 30 * decoded.rate);
+}
+
+// Plays a two-second recording from its start with the dialog shown, does what touch asks once playback
+// runs, and waits for the end of playback; answers whether the dialog is still open afterwards.
+class ClosingAtTheEnd : public ClipsTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(ClosingAtTheEnd, OnlyWhileTheUserHasNotWorkedWithTheDialog) {
+  const QString touch = QString::fromLatin1(GetParam());
+  TFrmClarigosPlayer form;
+  form.MvkDXPlayer()->SetAudioDeviceIndex(Audio::kNoSoundDevice);
+  form.SetFileName(Place(MarkedRecording(2, {{0.5, 1.5}}), TDateTime::FromDateTime(2023, 11, 16, 10, 0, 0)));
+  form.show();
+  QSignalSpy stops(form.MvkDXPlayer(), &TMvkDXPlayer::OnStop);
+  QSignalSpy finished(&form, &QDialog::finished);
+  form.MvkDXPlayer()->Play();
+  if (touch == "stop") {
+    form.btnStop()->click();
+    EXPECT_EQ(stops.count(), 1);
+    stops.clear();
+    form.btnPlay()->click();
+  } else if (touch == "play") {
+    form.btnPlay()->click();
+  } else if (touch == "pause") {
+    form.btnPause()->click();
+    EXPECT_TRUE(form.MvkDXPlayer()->IsPaused());
+    form.btnPause()->click();
+  } else if (touch == "mark") {
+    form.btnSetinicio()->click();
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return stops.count() > 0; }, 30000));
+  const bool untouched = touch == "none";
+  EXPECT_EQ(form.UserAction(), !untouched);
+  EXPECT_EQ(form.isVisible(), !untouched);
+  EXPECT_EQ(finished.count(), untouched ? 1 : 0);
+  if (untouched) {
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Touches, ClosingAtTheEnd, testing::Values("none", "play", "pause", "stop", "mark"));
+
+TEST_F(ClarigosPlayerTest, ExecutePlaysFromTheStartSecondAndFreesTheDialogWhenItClosesByItself) {
+  const TDateTime start = TDateTime::FromDateTime(2023, 11, 16, 10, 0, 0);
+  const QString file = Place(MarkedRecording(4, {{0.5, 3.5}}), start);
+  QPointer<TFrmClarigosPlayer> shown;
+  double positionAtShow = -1;
+  // Should the dialog not close by itself, the test ends anyway (and fails).
+  bool forced = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    forced = true;
+    if (shown) shown->reject();
+  });
+  guard.start(60000);
+  QTimer::singleShot(0, [&] {
+    shown = qobject_cast<TFrmClarigosPlayer*>(QApplication::activeModalWidget());
+    if (!shown) return;
+    positionAtShow = shown->MvkDXPlayer()->Position();
+    EXPECT_TRUE(shown->MvkDXPlayer()->IsPlaying());
+    EXPECT_EQ(shown->RecordingsRoot(), root_);
+    EXPECT_EQ(shown->edTimeInicio()->time(), QTime(10, 0, 2));
+  });
+  const int result = TFrmAudioPlayer::Execute<TFrmClarigosPlayer>(
+      file, Audio::kNoSoundDevice, start, TMvkAudioProgress::tsShowPlayed, 2,
+      [this](TFrmClarigosPlayer& form) { form.SetRecordingsRoot(root_); });
+  EXPECT_FALSE(forced);
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_GE(positionAtShow, 2.0);
+  EXPECT_TRUE(shown.isNull());  // freed
+}
