@@ -53,6 +53,9 @@ class TfrmClarigos : public QWidget {
   void actMostrarExecute();
   // "Generar archivos": the batch over the ticked rows (FrmClarigosGenerar.cpp).
   void actGenerarArchivosExecute();
+  // "Reproducir audio": the focused row's recording in the clip player (FrmClarigosReproducir.cpp); the
+  // program sets it as the pop-up's handler.
+  void Reproduciraudio1Click();
   // Re-reads the station list, keeping the selected station when it is still there.
   void RefrescarEstaciones();
 

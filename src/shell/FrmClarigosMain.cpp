@@ -45,6 +45,7 @@ void TFrmClarigosMain::FormCreate() {
   TClarigosCallbacks callbacks = CallbacksDeEstacion(*dbConfig_);
   callbacks.OnCerrar = [this] { GuardarSegundosYCerrar(); };
   frmClarigos_ = CrearClarigos(this, qryEstaciones_.get(), LeerSegundos(), std::move(callbacks));
+  frmClarigos_->SetOnReproducirAudio([frm = frmClarigos_] { frm->Reproduciraudio1Click(); });
 }
 
 void TFrmClarigosMain::GuardarSegundosYCerrar() {

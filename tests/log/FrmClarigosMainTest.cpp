@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QPushButton>
@@ -92,4 +93,26 @@ TEST(FrmClarigosMain, ConfigDbWithoutRutaOyentorShowsTheErrorAndTheWindowCarries
   EXPECT_TRUE(Recorder().messages[1].text.startsWith(
       QString::fromUtf8("No se encontró ningún archivo de reporte para las fechas elegidas:")));
   EXPECT_TRUE(Recorder().messages[2].text.contains(QStringLiteral("RutaOyentor")));
+}
+
+// The main window gives the report grid's pop-up its "Reproducir audio"; with nothing listed it says so.
+TEST(FrmClarigosMain, ReproducirAudioIsWiredToTheReportWindow) {
+  QFile::remove(HomePath(QStringLiteral("Config.db")));
+  {
+    auto config = AbrirConfigDB();
+    TStation station;
+    station.nombre = QStringLiteral("XEPLAY");
+    station.rutaOyentor = TestEnv::NewTempFolder(QStringLiteral("grabaciones"));
+    ASSERT_TRUE(GuardarEstacion(*config, station).isEmpty());
+  }
+  Recorder().Clear();
+  TFrmClarigosMain window;
+  window.show();
+  QAction* reproducir = window.Clarigos()->actReproducirAudio();
+  ASSERT_TRUE(reproducir->isEnabled());
+  reproducir->trigger();
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+  EXPECT_EQ(Recorder().messages[0].text,
+            "Ocurrieron los siguientes errores:\r\n\r\n- La lista de spots se encuentra vacia.");
 }
