@@ -101,6 +101,7 @@ printf '[CONFIG]\nSegundos=5\n' >"$home/clarigos.ini"
 if [ "$gui" -eq 1 ]; then
   step "Abriendo la ventana"
   echo "Elija \"Radio Demo\", deje las fechas en hoy ($day), pulse \"Mostrar\", marque las filas y pulse \"Generar archivos\"."
+  echo "Para escuchar una fila y guardar un tramo: clic derecho en la fila, \"Reproducir audio\"."
   exec "$bin/clarigos" "-home=$home"
 fi
 
