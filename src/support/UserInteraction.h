@@ -33,7 +33,8 @@ inline constexpr int kModalNone = 0;
 inline constexpr int kModalOk = 1;
 inline constexpr int kModalCancel = 2;
 
-// The installed implementation; a terminal one (stderr, default answers) until another is installed.
+// The installed implementation; a terminal one (stderr, default answers) until another is installed. On a
+// worker thread with a main-thread channel its calls are made on the main thread (MainThreadChannel.h).
 TUserInteraction& Interaction();
 // Installs an implementation and returns the previous one.
 std::unique_ptr<TUserInteraction> InstallUserInteraction(std::unique_ptr<TUserInteraction> ui);
