@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "log/ClarigosCallbacks.h"
 #include "log/FiltroReporte.h"
@@ -18,6 +20,7 @@ class QLineEdit;
 class QSpinBox;
 class QTableView;
 class QToolButton;
+class TCargaEnHilo;
 class TMemTable;
 class TMemTableModel;
 class TGridReporteModel;
@@ -80,6 +83,9 @@ class TfrmClarigos : public QWidget {
   // and name needs the user's word. False when the user says no.
   bool ConfirmarEstacionDeLasFilas();
   void MostrarOrigenDeLasFilas();
+  // Loads the report on a thread of its own under the progress window, whose "Cancelar" gives the load
+  // up at once; memReporte takes the rows only when the load ended by itself. True then.
+  bool CargarEnHilo(const TFiltroReporte& filtro, int estacionID, const QString& estacion);
 
   TClarigosCallbacks callbacks_;
   TMVKZQuery* qryEstaciones_;
@@ -115,6 +121,8 @@ class TfrmClarigos : public QWidget {
   bool loading_ = false;
   bool closePending_ = false;
   QPointer<QWidget> focusBeforeWork_;
+  // Loads given up with "Cancelar" whose threads may still be finishing a connection attempt.
+  std::vector<std::unique_ptr<TCargaEnHilo>> cargasAbandonadas_;
 
   // What the last "Mostrar" loaded.
   bool filasCargadas_ = false;
