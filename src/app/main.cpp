@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
                            [&] { window = std::make_unique<TFrmClarigosMain>(); })) {
       window->move(window->screen()->availableGeometry().center() - window->rect().center());
       window->show();
+      WriteLog(QStringLiteral("clarigos.main -> ventana principal abierta"), -1, true, true);
       code = app.exec();
     } else {
       code = 1;
