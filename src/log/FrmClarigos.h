@@ -44,7 +44,8 @@ class TfrmClarigos : public QWidget {
   // The action whose behaviour lives elsewhere: it stays disabled until its handler is set.
   QAction* actReproducirAudio() const { return actReproducirAudio_; }
   void SetOnReproducirAudio(std::function<void()> handler);
-  // Called by the hidden click in the bottom panel's top-left corner (developer access).
+  // Called by the hidden click in the bottom panel's top-left corner; by default the developer console
+  // for this window, through the gate.
   void SetOnAccesoDesarrollador(std::function<void()> handler) {
     onAccesoDesarrollador_ = std::move(handler);
   }
@@ -80,6 +81,8 @@ class TfrmClarigos : public QWidget {
   // and name needs the user's word. False when the user says no.
   bool ConfirmarEstacionDeLasFilas();
   void MostrarOrigenDeLasFilas();
+  // The developer console; when it asks for it, the grid's stored layout is reset and no longer saved.
+  void AbrirConsolaDesarrollador();
 
   TClarigosCallbacks callbacks_;
   TMVKZQuery* qryEstaciones_;
@@ -111,7 +114,8 @@ class TfrmClarigos : public QWidget {
   QAction* actNoSeleccionar_ = nullptr;
 
   std::function<void()> onReproducirAudio_;
-  std::function<void()> onAccesoDesarrollador_;
+  std::function<void()> onAccesoDesarrollador_ = [this] { AbrirConsolaDesarrollador(); };
+  bool layoutReset_ = false;
   bool loading_ = false;
   bool closePending_ = false;
   QPointer<QWidget> focusBeforeWork_;
