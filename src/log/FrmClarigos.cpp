@@ -26,6 +26,7 @@
 #include "db/MemTable.h"
 #include "db/MemTableModel.h"
 #include "db/Query.h"
+#include "forms/DeveloperConsole.h"
 #include "forms/GridLayouts.h"
 #include "log/CamposReporte.h"
 #include "log/CargaEnHilo.h"
@@ -536,7 +537,13 @@ QString TfrmClarigos::GridFormClass() const { return QString::fromLatin1(metaObj
 // Hidden when the report window or the main window around it closes: the grid's layout is kept then.
 void TfrmClarigos::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  SaveGridLayout(*cxgReportes_, GridFormClass(), GridStorageName(cxgReportes_, this));
+  if (!layoutReset_) SaveGridLayout(*cxgReportes_, GridFormClass(), GridStorageName(cxgReportes_, this));
+}
+
+void TfrmClarigos::AbrirConsolaDesarrollador() {
+  if (OpenDeveloperConsole(this) != kConsoleResetLayouts) return;
+  ResetGridLayout(GridFormClass(), GridStorageName(cxgReportes_, this));
+  layoutReset_ = true;
 }
 
 void TfrmClarigos::closeEvent(QCloseEvent* event) {

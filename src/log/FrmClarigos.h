@@ -47,7 +47,8 @@ class TfrmClarigos : public QWidget {
   // The action whose behaviour lives elsewhere: it stays disabled until its handler is set.
   QAction* actReproducirAudio() const { return actReproducirAudio_; }
   void SetOnReproducirAudio(std::function<void()> handler);
-  // Called by the hidden click in the bottom panel's top-left corner (developer access).
+  // Called by the hidden click in the bottom panel's top-left corner; by default the developer console
+  // for this window, through the gate.
   void SetOnAccesoDesarrollador(std::function<void()> handler) {
     onAccesoDesarrollador_ = std::move(handler);
   }
@@ -86,6 +87,8 @@ class TfrmClarigos : public QWidget {
   // Loads the report on a thread of its own under the progress window, whose "Cancelar" gives the load
   // up at once; memReporte takes the rows only when the load ended by itself. True then.
   bool CargarEnHilo(const TFiltroReporte& filtro, int estacionID, const QString& estacion);
+  // The developer console; when it asks for it, the grid's stored layout is reset and no longer saved.
+  void AbrirConsolaDesarrollador();
 
   TClarigosCallbacks callbacks_;
   TMVKZQuery* qryEstaciones_;
@@ -117,7 +120,8 @@ class TfrmClarigos : public QWidget {
   QAction* actNoSeleccionar_ = nullptr;
 
   std::function<void()> onReproducirAudio_;
-  std::function<void()> onAccesoDesarrollador_;
+  std::function<void()> onAccesoDesarrollador_ = [this] { AbrirConsolaDesarrollador(); };
+  bool layoutReset_ = false;
   bool loading_ = false;
   bool closePending_ = false;
   QPointer<QWidget> focusBeforeWork_;

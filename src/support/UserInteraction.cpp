@@ -55,6 +55,11 @@ class TChannelInteraction : public TUserInteraction {
 };
 }  // namespace
 
+bool TUserInteraction::Choose(TMessageKind, const QString& text, const QString& caption, const QString&,
+                              const QString&) {
+  return Confirm(text, caption);
+}
+
 int TUserInteraction::ShowTextLines(const QString& caption, const QString& prompt, bool,
                                     const QStringList& lines) {
   ShowMessage(TMessageKind::Information,
@@ -84,6 +89,12 @@ void TTerminalInteraction::ShowMessage(TMessageKind kind, const QString& text, c
 
 bool TTerminalInteraction::Confirm(const QString& text, const QString&) {
   PrintLine(text + (confirmAnswer_ ? QStringLiteral(" [Sí]") : QStringLiteral(" [No]")));
+  return confirmAnswer_;
+}
+
+bool TTerminalInteraction::Choose(TMessageKind, const QString& text, const QString&,
+                                  const QString& firstButton, const QString& secondButton) {
+  PrintLine(text + QStringLiteral(" [") + (confirmAnswer_ ? firstButton : secondButton) + u']');
   return confirmAnswer_;
 }
 

@@ -14,6 +14,10 @@ class TUserInteraction {
   virtual void ShowMessage(TMessageKind kind, const QString& text, const QString& caption = QString()) = 0;
   // A yes/no question; true for yes.
   virtual bool Confirm(const QString& text, const QString& caption = QString()) = 0;
+  // A question whose two buttons carry the captions its text names ("Aceptar" / "Ignorar"); true for
+  // the first. The base asks it as a yes/no question.
+  virtual bool Choose(TMessageKind kind, const QString& text, const QString& caption,
+                      const QString& firstButton, const QString& secondButton);
   // Picks a folder; empty when the person cancels.
   virtual QString SelectFolder(const QString& caption, const QString& startFolder) = 0;
   // Masked text prompt; true with the new value when confirmed.
@@ -45,6 +49,8 @@ class TTerminalInteraction : public TUserInteraction {
   explicit TTerminalInteraction(bool confirmAnswer = false) : confirmAnswer_(confirmAnswer) {}
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
   bool Confirm(const QString& text, const QString& caption) override;
+  bool Choose(TMessageKind kind, const QString& text, const QString& caption, const QString& firstButton,
+              const QString& secondButton) override;
   QString SelectFolder(const QString& caption, const QString& startFolder) override;
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;

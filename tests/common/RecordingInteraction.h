@@ -16,6 +16,9 @@ class TRecordingInteraction : public TUserInteraction {
 
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
   bool Confirm(const QString& text, const QString& caption) override;
+  // Recorded and answered as a yes/no question; the two captions go to choiceButtons.
+  bool Choose(TMessageKind kind, const QString& text, const QString& caption, const QString& firstButton,
+              const QString& secondButton) override;
   QString SelectFolder(const QString& caption, const QString& startFolder) override;
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
@@ -33,10 +36,11 @@ class TRecordingInteraction : public TUserInteraction {
   std::vector<Message> messages;
   std::vector<TextLines> textLines;  // every list window shown (closed with OK)
   QStringList questions;
-  QStringList folderStarts;             // where each folder dialog opened
-  std::deque<bool> confirmAnswers;      // popped per question; false when empty
-  std::deque<QString> folderAnswers;    // popped per folder dialog; empty (cancel) when none left
-  std::deque<QString> passwordAnswers;  // popped per prompt; cancelled when none left
+  std::vector<QStringList> choiceButtons;  // the two button captions of each Choose
+  QStringList folderStarts;                // where each folder dialog opened
+  std::deque<bool> confirmAnswers;         // popped per question; false when empty
+  std::deque<QString> folderAnswers;       // popped per folder dialog; empty (cancel) when none left
+  std::deque<QString> passwordAnswers;     // popped per prompt; cancelled when none left
   bool busyCursor = false;
   int processEventsCalls = 0;
   std::function<void()> onProcessEvents;  // runs on each call (e.g. while a splitter runs), until cleared
