@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Clarigos needs, by profile. Idempotent and quick when all is there.
-#   scripts/install-deps.sh [run]   building and running the programs (scripts/demo.sh, a station's PC)
+#   scripts/install-deps.sh [run]   building, packaging (scripts/package.sh) and running the programs
+#                                   (scripts/demo.sh, a station's PC)
 #   scripts/install-deps.sh test    the above, plus the private test servers, the test libraries and the
 #                                   checkers that scripts/test.sh and bench/run.sh use
 # The run profile installs no database server; the test profile's MariaDB is run by the tests themselves
@@ -13,6 +14,7 @@ run_packages=(
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libcurl4-openssl-dev nlohmann-json3-dev libarchive-dev qtkeychain-qt6-dev
   ffmpeg  # the demo makes its recordings with it
+  dpkg-dev file  # the Debian package's dependencies, read from the binaries (dpkg-shlibdeps)
 )
 test_packages=(
   libgtest-dev libbenchmark-dev

@@ -2,6 +2,8 @@
 #include <QScreen>
 
 #include "db/VersionGuard.h"
+#include "devtools/FrmDebug.h"
+#include "forms/DeveloperConsole.h"
 #include "shell/FrmClarigosMain.h"
 #include "support/ApplicationErrors.h"
 #include "support/ClarigosApplication.h"
@@ -22,7 +24,13 @@ int main(int argc, char** argv) {
                            [&] { window = std::make_unique<TFrmClarigosMain>(); })) {
       window->move(window->screen()->availableGeometry().center() - window->rect().center());
       window->show();
+      WriteLog(QStringLiteral("clarigos.main -> ventana principal abierta"), -1, true, true);
+      // Every way into the developer console (the dialogs' keys and corners, the report's corner) ends
+      // here, past the unlock-code gate; the main window holds the default connection and its datasets.
+      RegisterDeveloperConsole(
+          [mainWindow = window.get()](QWidget* form) { return ShowDebugConsole(form, mainWindow); });
       code = app.exec();
+      RegisterDeveloperConsole({});
     } else {
       code = 1;
     }

@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "cli/CliCommand.h"
+#include "cli/TerminationSignals.h"
 #include "db/Connection.h"
 #include "db/MemTable.h"
 #include "log/CargaReporte.h"
@@ -82,5 +83,8 @@ TCliReport::~TCliReport() = default;
 
 bool TCliReport::Load() {
   TCargaReporte carga(*table_, callbacks_);
-  return carga.Mostrar(filtro_, TEstacionReporte{station_.id, station_.nombre});
+  carga.SetStopRequested([] { return TTerminationSignals::Received() != 0; });
+  if (carga.Mostrar(filtro_, TEstacionReporte{station_.id, station_.nombre})) return true;
+  if (carga.Stopped()) CliErr(QStringLiteral("Se interrumpió la carga del reporte."));
+  return false;
 }

@@ -21,7 +21,8 @@ class TCliReport {
   explicit TCliReport(const TCliArgs& args);
   ~TCliReport();
 
-  // Empties the table and fills it from the station's log source; false when a problem was reported.
+  // Empties the table and fills it from the station's log source; false when a problem was reported,
+  // or when a termination signal (TTerminationSignals) stopped it between two steps of the load.
   bool Load();
 
   const TStation& Station() const { return station_; }

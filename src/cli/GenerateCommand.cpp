@@ -2,7 +2,8 @@
 // loads it, every listed row is ticked (as "Seleccionar todos" does), and the window's batch runs with
 // the folder question answered by --out or the station's output folder, checked before anything else.
 // Each clip's path goes to stdout as it is made, then the final message; progress goes to stderr.
-// SIGINT, SIGTERM and SIGHUP stop the batch cleanly: exit 130 or 143 after the count of clips made.
+// SIGINT, SIGTERM and SIGHUP stop the report's load or the batch cleanly: exit 130 or 143 (after the
+// count of clips made, in the batch).
 #include <QDir>
 
 #include "cli/CliCommand.h"
@@ -79,7 +80,8 @@ int Generate(const QStringList& args) {
   TCliReport report(a);
   const QString recordingsRoot = report.Callbacks().RutaOyentor(report.Station().id);
   const QString folder = OutputFolder(a, report.Station(), recordingsRoot);
-  if (!report.Load()) return kExitFailure;
+  const TTerminationSignals termination;
+  if (!report.Load()) return TTerminationSignals::Received() ? TTerminationSignals::ExitCode() : kExitFailure;
 
   TClipBatch batch;
   batch.stationId = report.Station().id;
@@ -95,7 +97,6 @@ int Generate(const QStringList& args) {
   batch.stopRequested = [] { return TTerminationSignals::Received() != 0; };
 
   TInteractionScope scope(std::make_unique<TGenerateInteraction>(folder));
-  const TTerminationSignals termination;
   const TClipBatchResult result = GenerarArchivos(batch);
   if (TTerminationSignals::Received()) return TTerminationSignals::ExitCode();
   return result.errors.isEmpty() ? kExitOk : kExitFailure;

@@ -6,6 +6,7 @@
 
 #include "cli/CliCommand.h"
 #include "cli/CliReport.h"
+#include "cli/TerminationSignals.h"
 #include "db/MemTable.h"
 #include "log/ColumnasReporte.h"
 
@@ -56,7 +57,8 @@ int List(const QStringList& args) {
   if (format != u"tsv" && format != u"json")
     throw TCliUsageError(QStringLiteral("--format admite tsv o json."));
   TCliReport report(a);
-  if (!report.Load()) return kExitFailure;
+  const TTerminationSignals termination;
+  if (!report.Load()) return TTerminationSignals::Received() ? TTerminationSignals::ExitCode() : kExitFailure;
   CliOut(format == u"json" ? Json(report.Table()) : Tsv(report.Table()));
   return kExitOk;
 }

@@ -96,9 +96,10 @@ void SetDefaultConnection(TDBConnection* connection) { defaultConnection = conne
 TDBConnection* DefaultConnection() { return defaultConnection; }
 
 std::unique_ptr<TDBConnection> NuevaConeccion(const QString& host, const QString& database,
-                                              const QString& user, const QString& password, QString* reason) {
-  constexpr int kAttempts = 11;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+                                              const QString& user, const QString& password, QString* reason,
+                                              const std::function<bool(int attempt)>& beforeAttempt) {
+  for (int attempt = 0; attempt < kConnectAttempts; ++attempt) {
+    if (beforeAttempt && !beforeAttempt(attempt + 1)) return nullptr;
     try {
       auto connection = std::make_unique<TDBConnection>(kProtocolMySQL);
       connection->SetHostName(host);

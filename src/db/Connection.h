@@ -3,11 +3,13 @@
 // process-wide default connection, and the connect routines with their retries.
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 
 inline const QString kProtocolMySQL = QStringLiteral("mysql-5");
 inline const QString kProtocolSQLite = QStringLiteral("sqlite-3");
 inline constexpr int kDefaultMySQLPort = 3306;
+inline constexpr int kConnectAttempts = 11;  // of NuevaConeccion
 
 class TDBConnection {
  public:
@@ -58,10 +60,12 @@ void SetDefaultConnection(TDBConnection* connection);
 TDBConnection* DefaultConnection();
 
 // A new connected MySQL connection, or nullptr after 11 failed attempts (each one logged; the last
-// one's reason, the server's own text where it gave one, in reason when given).
+// one's reason, the server's own text where it gave one, in reason when given). beforeAttempt, when
+// given, is told each attempt's number (1 to 11) before it starts; answering false gives up at once.
 std::unique_ptr<TDBConnection> NuevaConeccion(const QString& host, const QString& database,
                                               const QString& user, const QString& password,
-                                              QString* reason = nullptr);
+                                              QString* reason = nullptr,
+                                              const std::function<bool(int attempt)>& beforeAttempt = {});
 
 // Brings a connection to the given MySQL host/database/user/password, reconnecting only when something
 // changed or it is not connected. On failure appends the error to errorText and answers false.

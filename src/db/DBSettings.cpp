@@ -6,6 +6,7 @@
 
 #include "support/DebugLog.h"
 #include "support/IniFile.h"
+#include "support/MainThreadChannel.h"
 #include "support/ProgramInfo.h"
 
 namespace {
@@ -41,6 +42,8 @@ QString DBUserName() {
 
 QString DBPassword() {
   if (qEnvironmentVariableIsSet("CLARIGOS_DB_PASSWORD")) return qEnvironmentVariable("CLARIGOS_DB_PASSWORD");
+  // The keyring answers through an event loop: a worker thread asks the main thread for it.
+  if (CurrentThreadChannel()) return OnMainThread(QString(), [] { return DBPassword(); });
   const QString user = DBUserName();
   if (user.isEmpty()) return QString();
   QKeychain::ReadPasswordJob job(kKeyringService);

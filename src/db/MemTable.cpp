@@ -497,6 +497,36 @@ void TMemTable::EnableControls() {
   }
 }
 
+void TMemTable::TakeFrom(TMemTable& source) {
+  if (&source == this) return;
+  fields_ = std::move(source.fields_);
+  for (const auto& field : fields_) field->table_ = this;
+  columns_ = std::move(source.columns_);
+  rowCount_ = source.rowCount_;
+  buffer_ = std::move(source.buffer_);
+  changed_ = std::move(source.changed_);
+  state_ = source.state_;
+  eof_ = source.eof_;
+  bof_ = source.bof_;
+  const int current = source.current_;
+
+  source.fields_.clear();
+  source.columns_.clear();
+  source.buffer_.clear();
+  source.changed_.clear();
+  source.rowCount_ = 0;
+  source.state_ = TDataSetState::dsInactive;
+  source.current_ = -1;
+  source.eof_ = source.bof_ = true;
+
+  AnnounceReset();
+  current_ = current;
+  if (disabled_ > 0)
+    pendingReset_ = true;
+  else
+    emit CurrentRowChanged(current_);
+}
+
 void TMemTable::AnnounceReset() {
   if (disabled_ > 0)
     pendingReset_ = true;

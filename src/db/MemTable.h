@@ -139,6 +139,11 @@ class TMemTable : public QObject {
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
 
+  // Takes source's fields, rows, state and current row (a table filled on another thread, handed over
+  // once that thread is done with it); source is left closed without fields. An edit of this table that
+  // was not posted is dropped. Views see one reset.
+  void TakeFrom(TMemTable& source);
+
   // Sorts on field names separated by ";" (e.g. "Fecha;ID"); stable, nulls first. Moves to the first row.
   void SortOnFields(const QString& fieldNames, bool caseInsensitive = true, bool descending = false);
 

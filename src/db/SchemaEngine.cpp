@@ -18,7 +18,9 @@
 #include "support/UserInteraction.h"
 
 namespace {
-QStringList knownTables;
+// The shared tables of the maker's programs are known from the start (sorted ignoring case).
+QStringList knownTables = {QStringLiteral("AccionesUnicas"), QStringLiteral("ActivityLog"),
+                           QStringLiteral("VersionesProgramas")};
 bool schemaChanged = false;
 bool showProgress = true;
 int progressIndex = -1;
@@ -100,19 +102,30 @@ QString Between(const QString& text, QChar open, QChar close) {
   return a < 0 || b < 0 ? QString() : text.mid(a + 1, b - a - 1);
 }
 
+// The display width the server reports for an integer type written without one ("bigint" reads back
+// as "bigint(20)", "int unsigned" as "int(10) unsigned"); 0 for other types.
+int DefaultIntegerWidth(const QString& type, bool isUnsigned) {
+  struct TWidth {
+    const char* type;
+    int signedWidth;
+    int unsignedWidth;
+  };
+  static constexpr TWidth kWidths[] = {
+      {"TINYINT", 4, 3}, {"SMALLINT", 6, 5}, {"MEDIUMINT", 9, 8}, {"INT", 11, 10}, {"BIGINT", 20, 20}};
+  for (const TWidth& w : kWidths)
+    if (type == QLatin1String(w.type)) return isUnsigned ? w.unsignedWidth : w.signedWidth;
+  return 0;
+}
+
 QString WantedType(const QStringList& words) {
   if (words.size() < 2) return QString();
   QString type = words[1].toUpper();
-  if (type == QLatin1String("INTEGER") || type == QLatin1String("INT"))
-    type = QStringLiteral("INT(11)");
-  else if (type.startsWith(QLatin1String("INTEGER(")))
+  if (type == QLatin1String("INTEGER") || type.startsWith(QLatin1String("INTEGER(")))
     type = QStringLiteral("INT") + type.mid(7);
-  else if (type == QLatin1String("SMALLINT"))
-    type = QStringLiteral("SMALLINT(6)");
-  else if (type == QLatin1String("TINYINT"))
-    type = QStringLiteral("TINYINT(4)");
-  if (words.size() > 2 && words[2].compare(QLatin1String("UNSIGNED"), Qt::CaseInsensitive) == 0)
-    type += QStringLiteral(" UNSIGNED");
+  const bool isUnsigned =
+      words.size() > 2 && words[2].compare(QLatin1String("UNSIGNED"), Qt::CaseInsensitive) == 0;
+  if (const int width = DefaultIntegerWidth(type, isUnsigned)) type += QStringLiteral("(%1)").arg(width);
+  if (isUnsigned) type += QStringLiteral(" UNSIGNED");
   return type;
 }
 

@@ -11,6 +11,7 @@
 #include "support/IniFile.h"
 #include "support/MvkStrings.h"
 #include "support/NetworkIdentity.h"
+#include "support/ProcessUser.h"
 #include "support/ProgramInfo.h"
 #include "support/SaltedHash.h"
 #include "support/UserInteraction.h"
@@ -112,8 +113,8 @@ bool RevisaVersionPrograma(TDBConnection& c, const QString& requested, bool skip
           "Para evitar dañar la base de datos, el programa debe cerrarse.\r\n\r\n"
           "Presione Aceptar para cerrar el programa, Ignorar para revertir la base de datos a esta "
           "version del programa (Requiere contraseña).");
-  // Yes stands for "Aceptar" (close), No for "Ignorar" (revert with the code).
-  if (Interaction().Confirm(text, QStringLiteral("Error"))) {
+  if (Interaction().Choose(TMessageKind::Error, text, QStringLiteral("Error"), QStringLiteral("Aceptar"),
+                           QStringLiteral("Ignorar"))) {
     Terminate(onClose);
     return false;
   }
@@ -161,13 +162,14 @@ qlonglong RegistraActividad(TDBConnection* connection, const QString& accion, co
                             const QString& objeto, int idObjeto) {
   if (!connection) connection = DefaultConnection();
   if (!connection) throw EDatabaseError(QStringLiteral("No hay una conexión para registrar la actividad"));
+  const QString user = usuario.isEmpty() ? GetProcessUserName() : usuario;
   if (!activityVerified) {
     if (!ExisteTabla(*connection, connection->Database(), QStringLiteral("ActivityLog")))
       CreaActivityLog(*connection);
     activityVerified = true;
   }
   QString columns = QStringLiteral("FechaLocal,Usuario, Programa, IP, MAC, Accion, Version");
-  QString values = SQLDateTime(TDateTime::Now()) + u',' + SQLQuoted(usuario) + u',' +
+  QString values = SQLDateTime(TDateTime::Now()) + u',' + SQLQuoted(user) + u',' +
                    SQLQuoted(GetProductName()) + u',' + SQLQuoted(GetPCIP()) + u',' +
                    SQLQuoted(GetMACAddress()) + u',' + SQLQuoted(accion) + u',' +
                    SQLQuoted(GetProgramVersion());

@@ -24,7 +24,8 @@ bool ProgramTerminating();
 bool SetRevertCode(const QString& code, QString& errorText);
 bool CheckRevertCode(const QString& code);
 
-// Adds an ActivityLog row (creating the table when needed); answers the new ID.
+// Adds an ActivityLog row (creating the table when needed); answers the new ID. Without a user, the row
+// names the account the program runs under.
 qlonglong RegistraActividad(TDBConnection* connection, const QString& accion,
                             const QString& usuario = QString(), const QString& objeto = QString(),
                             int idObjeto = 0);

@@ -53,11 +53,13 @@ void AgregarLocuciones(TMemTable& table, TDBConnection& connection, const TFiltr
 }  // namespace
 
 bool TCargaReporte::CargarReporteAurevia(const TFiltroReporte& filtro, const TEstacionReporte& estacion) {
-  const auto connection = ConectarCabina(callbacks_, estacion.id, estacion.nombre);
+  const auto connection =
+      ConectarCabina(callbacks_, estacion.id, estacion.nombre, [this] { return StopRequested(); });
   if (!connection) return false;
   // A month table appears only when its month starts: leave out the ones the booth does not have yet.
   QStringList tables;
   for (const QString& qualified : TablasDelRango(filtro)) {
+    if (StopRequested()) return false;
     const QString database = qualified.section(u'.', 0, 0);
     const QString table = qualified.section(u'.', 1);
     if (ExisteTabla(*connection, database, table)) tables << qualified;
@@ -68,8 +70,10 @@ bool TCargaReporte::CargarReporteAurevia(const TFiltroReporte& filtro, const TEs
                                   .arg(callbacks_.CabinaIP(estacion.id)));
     return false;
   }
+  if (StopRequested()) return false;
   CargarEnMemoria(table_, connection.get(), SentenciaReporte(filtro, tables),
                   QStringLiteral("Cargando datos ..."), true, false, true);
+  if (StopRequested()) return false;
   if (filtro.locuciones) AgregarLocuciones(table_, *connection, filtro, tables);
   if (table_.Active()) table_.First();
   return true;

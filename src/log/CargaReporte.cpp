@@ -47,9 +47,19 @@ bool TCargaReporte::Fail(const QString& message) {
   return false;
 }
 
+bool TCargaReporte::RevisarTipos(const TFiltroReporte& filtro) {
+  if (filtro.comerciales || filtro.otrosAudios || filtro.locuciones) return true;
+  return Fail(QStringLiteral("No se ha seleccionado el tipo de audio a desplegar."));
+}
+
+bool TCargaReporte::StopRequested() {
+  stopped_ = stopped_ || (stopRequested_ && stopRequested_());
+  return stopped_;
+}
+
 bool TCargaReporte::Mostrar(const TFiltroReporte& filtro, const TEstacionReporte& estacion) {
-  if (!filtro.comerciales && !filtro.otrosAudios && !filtro.locuciones)
-    return Fail(QStringLiteral("No se ha seleccionado el tipo de audio a desplegar."));
+  stopped_ = false;
+  if (!RevisarTipos(filtro)) return false;
   const QString kind = TipoFuenteDeExtra(callbacks_.Extra(estacion.id));
   TWaitCursor busy;
   try {
@@ -91,6 +101,7 @@ bool TCargaReporte::CargarArchivos(const TFiltroReporte& filtro, const TEstacion
   TLineasOmitidas omitted;
   const TDateTime last = filtro.hasta.DateOnly();
   for (TDateTime day = filtro.desde.DateOnly(); day <= last; day = TDateTime(day.value + 1.0)) {
+    if (StopRequested()) return false;
     const QString path = FormatDateTime(pattern, day);
     if (firstPath.isEmpty()) firstPath = path;
     anyFile = anyFile || QFileInfo::exists(path);

@@ -3,6 +3,7 @@
 // report table and fills it from the station's log source (booth MySQL, DALET files or a described
 // file format), telling the user through the user interaction what went wrong.
 #include <QString>
+#include <functional>
 
 #include "log/ClarigosCallbacks.h"
 #include "log/FiltroReporte.h"
@@ -22,11 +23,22 @@ class TCargaReporte {
   // True when the report loaded without any problem being reported (it may still be empty).
   bool Mostrar(const TFiltroReporte& filtro, const TEstacionReporte& estacion);
 
+  // Asked between the load's steps (before each connection attempt, table and day): true stops the
+  // load, which then answers false without a message and leaves the table as far as it got.
+  void SetStopRequested(std::function<bool()> stopRequested) { stopRequested_ = std::move(stopRequested); }
+  bool Stopped() const { return stopped_; }
+
+  // False, after telling the user, when the filter ticks no kind of audio.
+  static bool RevisarTipos(const TFiltroReporte& filtro);
+
  private:
   bool CargarReporteAurevia(const TFiltroReporte& filtro, const TEstacionReporte& estacion);
   bool CargarArchivos(const TFiltroReporte& filtro, const TEstacionReporte& estacion, const QString& kind);
-  bool Fail(const QString& message);
+  static bool Fail(const QString& message);
+  bool StopRequested();
 
   TMemTable& table_;
   const TClarigosCallbacks& callbacks_;
+  std::function<bool()> stopRequested_;
+  bool stopped_ = false;
 };

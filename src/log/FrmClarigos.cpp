@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEventLoop>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -25,8 +26,10 @@
 #include "db/MemTable.h"
 #include "db/MemTableModel.h"
 #include "db/Query.h"
+#include "forms/DeveloperConsole.h"
 #include "forms/GridLayouts.h"
 #include "log/CamposReporte.h"
+#include "log/CargaEnHilo.h"
 #include "log/CargaReporte.h"
 #include "log/ColumnasReporte.h"
 #include "log/GridReporteModel.h"
@@ -424,18 +427,50 @@ void TfrmClarigos::TerminarTrabajo() {
 
 void TfrmClarigos::actMostrarExecute() {
   if (!EmpezarTrabajo()) return;
-  filasCargadas_ = true;
-  filasEstacionID_ = EstacionID();
-  filasEstacion_ = Siglas();
-  filasFiltro_ = Filtro();
-  RunReportingErrors(QStringLiteral("TfrmClarigos.actMostrarExecute"), [this] {
-    TCargaReporte carga(*memReporte_, callbacks_);
-    carga.Mostrar(filasFiltro_, TEstacionReporte{filasEstacionID_, filasEstacion_});
-  });
+  const TFiltroReporte filtro = Filtro();
+  const int estacionID = EstacionID();
+  const QString estacion = Siglas();
+  if (TCargaReporte::RevisarTipos(filtro)) {
+    RunReportingErrors(QStringLiteral("TfrmClarigos.actMostrarExecute"), [&] {
+      if (!CargarEnHilo(filtro, estacionID, estacion)) return;
+      filasCargadas_ = true;
+      filasEstacionID_ = estacionID;
+      filasEstacion_ = estacion;
+      filasFiltro_ = filtro;
+    });
+  }
   MostrarOrigenDeLasFilas();
   ActualizarPie();
   AjustarAnchos();
   TerminarTrabajo();
+}
+
+bool TfrmClarigos::CargarEnHilo(const TFiltroReporte& filtro, int estacionID, const QString& estacion) {
+  std::erase_if(cargasAbandonadas_, [](const auto& carga) { return carga->Terminada(); });
+  auto carga = std::make_unique<TCargaEnHilo>(callbacks_, filtro, TEstacionReporte{estacionID, estacion});
+  bool ended = false;
+  {
+    const QString title = estacion.isEmpty() ? QStringLiteral("Cargando el reporte ...")
+                                             : QStringLiteral("Cargando el reporte de %1 ...").arg(estacion);
+    const TProgressLevel progress(0, title, 3, QStringLiteral("Por favor espere ..."), true);
+    QEventLoop loop;
+    ProgressOnCancel([&] { loop.quit(); });
+    carga->Start([&] {
+      ended = true;
+      loop.quit();
+    });
+    loop.exec();
+    ProgressOnCancel({});
+    // Given up: from here on the load shows nothing and its end reaches nobody.
+    if (!ended) carga->Abandon();
+  }
+  if (!ended) {
+    cargasAbandonadas_.push_back(std::move(carga));  // the grid keeps what it had
+    return false;
+  }
+  carga->Resultado();  // raises what ended the load
+  memReporte_->TakeFrom(carga->Tabla());
+  return true;
 }
 
 void TfrmClarigos::MostrarOrigenDeLasFilas() {
@@ -502,7 +537,13 @@ QString TfrmClarigos::GridFormClass() const { return QString::fromLatin1(metaObj
 // Hidden when the report window or the main window around it closes: the grid's layout is kept then.
 void TfrmClarigos::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  SaveGridLayout(*cxgReportes_, GridFormClass(), GridStorageName(cxgReportes_, this));
+  if (!layoutReset_) SaveGridLayout(*cxgReportes_, GridFormClass(), GridStorageName(cxgReportes_, this));
+}
+
+void TfrmClarigos::AbrirConsolaDesarrollador() {
+  if (OpenDeveloperConsole(this) != kConsoleResetLayouts) return;
+  ResetGridLayout(GridFormClass(), GridStorageName(cxgReportes_, this));
+  layoutReset_ = true;
 }
 
 void TfrmClarigos::closeEvent(QCloseEvent* event) {

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "log/ClarigosCallbacks.h"
 #include "log/FiltroReporte.h"
@@ -18,6 +20,7 @@ class QLineEdit;
 class QSpinBox;
 class QTableView;
 class QToolButton;
+class TCargaEnHilo;
 class TMemTable;
 class TMemTableModel;
 class TGridReporteModel;
@@ -44,7 +47,8 @@ class TfrmClarigos : public QWidget {
   // The action whose behaviour lives elsewhere: it stays disabled until its handler is set.
   QAction* actReproducirAudio() const { return actReproducirAudio_; }
   void SetOnReproducirAudio(std::function<void()> handler);
-  // Called by the hidden click in the bottom panel's top-left corner (developer access).
+  // Called by the hidden click in the bottom panel's top-left corner; by default the developer console
+  // for this window, through the gate.
   void SetOnAccesoDesarrollador(std::function<void()> handler) {
     onAccesoDesarrollador_ = std::move(handler);
   }
@@ -83,6 +87,11 @@ class TfrmClarigos : public QWidget {
   // and name needs the user's word. False when the user says no.
   bool ConfirmarEstacionDeLasFilas();
   void MostrarOrigenDeLasFilas();
+  // Loads the report on a thread of its own under the progress window, whose "Cancelar" gives the load
+  // up at once; memReporte takes the rows only when the load ended by itself. True then.
+  bool CargarEnHilo(const TFiltroReporte& filtro, int estacionID, const QString& estacion);
+  // The developer console; when it asks for it, the grid's stored layout is reset and no longer saved.
+  void AbrirConsolaDesarrollador();
 
   TClarigosCallbacks callbacks_;
   TMVKZQuery* qryEstaciones_;
@@ -114,10 +123,13 @@ class TfrmClarigos : public QWidget {
   QAction* actNoSeleccionar_ = nullptr;
 
   std::function<void()> onReproducirAudio_;
-  std::function<void()> onAccesoDesarrollador_;
+  std::function<void()> onAccesoDesarrollador_ = [this] { AbrirConsolaDesarrollador(); };
+  bool layoutReset_ = false;
   bool loading_ = false;
   bool closePending_ = false;
   QPointer<QWidget> focusBeforeWork_;
+  // Loads given up with "Cancelar" whose threads may still be finishing a connection attempt.
+  std::vector<std::unique_ptr<TCargaEnHilo>> cargasAbandonadas_;
 
   // What the last "Mostrar" loaded.
   bool filasCargadas_ = false;

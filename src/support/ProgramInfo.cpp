@@ -63,8 +63,12 @@ QString GetHomeFolder() {
 
 QString HomeOfExecutableFolder(const QString& exeFolder) {
   const QString folder = WithSeparator(exeFolder);
-  if (!folder.startsWith(QLatin1String("/usr/"))) return folder;
-  // An installed program's folder is the system's, not the user's: the user's data folder instead.
+  // An installed program's folder is the system's, not the user's: the user's data folder instead. So is
+  // a package's usr/bin unpacked elsewhere, and any folder the user may not write in.
+  const QFileInfo info(folder);
+  const bool installed = folder.startsWith(QLatin1String("/usr/")) ||
+                         folder.endsWith(QLatin1String("/usr/bin/")) || (info.isDir() && !info.isWritable());
+  if (!installed) return folder;
   const QString data = WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                      QStringLiteral("/clarigos"));
   QDir().mkpath(data);

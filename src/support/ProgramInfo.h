@@ -1,7 +1,8 @@
 #pragma once
 // Program identity (compiled in from the build's version) and the home folder that holds Config.db,
 // the INI file, LOGS and DEBUG: the "home" switch, else CLARIGOS_HOME, else the executable's folder, or
-// for an installed program (under /usr) the user's data folder ~/.local/share/clarigos.
+// for an installed program (under /usr, in a package's usr/bin unpacked elsewhere, or in a folder the user
+// may not write in) the user's data folder ~/.local/share/clarigos.
 #include <QString>
 
 QString GetProductName();            // upper-cased, "CLARIGOS"

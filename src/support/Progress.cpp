@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/DebugLog.h"
+#include "support/MainThreadChannel.h"
 #include "support/UserInteraction.h"
 
 namespace {
@@ -21,6 +22,7 @@ struct ProgressState {
   int capacity = 0;
   int nextIndex = 0;
   bool cancelled = false;
+  std::function<void()> cancelListener;
   int waitDepth = 0;
 };
 
@@ -38,11 +40,30 @@ void ReportMisuse(const QString& what) {
 }
 
 bool HasBar(int index) { return index >= 0 && index < static_cast<int>(State().bars.size()); }
+
+void Cancel() {
+  ProgressState& s = State();
+  s.cancelled = true;
+  if (const auto listener = s.cancelListener) listener();
+}
+
+// A call made on a worker thread with a main-thread channel runs on the main thread.
+template <typename Work>
+bool ThroughChannel(Work&& work) {
+  if (!CurrentThreadChannel()) return false;
+  OnMainThread(false, [&] {
+    work();
+    return true;
+  });
+  return true;
+}
 }  // namespace
 
 void InstallProgressViewFactory(TProgressViewFactory factory) { State().factory = std::move(factory); }
 
 int ProgressAdd(int max, const QString& title, int levels, const QString& caption, bool showCancel) {
+  if (CurrentThreadChannel())
+    return OnMainThread(-1, [&] { return ProgressAdd(max, title, levels, caption, showCancel); });
   ProgressState& s = State();
   Q_ASSERT_X(levels >= 1 && max >= 0, "ProgressAdd", "Levels < 1 o Max < 0");
   if (levels < 1 || max < 0) {
@@ -54,7 +75,7 @@ int ProgressAdd(int max, const QString& title, int levels, const QString& captio
     max = std::max(max, 0);
   }
   if (!s.view) {
-    auto onCancel = [] { State().cancelled = true; };
+    auto onCancel = [] { Cancel(); };
     s.view = s.factory ? s.factory(onCancel) : std::make_unique<TSilentProgressView>();
     s.capacity = 0;
     s.nextIndex = 0;
@@ -75,6 +96,7 @@ int ProgressAdd(int max, const QString& title, int levels, const QString& captio
 }
 
 void ProgressSet(int index, int position) {
+  if (ThroughChannel([&] { ProgressSet(index, position); })) return;
   ProgressState& s = State();
   if (!s.view) return ReportMisuse(QStringLiteral("asignar el progreso de un progress que no existe."));
   if (!HasBar(index)) return;
@@ -84,6 +106,7 @@ void ProgressSet(int index, int position) {
 }
 
 void ProgressInc(int index, int delta, const QString& newTitle) {
+  if (ThroughChannel([&] { ProgressInc(index, delta, newTitle); })) return;
   ProgressState& s = State();
   if (!s.view) return ReportMisuse(QStringLiteral("incrementar un progress que no existe."));
   if (!HasBar(index)) return;
@@ -94,6 +117,7 @@ void ProgressInc(int index, int delta, const QString& newTitle) {
 }
 
 void ProgressSetMax(int index, int max) {
+  if (ThroughChannel([&] { ProgressSetMax(index, max); })) return;
   ProgressState& s = State();
   if (!s.view) return ReportMisuse(QStringLiteral("cambiar el maximo de un progress que no existe."));
   if (!HasBar(index)) return;
@@ -103,6 +127,7 @@ void ProgressSetMax(int index, int max) {
 }
 
 void ProgressRemove(int index) {
+  if (ThroughChannel([&] { ProgressRemove(index); })) return;
   ProgressState& s = State();
   if (!s.view) return ReportMisuse(QStringLiteral("quitar un progress que no existe."));
   while (static_cast<int>(s.bars.size()) > std::max(index, 0)) {
@@ -115,20 +140,40 @@ void ProgressRemove(int index) {
     s.view.reset();  // the view gives the focus back when it goes
     s.capacity = 0;
     s.cancelled = false;
+    s.cancelListener = nullptr;
   }
 }
 
-bool ProgressCancelled() { return State().view && State().cancelled; }
-bool ProgressWindowExists() { return State().view != nullptr; }
-int ProgressPosition(int index) { return HasBar(index) ? State().bars[index].position : -1; }
+// Work given up by the main thread counts as cancelled.
+bool ProgressCancelled() {
+  if (CurrentThreadChannel()) return OnMainThread(true, [] { return ProgressCancelled(); });
+  return State().view && State().cancelled;
+}
+
+void ProgressOnCancel(std::function<void()> listener) {
+  if (ThroughChannel([&] { ProgressOnCancel(listener); })) return;
+  if (State().view) State().cancelListener = std::move(listener);
+}
+
+bool ProgressWindowExists() {
+  if (CurrentThreadChannel()) return OnMainThread(false, [] { return ProgressWindowExists(); });
+  return State().view != nullptr;
+}
+
+int ProgressPosition(int index) {
+  if (CurrentThreadChannel()) return OnMainThread(-1, [&] { return ProgressPosition(index); });
+  return HasBar(index) ? State().bars[index].position : -1;
+}
 
 void BeginWaitCursor() {
+  if (ThroughChannel([] { BeginWaitCursor(); })) return;
   ProgressState& s = State();
   if (s.view) return;
   if (s.waitDepth++ == 0) Interaction().SetBusyCursor(true);
 }
 
 void EndWaitCursor() {
+  if (ThroughChannel([] { EndWaitCursor(); })) return;
   ProgressState& s = State();
   if (s.view) return;
   if (--s.waitDepth <= 0) {
@@ -137,4 +182,7 @@ void EndWaitCursor() {
   }
 }
 
-int WaitCursorDepth() { return State().waitDepth; }
+int WaitCursorDepth() {
+  if (CurrentThreadChannel()) return OnMainThread(0, [] { return WaitCursorDepth(); });
+  return State().waitDepth;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // The process-wide progress levels (stacked bars, capacity, cancel flag) and the nested wait cursor.
 // The rules live here; drawing is done by a TProgressView that the GUI, the CLI or a test installs.
+// They belong to the main thread: a worker thread with a main-thread channel (MainThreadChannel.h) has
+// its calls made there, and once that channel is closed its calls do nothing and ProgressCancelled is true.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -43,6 +45,8 @@ void ProgressSet(int index, int position);
 void ProgressSetMax(int index, int max);
 void ProgressRemove(int index);
 bool ProgressCancelled();
+// Runs on the main thread when "Cancelar" is pressed in the window open now (it goes with the window).
+void ProgressOnCancel(std::function<void()> listener);
 bool ProgressWindowExists();
 // The position core keeps for a bar (-1 when the bar does not exist); for views and tests.
 int ProgressPosition(int index);

@@ -13,15 +13,18 @@ namespace {
 QString CaptionOr(const QString& caption) {
   return caption.isEmpty() ? QApplication::applicationDisplayName() : caption;
 }
+
+QMessageBox::Icon IconOf(TMessageKind kind) {
+  return kind == TMessageKind::Error     ? QMessageBox::Critical
+         : kind == TMessageKind::Warning ? QMessageBox::Warning
+                                         : QMessageBox::Information;
+}
 }  // namespace
 
 TQtInteraction::~TQtInteraction() { SetBusyCursor(false); }
 
 void TQtInteraction::ShowMessage(TMessageKind kind, const QString& text, const QString& caption) {
-  const QMessageBox::Icon icon = kind == TMessageKind::Error     ? QMessageBox::Critical
-                                 : kind == TMessageKind::Warning ? QMessageBox::Warning
-                                                                 : QMessageBox::Information;
-  QMessageBox box(icon, CaptionOr(caption), text, QMessageBox::Ok, QApplication::activeWindow());
+  QMessageBox box(IconOf(kind), CaptionOr(caption), text, QMessageBox::Ok, QApplication::activeWindow());
   box.exec();
 }
 
@@ -31,6 +34,17 @@ bool TQtInteraction::Confirm(const QString& text, const QString& caption) {
   box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sí"));
   box.setDefaultButton(QMessageBox::Yes);
   return box.exec() == QMessageBox::Yes;
+}
+
+bool TQtInteraction::Choose(TMessageKind kind, const QString& text, const QString& caption,
+                            const QString& firstButton, const QString& secondButton) {
+  QMessageBox box(IconOf(kind), CaptionOr(caption), text, QMessageBox::NoButton,
+                  QApplication::activeWindow());
+  QPushButton* first = box.addButton(firstButton, QMessageBox::AcceptRole);
+  box.setEscapeButton(box.addButton(secondButton, QMessageBox::RejectRole));
+  box.setDefaultButton(first);
+  box.exec();
+  return box.clickedButton() == first;
 }
 
 QString TQtInteraction::SelectFolder(const QString& caption, const QString& startFolder) {

@@ -8,6 +8,8 @@ class TQtInteraction : public TUserInteraction {
   ~TQtInteraction() override;
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
   bool Confirm(const QString& text, const QString& caption) override;
+  bool Choose(TMessageKind kind, const QString& text, const QString& caption, const QString& firstButton,
+              const QString& secondButton) override;
   QString SelectFolder(const QString& caption, const QString& startFolder) override;
   QString SelectSaveFile(const QString& caption, const QString& filter, const QString& defaultSuffix,
                          const QString& proposedName) override;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "support/MainThreadChannel.h"
+
 namespace {
 std::unique_ptr<TUserInteraction>& Installed() {
   static std::unique_ptr<TUserInteraction> ui = std::make_unique<TTerminalInteraction>();
@@ -13,7 +15,50 @@ void PrintLine(const QString& text) {
   std::fputs(text.toLocal8Bit().constData(), stderr);
   std::fputc('\n', stderr);
 }
+
+// What a worker thread with a channel asks of the user is asked on the main thread, by the installed
+// implementation; once the channel is closed nothing is shown and questions get the cautious answer.
+class TChannelInteraction : public TUserInteraction {
+ public:
+  void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override {
+    OnMainThread(false, [&] {
+      Installed()->ShowMessage(kind, text, caption);
+      return true;
+    });
+  }
+  bool Confirm(const QString& text, const QString& caption) override {
+    return OnMainThread(false, [&] { return Installed()->Confirm(text, caption); });
+  }
+  QString SelectFolder(const QString& caption, const QString& startFolder) override {
+    return OnMainThread(QString(), [&] { return Installed()->SelectFolder(caption, startFolder); });
+  }
+  bool InputPassword(const QString& caption, const QString& prompt, QString& value) override {
+    QString entered = value;
+    if (!OnMainThread(false, [&] { return Installed()->InputPassword(caption, prompt, entered); }))
+      return false;
+    value = entered;
+    return true;
+  }
+  // The main thread keeps its own windows painted; a worker has no events of the user's to let run.
+  void ProcessEvents() override {}
+  void SetBusyCursor(bool busy) override {
+    OnMainThread(false, [&] {
+      Installed()->SetBusyCursor(busy);
+      return true;
+    });
+  }
+  int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel,
+                    const QStringList& lines) override {
+    return OnMainThread(kModalNone,
+                        [&] { return Installed()->ShowTextLines(caption, prompt, showCancel, lines); });
+  }
+};
 }  // namespace
+
+bool TUserInteraction::Choose(TMessageKind, const QString& text, const QString& caption, const QString&,
+                              const QString&) {
+  return Confirm(text, caption);
+}
 
 int TUserInteraction::ShowTextLines(const QString& caption, const QString& prompt, bool,
                                     const QStringList& lines) {
@@ -26,7 +71,13 @@ QString TUserInteraction::SelectSaveFile(const QString&, const QString&, const Q
   return QString();
 }
 
-TUserInteraction& Interaction() { return *Installed(); }
+TUserInteraction& Interaction() {
+  if (CurrentThreadChannel()) {
+    thread_local TChannelInteraction throughChannel;
+    return throughChannel;
+  }
+  return *Installed();
+}
 
 std::unique_ptr<TUserInteraction> InstallUserInteraction(std::unique_ptr<TUserInteraction> ui) {
   std::swap(Installed(), ui);
@@ -42,6 +93,12 @@ void TTerminalInteraction::ShowMessage(TMessageKind kind, const QString& text, c
 
 bool TTerminalInteraction::Confirm(const QString& text, const QString&) {
   PrintLine(text + (confirmAnswer_ ? QStringLiteral(" [Sí]") : QStringLiteral(" [No]")));
+  return confirmAnswer_;
+}
+
+bool TTerminalInteraction::Choose(TMessageKind, const QString& text, const QString&,
+                                  const QString& firstButton, const QString& secondButton) {
+  PrintLine(text + QStringLiteral(" [") + (confirmAnswer_ ? firstButton : secondButton) + u']');
   return confirmAnswer_;
 }
 

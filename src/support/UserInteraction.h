@@ -14,6 +14,10 @@ class TUserInteraction {
   virtual void ShowMessage(TMessageKind kind, const QString& text, const QString& caption = QString()) = 0;
   // A yes/no question; true for yes.
   virtual bool Confirm(const QString& text, const QString& caption = QString()) = 0;
+  // A question whose two buttons carry the captions its text names ("Aceptar" / "Ignorar"); true for
+  // the first. The base asks it as a yes/no question.
+  virtual bool Choose(TMessageKind kind, const QString& text, const QString& caption,
+                      const QString& firstButton, const QString& secondButton);
   // Picks a folder; empty when the person cancels.
   virtual QString SelectFolder(const QString& caption, const QString& startFolder) = 0;
   // Masked text prompt; true with the new value when confirmed.
@@ -37,7 +41,8 @@ inline constexpr int kModalNone = 0;
 inline constexpr int kModalOk = 1;
 inline constexpr int kModalCancel = 2;
 
-// The installed implementation; a terminal one (stderr, default answers) until another is installed.
+// The installed implementation; a terminal one (stderr, default answers) until another is installed. On a
+// worker thread with a main-thread channel its calls are made on the main thread (MainThreadChannel.h).
 TUserInteraction& Interaction();
 // Installs an implementation and returns the previous one.
 std::unique_ptr<TUserInteraction> InstallUserInteraction(std::unique_ptr<TUserInteraction> ui);
@@ -48,6 +53,8 @@ class TTerminalInteraction : public TUserInteraction {
   explicit TTerminalInteraction(bool confirmAnswer = false) : confirmAnswer_(confirmAnswer) {}
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
   bool Confirm(const QString& text, const QString& caption) override;
+  bool Choose(TMessageKind kind, const QString& text, const QString& caption, const QString& firstButton,
+              const QString& secondButton) override;
   QString SelectFolder(const QString& caption, const QString& startFolder) override;
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;

@@ -14,6 +14,12 @@ bool TRecordingInteraction::Confirm(const QString& text, const QString&) {
   return answer;
 }
 
+bool TRecordingInteraction::Choose(TMessageKind, const QString& text, const QString& caption,
+                                   const QString& firstButton, const QString& secondButton) {
+  choiceButtons.push_back({firstButton, secondButton});
+  return Confirm(text, caption);
+}
+
 QString TRecordingInteraction::SelectFolder(const QString& caption, const QString& startFolder) {
   questions << caption;
   folderStarts << startFolder;
@@ -59,6 +65,7 @@ void TRecordingInteraction::Clear() {
   messages.clear();
   textLines.clear();
   questions.clear();
+  choiceButtons.clear();
   confirmAnswers.clear();
   folderAnswers.clear();
   passwordAnswers.clear();

@@ -16,6 +16,9 @@ class TRecordingInteraction : public TUserInteraction {
 
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
   bool Confirm(const QString& text, const QString& caption) override;
+  // Recorded and answered as a yes/no question; the two captions go to choiceButtons.
+  bool Choose(TMessageKind kind, const QString& text, const QString& caption, const QString& firstButton,
+              const QString& secondButton) override;
   QString SelectFolder(const QString& caption, const QString& startFolder) override;
   QString SelectSaveFile(const QString& caption, const QString& filter, const QString& defaultSuffix,
                          const QString& proposedName) override;
@@ -42,6 +45,7 @@ class TRecordingInteraction : public TUserInteraction {
   std::vector<Message> messages;
   std::vector<TextLines> textLines;  // every list window shown (closed with OK)
   QStringList questions;
+  std::vector<QStringList> choiceButtons;         // the two button captions of each Choose
   QStringList folderStarts;                       // where each folder dialog opened
   std::deque<bool> confirmAnswers;                // popped per question; false when empty
   std::deque<QString> folderAnswers;              // popped per folder dialog; empty (cancel) when none left

@@ -244,3 +244,60 @@ TEST(MemTable, TextValuesSurviveEditsDeletionsAndSorting) {
   });
   check("tras ordenar");
 }
+
+// A table filled elsewhere (another thread's) is handed over whole: its own fields replace the target's,
+// the rows and the current row come along, views see one reset, and the source is left closed and empty.
+TEST(MemTableModel, TakingAnotherTablesContentIsOneReset) {
+  TMemTable target;
+  target.AddField(QStringLiteral("Anterior"), TFieldType::ftString, 10);
+  target.Open();
+  target.Append();
+  target.Fields(0).SetString(QStringLiteral("viejo"));
+  target.Post();
+  TMemTableModel model(&target);
+  int resets = 0;
+  QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+
+  TMemTable source;
+  AddReportFields(source);
+  source.Open();
+  for (int i = 0; i < 3; ++i)
+    AddRow(source, TDateTime::FromDate(2024, 1, 1 + i), i, QStringLiteral("k%1").arg(i));
+  source.MoveTo(1);
+  target.Edit();
+  target.Fields(0).SetString(QStringLiteral("sin guardar"));
+
+  target.TakeFrom(source);
+  EXPECT_EQ(resets, 1);
+  EXPECT_EQ(model.rowCount(), 3);
+  EXPECT_EQ(model.columnCount(), 5);
+  EXPECT_EQ(model.data(model.index(2, 2)).toString(), QStringLiteral("k2"));
+  EXPECT_EQ(target.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(target.CurrentRow(), 1);
+  EXPECT_EQ(target.FieldByName(QStringLiteral("Clave")).AsString(), QStringLiteral("k1"));
+  EXPECT_EQ(target.FindField(QStringLiteral("Anterior")), nullptr);
+  // The fields now belong to the target: writing through them changes the target.
+  target.Edit();
+  target.FieldByName(QStringLiteral("Clave")).SetString(QStringLiteral("nuevo"));
+  target.Post();
+  EXPECT_EQ(target.RowValue(1, 2).toString(), QStringLiteral("nuevo"));
+
+  EXPECT_FALSE(source.Active());
+  EXPECT_EQ(source.FieldCount(), 0);
+  EXPECT_EQ(source.RecordCount(), 0);
+  source.AddField(QStringLiteral("Otra"), TFieldType::ftInteger);
+  source.Open();
+  EXPECT_EQ(source.RecordCount(), 0);
+
+  // With the controls disabled the reset waits for them.
+  TMemTable again;
+  AddReportFields(again);
+  again.Open();
+  AddRow(again, TDateTime::FromDate(2024, 2, 1), 9, QStringLiteral("k9"));
+  target.DisableControls();
+  target.TakeFrom(again);
+  EXPECT_EQ(resets, 1);
+  target.EnableControls();
+  EXPECT_EQ(resets, 2);
+  EXPECT_EQ(model.rowCount(), 1);
+}

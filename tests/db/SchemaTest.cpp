@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <deque>
 
 #include "MySqlFixture.h"
 #include "RecordingInteraction.h"
@@ -9,6 +10,7 @@
 #include "db/SchemaEngine.h"
 #include "db/VersionGuard.h"
 #include "support/IniFile.h"
+#include "support/ProcessUser.h"
 #include "support/ProgramInfo.h"
 
 namespace {
@@ -167,3 +169,112 @@ TEST_F(TSchemaTest, ActivityRowsAreWrittenAndOldOnesPurged) {
   EXPECT_EQ(q->AsString(QStringLiteral("Accion")), QStringLiteral("Prueba 'uno'"));
   EXPECT_EQ(q->AsString(QStringLiteral("Objeto")), QStringLiteral("Estación"));
 }
+
+TEST(KnownTables, StartWithTheSharedTablesOfTheMakersPrograms) {
+  const QStringList known = KnownTables();
+  const qsizetype acciones = known.indexOf(QStringLiteral("AccionesUnicas"));
+  const qsizetype activity = known.indexOf(QStringLiteral("ActivityLog"));
+  const qsizetype versiones = known.indexOf(QStringLiteral("VersionesProgramas"));
+  ASSERT_GE(acciones, 0);
+  EXPECT_LT(acciones, activity);
+  EXPECT_LT(activity, versiones);
+}
+
+TEST_F(TSchemaTest, IntegerColumnsReadBackWithTheirDisplayWidthAreLeftAlone) {
+  TDBObjectDefinition d;
+  IniciaTabla(d, QStringLiteral("Enteros"), scID | scPrimaryKey);
+  for (const char* line :
+       {"Canal bigint default NULL", "Grande bigint unsigned default NULL", "Sin int unsigned default NULL",
+        "Medio mediumint default NULL", "Chico smallint unsigned default NULL",
+        "Byte tinyint unsigned default NULL", "Cuenta integer default NULL"})
+    d.Add(QLatin1String(line));
+  TerminaDefinicion(d);
+  Revisa(d);
+  EXPECT_EQ(Columns(*db_, QStringLiteral("Enteros")),
+            (QStringList{QStringLiteral("ID int(11)"), QStringLiteral("Canal bigint(20)"),
+                         QStringLiteral("Grande bigint(20) unsigned"), QStringLiteral("Sin int(10) unsigned"),
+                         QStringLiteral("Medio mediumint(9)"), QStringLiteral("Chico smallint(5) unsigned"),
+                         QStringLiteral("Byte tinyint(3) unsigned"), QStringLiteral("Cuenta int(11)")}));
+  SetSchemaChanged(false);
+  Revisa(d);
+  EXPECT_FALSE(SchemaChanged()) << "nothing is altered again on the next check";
+  EXPECT_TRUE(Recorder().messages.empty());
+}
+
+TEST_F(TSchemaTest, ActivityWithoutAUserNamesTheAccountTheProgramRunsUnder) {
+  ASSERT_FALSE(GetProcessUserName().isEmpty());
+  RegistraActividad(db_.get(), QStringLiteral("Sin usuario"));
+  RegistraActividad(db_.get(), QStringLiteral("Con usuario"), QStringLiteral("ana"));
+  auto q = AbrirQry(db_.get(), QStringLiteral("SELECT Accion, Usuario FROM ActivityLog ORDER BY ID"));
+  ASSERT_EQ(q->RecordCount(), 2);
+  EXPECT_EQ(q->AsString(QStringLiteral("Usuario")), GetProcessUserName());
+  q->Next();
+  EXPECT_EQ(q->AsString(QStringLiteral("Usuario")), QStringLiteral("ana"));
+}
+
+// The version guard's question on a database last used by a newer version. Asking the program to end
+// lasts for the rest of the process, as it does in the program, so each answer is a test of its own (CTest
+// runs every test in its own process).
+struct TGuardAnswer {
+  const char* name;
+  bool accept;                    // "Aceptar"; else "Ignorar"
+  std::deque<QString> passwords;  // none: the prompt is cancelled
+  bool goesOn;                    // the schema check is to go on
+  const char* storedAfter;
+  QStringList messages;
+};
+
+class TVersionGuardTest : public TSchemaTest, public ::testing::WithParamInterface<TGuardAnswer> {
+ protected:
+  void SetUp() override {
+    TSchemaTest::SetUp();
+    if (IsSkipped()) return;
+    VersionDB(*db_, database_);
+    EjecutaSQL(db_.get(), QStringLiteral("UPDATE VersionesProgramas SET Version = '99.1.0.0'"));
+    ReiniciaVersionDB();
+    QString iniError;
+    ASSERT_TRUE(SetRevertCode(QStringLiteral("secreto"), iniError)) << iniError.toStdString();
+  }
+  QString Stored() {
+    return AbrirQry(db_.get(), QStringLiteral("SELECT Version FROM VersionesProgramas"))->Value(0).toString();
+  }
+};
+
+TEST_P(TVersionGuardTest, AnswersTheQuestionWithButtonsCaptionedAsItsText) {
+  const TGuardAnswer& answer = GetParam();
+  Recorder().confirmAnswers = {answer.accept};
+  Recorder().passwordAnswers = answer.passwords;
+  int closes = 0;
+  const bool goesOn = RevisaVersionEnHost(host_, database_, user_, password_, [&closes](int code) {
+    EXPECT_EQ(code, 0);
+    ++closes;
+  });
+  EXPECT_EQ(goesOn, answer.goesOn);
+  ASSERT_EQ(Recorder().choiceButtons,
+            (std::vector<QStringList>{{QStringLiteral("Aceptar"), QStringLiteral("Ignorar")}}));
+  EXPECT_TRUE(Recorder().questions.first().endsWith(QStringLiteral(
+      "Presione Aceptar para cerrar el programa, Ignorar para revertir la base de datos a esta "
+      "version del programa (Requiere contraseña).")));
+  EXPECT_EQ(Recorder().questions.size(), answer.accept ? 1 : 2) << "the code is asked only to revert";
+  QStringList shown;
+  for (const auto& m : Recorder().messages) shown << m.text;
+  EXPECT_EQ(shown, answer.messages);
+  EXPECT_EQ(Stored(), QLatin1String(answer.storedAfter));
+  EXPECT_EQ(ProgramTerminating(), !answer.goesOn);
+  EXPECT_EQ(closes, answer.goesOn ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TVersionGuardTest,
+    ::testing::Values(
+        TGuardAnswer{"IgnorarConLaClave", false, {QStringLiteral("secreto")}, true, "0", {}},
+        TGuardAnswer{"Aceptar", true, {}, false, "99.1.0.0", {}},
+        TGuardAnswer{"IgnorarConOtraClave",
+                     false,
+                     {QStringLiteral("Secreto")},
+                     false,
+                     "99.1.0.0",
+                     {QStringLiteral("Contraseña equivocada")}},
+        TGuardAnswer{
+            "IgnorarSinClave", false, {}, false, "99.1.0.0", {QStringLiteral("Contraseña equivocada")}}),
+    [](const ::testing::TestParamInfo<TGuardAnswer>& info) { return std::string(info.param.name); });

@@ -10,11 +10,33 @@
 #include "db/Query.h"
 #include "log/EstructuraBDAurevia.h"
 #include "log/FrmClarigos.h"
+#include "support/Progress.h"
 
 namespace {
 TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
   return TDateTime::FromDateTime(y, m, d, h, n, s);
 }
+
+// Keeps every title its bars show, in order.
+class TTitleView : public TSilentProgressView {
+ public:
+  explicit TTitleView(QStringList& titles) : titles_(titles) {}
+  void AddBar(int, const QString& title) override { titles_ << title; }
+  void SetBarTitle(int, const QString& title) override { titles_ << title; }
+
+ private:
+  QStringList& titles_;
+};
+
+// Calls onBar with the title of every bar that opens.
+class TOnBarView : public TSilentProgressView {
+ public:
+  explicit TOnBarView(std::function<void(const QString&)> onBar) : onBar_(std::move(onBar)) {}
+  void AddBar(int, const QString& title) override { onBar_(title); }
+
+ private:
+  std::function<void(const QString&)> onBar_;
+};
 }  // namespace
 
 class CargaAurevia : public TReporteTest, public TBoothTables {
@@ -137,14 +159,18 @@ TEST_F(CargaAurevia, BoothNameAndConnectionMessages) {
     QString station;
     QString booth;
     QString message;
+    TMessageKind kind;
   };
   const Case cases[] = {
-      {"XEABC", "", "Escriba el nombre de la computadora que tiene los reportes"},
-      {"XEABC", "   ", "Escriba el nombre de la computadora que tiene los reportes"},
-      {"", cabinaIP_, "Escriba el nombre de la computadora que tiene los reportes"},
-      // The server's reason follows on a second line.
+      {"XEABC", "", "Escriba el nombre de la computadora que tiene los reportes", TMessageKind::Information},
+      {"XEABC", "   ", "Escriba el nombre de la computadora que tiene los reportes",
+       TMessageKind::Information},
+      {"", cabinaIP_, "Escriba el nombre de la computadora que tiene los reportes",
+       TMessageKind::Information},
+      // A failure: an error box, with the server's reason on a second line.
       {"XEABC", "127.0.0.1:1",
-       "No fué posible conectarse a 127.0.0.1:1\r\nCan't connect to server on '127.0.0.1'"},
+       "No fué posible conectarse a 127.0.0.1:1\r\nCan't connect to server on '127.0.0.1'",
+       TMessageKind::Error},
   };
   for (const Case& c : cases) {
     Recorder().Clear();
@@ -153,8 +179,36 @@ TEST_F(CargaAurevia, BoothNameAndConnectionMessages) {
     EXPECT_FALSE(Mostrar(At(2024, 1, 1), At(2024, 1, 1)));
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages().first().startsWith(c.message)) << Messages().first().toStdString();
+    EXPECT_EQ(Recorder().messages[0].kind, c.kind) << Messages().first().toStdString();
     EXPECT_EQ(table_.RecordCount(), 0);
   }
+}
+
+// Every attempt names itself in the progress window; a stop asked for between two attempts ends the load
+// without trying again and without a message.
+TEST_F(CargaAurevia, AttemptsShowInTheProgressAndAStopEndsThemQuietly) {
+  QStringList titles;
+  InstallProgressViewFactory([&](std::function<void()>) { return std::make_unique<TTitleView>(titles); });
+  cabinaIP_ = QStringLiteral("127.0.0.1:1");
+  EXPECT_FALSE(Mostrar(At(2024, 1, 1), At(2024, 1, 1)));
+  QStringList expected;
+  for (int attempt = 1; attempt <= 11; ++attempt)
+    expected << QStringLiteral("Conectando a 127.0.0.1:1 (intento %1 de 11) ...").arg(attempt);
+  EXPECT_EQ(titles, expected);
+  ASSERT_EQ(Messages().size(), 1);
+
+  Recorder().Clear();
+  titles.clear();
+  TFiltroReporte filtro;
+  filtro.desde = filtro.hasta = At(2024, 1, 1);
+  TCargaReporte carga(table_, callbacks_);
+  int asked = 0;
+  carga.SetStopRequested([&] { return ++asked > 3; });
+  EXPECT_FALSE(carga.Mostrar(filtro, TEstacionReporte{kStation, stationName_}));
+  InstallProgressViewFactory({});
+  EXPECT_TRUE(carga.Stopped());
+  EXPECT_EQ(titles, expected.mid(0, 3));
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 }
 
 // A booth server on Linux keeps the letter case of database names: there is no "MySQL" database.
@@ -182,6 +236,7 @@ TEST_F(CargaAureviaNombresExactos, RefusedLoginShowsTheServersReason) {
   const QStringList lines = Messages().first().split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 2) << Messages().first().toStdString();
   EXPECT_EQ(lines[0], "No fué posible conectarse a " + cabinaIP_);
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
   EXPECT_TRUE(lines[1].startsWith("Access denied for user")) << lines[1].toStdString();
 }
 
@@ -225,11 +280,19 @@ TEST_F(CargaAurevia, BoothThatGoesAwayMidLoadLeavesTheWindowUsable) {
   frm->findChild<QCheckBox*>(QStringLiteral("chkLocuciones"))->setChecked(true);
 
   Recorder().Clear();
-  Recorder().onProcessEvents = [&] {
-    Recorder().onProcessEvents = nullptr;
-    EjecutaSQL(booth_.get(), QStringLiteral("KILL CONNECTION USER %1").arg(user));
-  };
+  // The booth goes away once the main statement's rows have arrived (its bar shows), before the
+  // announcements' statement: the load waits while the bar is drawn, so the order is fixed.
+  bool killed = false;
+  InstallProgressViewFactory([&](std::function<void()>) {
+    return std::make_unique<TOnBarView>([&](const QString& title) {
+      if (killed || title != QStringLiteral("Cargando datos ...")) return;
+      killed = true;
+      EjecutaSQL(booth_.get(), QStringLiteral("KILL CONNECTION USER %1").arg(user));
+    });
+  });
   frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"))->click();
+  InstallProgressViewFactory({});
+  EXPECT_TRUE(killed);
   ASSERT_EQ(Messages().size(), 1) << "la carga no vio que la cabina se fue";
   EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
   EXPECT_FALSE(frm->Cargando());

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include "DaletLine.h"
+#include "SilentBooth.h"
 #include "TestEnv.h"
 #include "log/FormatoArchivo.h"
 
@@ -75,8 +80,63 @@ TEST(ListCommand, BadInputAndFailedLoads) {
   EXPECT_EQ(
       Cli(home, {"list", "--station", "XEBOOTH", "--from", "2024-01-01", "--to", "2024-01-02"}, &out, &err),
       1);
-  EXPECT_TRUE(err.contains(QString::fromUtf8("No fué posible conectarse a 127.0.0.1:1")))
+  EXPECT_TRUE(err.contains(QString::fromUtf8("Error: No fué posible conectarse a 127.0.0.1:1")))
       << err.toStdString();
   EXPECT_TRUE(out.isEmpty());
+  // Every attempt shows on stderr before the failure.
+  qsizetype at = 0;
+  for (int attempt = 1; attempt <= 11; ++attempt) {
+    const qsizetype line =
+        err.indexOf(QStringLiteral("Conectando a 127.0.0.1:1 (intento %1 de 11) ...").arg(attempt), at);
+    ASSERT_GE(line, at) << attempt << err.toStdString();
+    at = line + 1;
+  }
+  EXPECT_GT(err.indexOf(QString::fromUtf8("No fué posible conectarse")), at);
+}
+
+// Ctrl-C while a booth that never answers holds the connection: the command stops cleanly after the
+// attempt under way, says so and exits with 130, for "list" and for "generate".
+TEST(ListCommand, CtrlCStopsTheLoadWhileABoothNeverAnswers) {
+  TSilentBooth booth;
+  ASSERT_TRUE(booth.Listening());
+  const QString home = TestEnv::NewTempFolder(QStringLiteral("cli-home"));
+  QFile ini(home + QStringLiteral("/clarigos.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[MYSQL]\nTimeoutConexion=2\n");
+  ini.close();
+  const QString out = TestEnv::NewTempFolder(QStringLiteral("cli-salida"));
+  const QString recordings = TestEnv::NewTempFolder(QStringLiteral("cli-grabaciones"));
+  ASSERT_EQ(Cli(home, {"station", "add", "--name", "XECALLADA", "--booth", booth.Host(), "--recordings",
+                       recordings, "--output", out}),
+            0);
+  const QStringList report{"--station", "XECALLADA", "--from", "2024-01-01", "--to", "2024-01-01"};
+  for (const QStringList& command : {QStringList{"list"} + report, QStringList{"generate"} + report}) {
+    SCOPED_TRACE(command.first().toStdString());
+    QProcess cli;
+    cli.setProcessChannelMode(QProcess::SeparateChannels);
+    cli.start(QStringLiteral(CLARIGOS_CLI_EXE), QStringList{"--home", home} + command);
+    ASSERT_TRUE(cli.waitForStarted());
+    QString err;
+    const QString second = QStringLiteral("Conectando a %1 (intento 2 de 11) ...").arg(booth.Host());
+    QElapsedTimer clock;
+    clock.start();
+    while (!err.contains(second) && cli.state() == QProcess::Running && clock.elapsed() < 120000) {
+      cli.waitForReadyRead(1000);
+      err += QString::fromUtf8(cli.readAllStandardError());
+    }
+    ASSERT_TRUE(err.contains(second)) << err.toStdString();
+    ::kill(static_cast<pid_t>(cli.processId()), SIGINT);
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    err += QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 130) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("Conectando a %1 (intento 1 de 11) ...").arg(booth.Host())));
+    EXPECT_TRUE(err.trimmed().endsWith(QString::fromUtf8("Se interrumpió la carga del reporte.")))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QString::fromUtf8("No fué posible"))) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("(intento 11 de 11)"))) << err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardOutput()).isEmpty());
+  }
+  EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }
 #endif

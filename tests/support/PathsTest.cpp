@@ -227,4 +227,19 @@ TEST(HomeFolder, AnInstalledProgramKeepsItsFilesInTheUsersDataFolder) {
   EXPECT_TRUE(QFileInfo(data + QStringLiteral("/clarigos")).isDir());
   EXPECT_EQ(HomeOfExecutableFolder(QStringLiteral("/srv/clarigos/bin")),
             QStringLiteral("/srv/clarigos/bin/"));
+
+  // A package unpacked somewhere else keeps the rule; a build folder of one's own is its own home.
+  const QString unpacked = TestEnv::NewTempFolder(QStringLiteral("raiz")) + QStringLiteral("/usr/bin");
+  ASSERT_TRUE(QDir().mkpath(unpacked));
+  EXPECT_EQ(HomeOfExecutableFolder(unpacked), data + QStringLiteral("/clarigos/"));
+  const QString build = TestEnv::NewTempFolder(QStringLiteral("build")) + QStringLiteral("/bin");
+  ASSERT_TRUE(QDir().mkpath(build));
+  EXPECT_EQ(HomeOfExecutableFolder(build), build + u'/');
+
+  // A folder the user may not write in (root may write anywhere, so this part needs another user).
+  QFile::setPermissions(build, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+  if (!QFileInfo(build).isWritable()) {
+    EXPECT_EQ(HomeOfExecutableFolder(build), data + QStringLiteral("/clarigos/"));
+  }
+  QFile::setPermissions(build, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

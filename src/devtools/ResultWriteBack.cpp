@@ -1,0 +1,212 @@
+#include "devtools/ResultWriteBack.h"
+
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlRecord>
+
+#include "db/Connection.h"
+#include "db/DBError.h"
+#include "db/DBUtils.h"
+#include "db/MemTable.h"
+#include "db/MemTableLoad.h"
+#include "support/DateTime.h"
+#include "support/MvkStrings.h"
+
+namespace {
+// The table of "SELECT <columns> FROM <table> [alias] [WHERE ...] [ORDER BY ...] [LIMIT ...]"; empty for
+// anything that joins, groups, unites or reads more than one table.
+QString SingleTableOf(const QString& sql) {
+  static const QRegularExpression simple(
+      QStringLiteral("^\\s*SELECT\\s+(?!DISTINCT\\b).+?\\s+FROM\\s+([`\"]?)([A-Za-z_][A-Za-z0-9_$]*)\\1"
+                     "(?:\\s+(?:AS\\s+)?(?!WHERE\\b|ORDER\\b|LIMIT\\b)[A-Za-z_][A-Za-z0-9_]*)?"
+                     "\\s*(?:(?:WHERE|ORDER\\s+BY|LIMIT)\\b.*)?;?\\s*$"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression refused(QStringLiteral("\\b(JOIN|UNION|GROUP\\s+BY|HAVING)\\b"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const auto m = simple.match(sql);
+  if (!m.hasMatch() || refused.match(sql).hasMatch()) return QString();
+  return m.captured(2);
+}
+
+void Execute(TDBConnection& connection, const QString& sql, QVariant* insertedId = nullptr) {
+  TMVKZQuery query(&connection);
+  query.SetSQL(sql);
+  query.ExecSQL();
+  if (insertedId) *insertedId = query.LastInsertId();
+}
+
+void SetCell(TMemTable& result, int row, int column, const QVariant& stored) {
+  result.MoveTo(row);
+  result.Edit();
+  try {
+    result.Fields(column).SetValue(stored);
+  } catch (...) {
+    result.Cancel();
+    throw;
+  }
+  result.Post();
+}
+
+QString NotFoundAgain(const QString& table) {
+  return QStringLiteral(
+             "El registro agregado ya no se puede encontrar en la tabla %1; ejecute de nuevo la "
+             "consulta para verlo")
+      .arg(table);
+}
+}  // namespace
+
+TResultWriteBack::TResultWriteBack(TDBConnection& connection, const QString& sql, const TMemTable& result)
+    : connection_(connection), table_(SingleTableOf(sql)) {
+  writable_.assign(static_cast<size_t>(result.FieldCount()), false);
+  if (table_.isEmpty()) {
+    reason_ = QStringLiteral("el resultado no es de una sola tabla");
+    return;
+  }
+  const QSqlDriver* driver = connection.Db().driver();
+  const QSqlRecord columns = driver ? driver->record(table_) : QSqlRecord();
+  if (columns.isEmpty()) {
+    reason_ = QStringLiteral("no se encontraron las columnas de la tabla %1").arg(table_);
+    return;
+  }
+  const QSqlIndex key = driver->primaryIndex(table_);
+  if (key.isEmpty()) {
+    reason_ = QStringLiteral("la tabla %1 no tiene llave primaria").arg(table_);
+    return;
+  }
+  for (int i = 0; i < result.FieldCount(); ++i)
+    writable_[static_cast<size_t>(i)] = columns.indexOf(result.Fields(i).FieldName()) >= 0;
+  for (int k = 0; k < key.count(); ++k) {
+    const TField* field = result.FindField(key.fieldName(k));
+    if (!field) {
+      reason_ = QStringLiteral("el resultado no incluye la llave primaria de %1 (%2)")
+                    .arg(table_, key.fieldName(k));
+      return;
+    }
+    keyColumns_.push_back(field->Index());
+  }
+  for (int row = 0; row < result.RecordCount(); ++row) {
+    TRowKey rowKey{true, {}};
+    for (int column : keyColumns_) rowKey.values << result.RowValue(row, column);
+    keys_.push_back(std::move(rowKey));
+  }
+}
+
+bool TResultWriteBack::ColumnWritable(int column) const {
+  return Writable() && column >= 0 && column < static_cast<int>(writable_.size()) &&
+         writable_[static_cast<size_t>(column)];
+}
+
+QString TResultWriteBack::Identifier(const QString& name) const {
+  return connection_.Db().driver()->escapeIdentifier(name, QSqlDriver::FieldName);
+}
+
+QString TResultWriteBack::Literal(const TMemTable& result, int column, const QVariant& stored) const {
+  if (!stored.isValid()) return QStringLiteral("NULL");
+  const TField& field = result.Fields(column);
+  const TFieldType type = field.DataType();
+  if (type == TFieldType::ftDate) return SQLDate(TDateTime(stored.toDouble()));
+  if (type == TFieldType::ftTime) return u'\'' + field.TextOf(stored) + u'\'';
+  if (IsDateTimeFieldType(type)) return SQLDateTime(TDateTime(stored.toDouble()));
+  if (type == TFieldType::ftBoolean) return stored.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+  if (IsIntegerFieldType(type)) return QString::number(stored.toLongLong());
+  if (IsFloatFieldType(type)) return QString::number(stored.toDouble(), 'g', 17);
+  // Text and binary values: the driver's own quoting and escaping.
+  QSqlField value(field.FieldName(), stored.metaType());
+  value.setValue(stored);
+  return connection_.Db().driver()->formatValue(value);
+}
+
+QString TResultWriteBack::WhereKey(const TMemTable& result, const TRowKey& key) const {
+  QStringList terms;
+  for (size_t i = 0; i < keyColumns_.size(); ++i) {
+    const int column = keyColumns_[i];
+    const QVariant& value = key.values.at(static_cast<qsizetype>(i));
+    terms << Identifier(result.Fields(column).FieldName()) +
+                 (value.isValid() ? QStringLiteral(" = ") + Literal(result, column, value)
+                                  : QStringLiteral(" IS NULL"));
+  }
+  return terms.join(QStringLiteral(" AND "));
+}
+
+void TResultWriteBack::WriteValue(TMemTable& result, int row, int column, const QVariant& stored) {
+  if (!ColumnWritable(column))
+    throw EDatabaseError(QStringLiteral("La columna %1 no se puede guardar en la tabla %2")
+                             .arg(result.Fields(column).FieldName(), table_));
+  TRowKey& key = keys_.at(static_cast<size_t>(row));
+  if (!key.stored) {
+    InsertRow(result, row, column, stored);
+    return;
+  }
+  if (key.values.isEmpty()) throw EDatabaseError(NotFoundAgain(table_));
+  Execute(connection_, QStringLiteral("UPDATE ") + Identifier(table_) + QStringLiteral(" SET ") +
+                           Identifier(result.Fields(column).FieldName()) + QStringLiteral(" = ") +
+                           Literal(result, column, stored) + QStringLiteral(" WHERE ") +
+                           WhereKey(result, key));
+  SetCell(result, row, column, stored);
+  for (size_t i = 0; i < keyColumns_.size(); ++i)
+    if (keyColumns_[i] == column) key.values[static_cast<qsizetype>(i)] = result.RowValue(row, column);
+}
+
+void TResultWriteBack::InsertRow(TMemTable& result, int row, int column, const QVariant& stored) {
+  QVariant insertedId;
+  Execute(connection_,
+          QStringLiteral("INSERT INTO ") + Identifier(table_) + QStringLiteral(" (") +
+              Identifier(result.Fields(column).FieldName()) + QStringLiteral(") VALUES (") +
+              Literal(result, column, stored) + u')',
+          &insertedId);
+  SetCell(result, row, column, stored);
+  // The new row's key: the value just written, or the number the database gave an integer key.
+  TRowKey& key = keys_.at(static_cast<size_t>(row));
+  key.stored = true;
+  for (int keyColumn : keyColumns_) {
+    const TField& field = result.Fields(keyColumn);
+    if (keyColumn == column) {
+      key.values << result.RowValue(row, column);
+    } else if (keyColumns_.size() == 1 && IsIntegerFieldType(field.DataType()) && insertedId.isValid() &&
+               insertedId.toLongLong() != 0) {
+      key.values << field.Convert(insertedId);
+    } else {
+      key.values.clear();
+      throw EDatabaseError(NotFoundAgain(table_));
+    }
+  }
+  ReadBack(result, row);
+}
+
+void TResultWriteBack::ReadBack(TMemTable& result, int row) {
+  TRowKey& key = keys_.at(static_cast<size_t>(row));
+  QStringList columns;
+  for (int i = 0; i < result.FieldCount(); ++i)
+    if (ColumnWritable(i)) columns << Identifier(result.Fields(i).FieldName());
+  auto query = AbrirQry(&connection_, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                                          QStringLiteral(" FROM ") + Identifier(table_) +
+                                          QStringLiteral(" WHERE ") + WhereKey(result, key));
+  if (query->Eof()) {
+    key.values.clear();
+    throw EDatabaseError(NotFoundAgain(table_));
+  }
+  result.MoveTo(row);
+  result.Edit();
+  CopiarRegistro(*query, result);
+  result.Post();
+}
+
+void TResultWriteBack::AddRow(TMemTable& result) {
+  result.Append();
+  result.Post();
+  keys_.push_back(TRowKey{});
+}
+
+void TResultWriteBack::DeleteRow(TMemTable& result, int row) {
+  const TRowKey& key = keys_.at(static_cast<size_t>(row));
+  if (key.stored) {
+    if (key.values.isEmpty()) throw EDatabaseError(NotFoundAgain(table_));
+    Execute(connection_, QStringLiteral("DELETE FROM ") + Identifier(table_) + QStringLiteral(" WHERE ") +
+                             WhereKey(result, key));
+  }
+  result.MoveTo(row);
+  result.Delete();
+  keys_.erase(keys_.begin() + row);
+}

@@ -1,0 +1,237 @@
+// "Mostrar" loads on a thread of its own: the station is read and the messages shown on the main thread,
+// the rows are handed over only when the load ends by itself, and a booth that never answers leaves the
+// window painting and cancellable at once, its grid as it was.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include "DaletLine.h"
+#include "RecordingInteraction.h"
+#include "SilentBooth.h"
+#include "TestEnv.h"
+#include "db/Connection.h"
+#include "db/DBUtils.h"
+#include "db/MemTable.h"
+#include "log/CargaEnHilo.h"
+#include "log/FrmClarigos.h"
+#include "support/IniFile.h"
+#include "support/MvkProgressWindow.h"
+#include "support/ProgramInfo.h"
+#include "support/Progress.h"
+
+namespace {
+constexpr int kDalet = 1;
+constexpr int kCabina = 2;
+
+// Lets the main thread's events run until done() holds; false after a minute (a hang, not a slow run).
+bool ProcessUntil(const std::function<bool()>& done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!done()) {
+    if (clock.elapsed() > 60000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  return true;
+}
+
+// Counts the paint events a widget receives.
+class TPaintCounter : public QObject {
+ public:
+  explicit TPaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+class CargaEnHiloTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Recorder().Clear();
+    folder_ = TestEnv::NewTempFolder(QStringLiteral("hilo"));
+    callbacks_.OnCabinaIP = [this](int id) {
+      readerThreads_ << QThread::currentThread();
+      return id == kDalet ? u'"' + folder_ + QStringLiteral("/\"yyyymmdd\".txt\"") : booth_.Host();
+    };
+    callbacks_.OnExtra = [this](int id) {
+      readerThreads_ << QThread::currentThread();
+      return id == kDalet ? QStringLiteral("DALET") : QString();
+    };
+    callbacks_.OnRutaOyentor = [](int) { return QStringLiteral("/grabaciones/"); };
+    // A booth user of the environment: no keyring is asked.
+    qputenv("CLARIGOS_DB_USER", "cabina");
+    qputenv("CLARIGOS_DB_PASSWORD", "sin-respuesta");
+  }
+
+  void TearDown() override {
+    InstallProgressViewFactory({});
+    TIniFile(GetIniFileName())
+        .WriteString(QStringLiteral("MYSQL"), QStringLiteral("TimeoutConexion"), QString());
+  }
+
+  void WriteDay(const QDate& day, int rows) {
+    QFile file(folder_ + u'/' + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int i = 0; i < rows; ++i)
+      file.write((DaletLine({"XEABC", QTime(6, 0).addSecs(i * 40).toString("hh:mm:ss"), "30",
+                             QStringLiteral("K%1").arg(i), "Título", "Descripción", "CARTUCHERA", "C1"}) +
+                  "\r\n")
+                     .toUtf8());
+  }
+
+  static TFiltroReporte Day(const QDate& from, const QDate& to) {
+    TFiltroReporte filtro;
+    filtro.desde = TDateTime::FromQDateTime(from.startOfDay());
+    filtro.hasta = TDateTime::FromQDateTime(to.startOfDay());
+    return filtro;
+  }
+
+  QString folder_;
+  TSilentBooth booth_;
+  TClarigosCallbacks callbacks_;
+  QList<QThread*> readerThreads_;
+};
+}  // namespace
+
+TEST_F(CargaEnHiloTest, TheThreadAsksTheMainThreadForTheStationShowsItsMessagesThereAndHandsTheRowsOver) {
+  WriteDay(QDate(2024, 1, 2), 4);
+  {
+    TCargaEnHilo carga(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)),
+                       TEstacionReporte{kDalet, "XEABC"});
+    bool ended = false;
+    carga.Start([&] { ended = true; });
+    ASSERT_TRUE(ProcessUntil([&] { return ended; }));
+    EXPECT_TRUE(carga.Resultado());
+    TMemTable report;
+    report.TakeFrom(carga.Tabla());
+    ASSERT_EQ(report.RecordCount(), 4);
+    EXPECT_EQ(report.FieldByName(QStringLiteral("Clave")).AsString(), "K0");
+    EXPECT_EQ(carga.Tabla().FieldCount(), 0);
+  }
+  ASSERT_FALSE(readerThreads_.isEmpty());
+  for (QThread* thread : std::as_const(readerThreads_))
+    EXPECT_EQ(thread, QCoreApplication::instance()->thread());
+  EXPECT_TRUE(Recorder().messages.empty());
+
+  // A load that fails tells the user on the main thread, in the load's own words.
+  TCargaEnHilo carga(callbacks_, Day(QDate(2024, 2, 1), QDate(2024, 2, 1)),
+                     TEstacionReporte{kDalet, "XEABC"});
+  bool ended = false;
+  carga.Start([&] { ended = true; });
+  ASSERT_TRUE(ProcessUntil([&] { return ended; }));
+  EXPECT_FALSE(carga.Resultado());
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_TRUE(Recorder().messages[0].text.startsWith(
+      QString::fromUtf8("No se encontró ningún archivo de reporte para las fechas elegidas:")));
+}
+
+// The connection attempts run on the load's thread: the window keeps painting while the booth keeps
+// silent, "Cancelar" gives the load up while its attempt is still waiting, and the grid keeps its rows.
+TEST_F(CargaEnHiloTest, ABoothThatNeverAnswersLeavesTheWindowAliveAndCancelStopsAtOnce) {
+  ASSERT_TRUE(booth_.Listening());
+  // Each attempt would wait far longer than the test: whatever ends the load early is the cancel.
+  TIniFile(GetIniFileName())
+      .WriteString(QStringLiteral("MYSQL"), QStringLiteral("TimeoutConexion"), QStringLiteral("60"));
+  InstallProgressViewFactory(
+      [](std::function<void()> onCancel) { return std::make_unique<TMvkfrmProgress>(std::move(onCancel)); });
+  WriteDay(QDate(2024, 1, 2), 3);
+  TDBConnection config(kProtocolSQLite);
+  config.SetDatabase(folder_ + QStringLiteral("/Config.db"));
+  config.Connect();
+  EjecutaSQL(&config, QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
+  EjecutaSQL(&config,
+             QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (1, 'XEABC'), (2, 'XECABINA')"));
+  TMVKZQuery estaciones(&config);
+  estaciones.SetSQL(QStringLiteral("SELECT ID, Nombre FROM Estaciones ORDER BY Nombre"));
+  auto owner = std::make_unique<QWidget>();
+  owner->resize(1009, 592);
+  TfrmClarigos* frm = CrearClarigos(owner.get(), &estaciones, 5, callbacks_);
+  owner->show();
+  auto* mostrar = frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"));
+  auto* grid = frm->findChild<QTableView*>(QStringLiteral("cxgReportes"));
+  auto* filas = frm->findChild<QLabel*>(QStringLiteral("lblFilas"));
+  frm->findChild<QDateEdit*>(QStringLiteral("Fecha1"))->setDate(QDate(2024, 1, 2));
+  mostrar->click();
+  ASSERT_EQ(frm->Reporte().RecordCount(), 3);
+  const QString filasText = filas->text();
+  frm->findChild<QComboBox*>(QStringLiteral("cbEstaciones"))->setCurrentIndex(1);
+  ASSERT_EQ(frm->EstacionID(), kCabina);
+
+  // What the user sees while the click waits, step by step.
+  const QString attempt1 = QStringLiteral("Conectando a %1 (intento 1 de 11) ...").arg(booth_.Host());
+  TPaintCounter painted(grid->viewport());
+  enum class Step { WaitingForTheAttempt, WaitingForAPaint, Cancelled } step = Step::WaitingForTheAttempt;
+  QString caption, jobTitle;
+  QStringList titles;
+  bool cancelShown = false;
+  int paintsBefore = 0;
+  int waitingAtCancel = 0;
+  QElapsedTimer clock;
+  clock.start();
+  QTimer driver;
+  QObject::connect(&driver, &QTimer::timeout, [&] {
+    TMvkfrmProgress* window = TMvkfrmProgress::Current();
+    if (!window || step == Step::Cancelled) return;
+    for (QLabel* title : window->Titles())
+      if (!titles.contains(title->text())) titles << title->text();
+    if (step == Step::WaitingForTheAttempt && window->Titles().size() >= 2 &&
+        window->Titles()[1]->text() == attempt1 && booth_.Waiting() == 1) {
+      caption = window->windowTitle();
+      jobTitle = window->Titles()[0]->text();
+      cancelShown = window->CancelButton()->isVisible();
+      paintsBefore = painted.paints;
+      grid->viewport()->update();
+      step = Step::WaitingForAPaint;
+    } else if (step == Step::WaitingForAPaint && painted.paints > paintsBefore) {
+      waitingAtCancel = booth_.Waiting();
+      QTest::mouseClick(window->CancelButton(), Qt::LeftButton);
+      step = Step::Cancelled;
+    } else if (clock.elapsed() > 60000) {
+      QTest::mouseClick(window->CancelButton(), Qt::LeftButton);  // a hang: let the assertions tell
+    }
+  });
+  driver.start(10);
+  mostrar->click();
+  driver.stop();
+
+  EXPECT_EQ(step, Step::Cancelled) << titles.join(u'\n').toStdString();
+  EXPECT_EQ(caption, "Por favor espere ...");
+  EXPECT_EQ(jobTitle, "Cargando el reporte de XECABINA ...");
+  EXPECT_TRUE(cancelShown);
+  EXPECT_GT(painted.paints, paintsBefore) << "la ventana no se repintó mientras la cabina callaba";
+  EXPECT_EQ(waitingAtCancel, 1);
+  // Cancel came back while the first attempt was still waiting for the booth.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(booth_.Waiting(), 1);
+  EXPECT_FALSE(titles.contains(QStringLiteral("Conectando a %1 (intento 2 de 11) ...").arg(booth_.Host())));
+  EXPECT_EQ(TMvkfrmProgress::Current(), nullptr);
+  EXPECT_FALSE(frm->Cargando());
+  EXPECT_TRUE(mostrar->isEnabled());
+  // The grid as it was.
+  EXPECT_TRUE(Recorder().messages.empty());
+  ASSERT_EQ(frm->Reporte().RecordCount(), 3);
+  EXPECT_EQ(grid->model()->rowCount(), 3);
+  EXPECT_EQ(grid->model()->index(2, 3).data().toString(), "K2");
+  EXPECT_EQ(filas->text(), filasText);
+
+  // The given-up load ends after its attempt (here the booth drops it) without trying again; closing the
+  // window waits for it.
+  booth_.DropClients();
+  owner.reset();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(booth_.Accepted(), 1);
+  EXPECT_TRUE(Recorder().messages.empty());
+}
