@@ -9,6 +9,7 @@ class TQtInteraction : public TUserInteraction {
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
   bool Confirm(const QString& text, const QString& caption) override;
   QString SelectFolder(const QString& caption, const QString& startFolder) override;
+  QString SelectSaveFile(const QString& caption, const QString& filter, const QString& startName) override;
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
   void SetBusyCursor(bool busy) override;

@@ -16,6 +16,9 @@ class TUserInteraction {
   virtual bool Confirm(const QString& text, const QString& caption = QString()) = 0;
   // Picks a folder; empty when the person cancels.
   virtual QString SelectFolder(const QString& caption, const QString& startFolder) = 0;
+  // Names a file to write (filter as "Description (*.ext)"); empty when the person cancels. The base
+  // cannot ask and answers empty.
+  virtual QString SelectSaveFile(const QString& caption, const QString& filter, const QString& startName);
   // Masked text prompt; true with the new value when confirmed.
   virtual bool InputPassword(const QString& caption, const QString& prompt, QString& value) = 0;
   // Lets pending window events run (no-op without a window system).

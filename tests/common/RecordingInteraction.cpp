@@ -23,6 +23,15 @@ QString TRecordingInteraction::SelectFolder(const QString& caption, const QStrin
   return answer;
 }
 
+QString TRecordingInteraction::SelectSaveFile(const QString& caption, const QString& filter, const QString&) {
+  questions << caption;
+  saveFileFilters << filter;
+  if (saveFileAnswers.empty()) return QString();
+  QString answer = saveFileAnswers.front();
+  saveFileAnswers.pop_front();
+  return answer;
+}
+
 bool TRecordingInteraction::InputPassword(const QString& caption, const QString&, QString& value) {
   questions << caption;
   if (passwordAnswers.empty()) return false;
@@ -51,6 +60,8 @@ void TRecordingInteraction::Clear() {
   questions.clear();
   confirmAnswers.clear();
   folderAnswers.clear();
+  saveFileFilters.clear();
+  saveFileAnswers.clear();
   passwordAnswers.clear();
   processEventsCalls = 0;
   folderStarts.clear();

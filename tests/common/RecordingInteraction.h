@@ -17,6 +17,7 @@ class TRecordingInteraction : public TUserInteraction {
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
   bool Confirm(const QString& text, const QString& caption) override;
   QString SelectFolder(const QString& caption, const QString& startFolder) override;
+  QString SelectSaveFile(const QString& caption, const QString& filter, const QString& startName) override;
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
   void SetBusyCursor(bool busy) override;
@@ -36,6 +37,8 @@ class TRecordingInteraction : public TUserInteraction {
   QStringList folderStarts;             // where each folder dialog opened
   std::deque<bool> confirmAnswers;      // popped per question; false when empty
   std::deque<QString> folderAnswers;    // popped per folder dialog; empty (cancel) when none left
+  QStringList saveFileFilters;          // the filter of each save dialog
+  std::deque<QString> saveFileAnswers;  // popped per save dialog; empty (cancel) when none left
   std::deque<QString> passwordAnswers;  // popped per prompt; cancelled when none left
   bool busyCursor = false;
   int processEventsCalls = 0;
