@@ -13,6 +13,7 @@ run_packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql qt6-multimedia-dev qt6-translations-l10n
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libcurl4-openssl-dev nlohmann-json3-dev libarchive-dev qtkeychain-qt6-dev
+  libsqlite3-dev libxlsxwriter-dev
   ffmpeg  # the demo makes its recordings with it
   dpkg-dev file  # the Debian package's dependencies, read from the binaries (dpkg-shlibdeps)
 )

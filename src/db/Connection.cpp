@@ -5,6 +5,7 @@
 
 #include "db/DBError.h"
 #include "db/DBSettings.h"
+#include "db/SQLiteFunctions.h"
 #include "support/DebugLog.h"
 
 namespace {
@@ -83,6 +84,14 @@ void TDBConnection::Connect() {
     if (message.isEmpty()) message = error.text().trimmed();
     throw ESQLError(message.isEmpty() ? QStringLiteral("No se pudo abrir la conexión") : message);
   }
+  if (!IsMySQL()) {
+    try {
+      RegisterSQLiteFunctions(db);
+    } catch (const EDatabaseError&) {
+      db.close();
+      throw;
+    }
+  }
 }
 
 void TDBConnection::Disconnect() {
@@ -91,6 +100,30 @@ void TDBConnection::Disconnect() {
 }
 
 bool TDBConnection::Connected() const { return Db().isOpen(); }
+
+namespace {
+[[noreturn]] void RaiseDriverError(const QSqlDatabase& db, const QString& what) {
+  const QString reason = db.lastError().text().trimmed();
+  throw ESQLError(reason.isEmpty() ? what : what + QStringLiteral(": ") + reason);
+}
+}  // namespace
+
+void TDBConnection::StartTransaction() {
+  QSqlDatabase db = Db();
+  if (!db.transaction()) RaiseDriverError(db, QStringLiteral("No se pudo iniciar la transacción"));
+}
+
+void TDBConnection::Commit() {
+  QSqlDatabase db = Db();
+  if (!db.commit()) RaiseDriverError(db, QStringLiteral("No se pudo confirmar la transacción"));
+}
+
+void TDBConnection::Rollback() {
+  QSqlDatabase db = Db();
+  if (!db.rollback())
+    WriteLog(QStringLiteral("MvkDBUtils.Rollback: no se pudo deshacer la transacción: ") +
+             db.lastError().text());
+}
 
 void SetDefaultConnection(TDBConnection* connection) { defaultConnection = connection; }
 TDBConnection* DefaultConnection() { return defaultConnection; }

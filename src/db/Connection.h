@@ -33,10 +33,16 @@ class TDBConnection {
   void SetPassword(const QString& password);
 
   // Connects with the current settings; raises ESQLError with the server's reason (the driver's text
-  // when the server gave none).
+  // when the server gave none). A SQLite connection gets the functions of SQLiteFunctions.h.
   void Connect();
   void Disconnect();
   bool Connected() const;
+
+  // Transactions; StartTransaction and Commit raise ESQLError with the driver's reason. Rollback never
+  // raises (a failure is logged): it runs while another error is being handled.
+  void StartTransaction();
+  void Commit();
+  void Rollback();
 
   QSqlDatabase Db() const { return QSqlDatabase::database(name_, false); }
   QString ConnectionName() const { return name_; }

@@ -17,6 +17,7 @@ void TMVKZQuery::SetConnection(TDBConnection* connection) {
 void TMVKZQuery::SetSQL(const QString& sql) {
   Close();
   sql_ = sql;
+  boundValues_.clear();
 }
 
 void TMVKZQuery::Fail(const QString& message) {
@@ -31,7 +32,13 @@ void TMVKZQuery::Run(bool withResult) {
   if (!connection_ || !connection_->Connected())
     Fail(QStringLiteral("La conexión a la base de datos no está abierta"));
   query_ = QSqlQuery(connection_->Db());
-  if (!query_.exec(sql_)) Fail(query_.lastError().text());
+  if (boundValues_.isEmpty()) {
+    if (!query_.exec(sql_)) Fail(query_.lastError().text());
+  } else {
+    if (!query_.prepare(sql_)) Fail(query_.lastError().text());
+    for (const QVariant& value : boundValues_) query_.addBindValue(value);
+    if (!query_.exec()) Fail(query_.lastError().text());
+  }
   if (!withResult) return;
   record_ = query_.record();
   active_ = true;

@@ -24,8 +24,11 @@ class TMVKZQuery : public QObject {
   void SetTag(int tag) { tag_ = tag; }
 
   QString SQL() const { return sql_; }
+  // Sets the statement; values bound earlier are dropped.
   void SetSQL(const QString& sql);
   void ClearSQL() { SetSQL(QString()); }
+  // Values for the statement's "?" placeholders, in order, passed to the server apart from the text.
+  void SetBoundValues(const QVariantList& values) { boundValues_ = values; }
 
   // Runs the statement as a result set and moves to its first row.
   void Open();
@@ -59,6 +62,7 @@ class TMVKZQuery : public QObject {
   TDBConnection* connection_;
   int tag_ = 0;
   QString sql_;
+  QVariantList boundValues_;
   QSqlQuery query_;
   QSqlRecord record_;
   bool active_ = false;

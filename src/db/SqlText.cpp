@@ -2,11 +2,20 @@
 
 #include <QRegularExpression>
 
+#include "db/Connection.h"
+#include "support/MvkStrings.h"
+
 QString AliasColumna(const QString& expression) {
   static const QRegularExpression as(QStringLiteral("\\sAS\\s"), QRegularExpression::CaseInsensitiveOption);
   qsizetype last = -1;
   for (auto it = as.globalMatch(expression); it.hasNext();) last = it.next().capturedEnd();
   return (last < 0 ? expression : expression.mid(last)).trimmed();
+}
+
+QString ResultColumnName(const QString& expression) {
+  const QString alias = AliasColumna(expression);
+  const qsizetype point = alias.indexOf(u'.');
+  return point >= 0 ? alias.mid(point + 1) : alias;
 }
 
 namespace {
@@ -84,12 +93,7 @@ QStringList ColumnasSelect(const QString& sql, bool aliasOnly) {
 
   QStringList columns;
   for (const QString& item : SplitTopLevel(list)) {
-    QString column = AliasColumna(item);
-    if (aliasOnly) {
-      const qsizetype point = column.indexOf(u'.');
-      if (point >= 0) column = column.mid(point + 1);
-    }
-    columns << column;
+    columns << (aliasOnly ? ResultColumnName(item) : AliasColumna(item));
   }
   return columns;
 }
@@ -104,4 +108,15 @@ QString SQLTextLiteral(const QString& text) {
   QString inner = text;
   inner.replace(QLatin1String("'"), QLatin1String("''"));
   return u'\'' + inner + u'\'';
+}
+
+QString SQLLiteralFor(const TDBConnection* connection, const QString& text) {
+  return connection && connection->IsMySQL() ? SQLQuoted(text) : SQLTextLiteral(text);
+}
+
+QString SQLContainsPattern(const TDBConnection* connection, const QString& text) {
+  QString pattern = text;
+  // MySQL's LIKE takes a backslash as its escape character.
+  if (connection && connection->IsMySQL()) pattern.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+  return SQLLiteralFor(connection, u'%' + pattern + u'%');
 }

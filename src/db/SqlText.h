@@ -5,6 +5,9 @@
 
 // The text after the last " AS " (any case) of a select-list item, trimmed; else the whole item trimmed.
 QString AliasColumna(const QString& expression);
+// The name a select-list item or a qualified column gives its result column: the alias, without a
+// table qualifier ("C.ID" gives "ID").
+QString ResultColumnName(const QString& expression);
 // The select-list items of a statement (of the inner select of "SELECT * FROM (...)"), split at commas
 // outside parentheses and quotes, each reduced to its alias; with aliasOnly also to the part after the
 // first point.
@@ -14,3 +17,11 @@ QStringList ColumnasSelect(const QString& sql, bool aliasOnly = false);
 QString QuoteIdentifier(const QString& name);
 // A standard SQL text literal: single quotes, inner single quotes doubled, nothing else changed.
 QString SQLTextLiteral(const QString& text);
+
+class TDBConnection;
+// A text literal as the connection's server reads it back unchanged: MySQL's escapes (backslashes
+// included) on MySQL, the standard literal elsewhere.
+QString SQLLiteralFor(const TDBConnection* connection, const QString& text);
+// The literal of a LIKE pattern that finds text anywhere ('%text%'). A "%" or "_" in text stays a
+// wildcard; a backslash is matched as itself.
+QString SQLContainsPattern(const TDBConnection* connection, const QString& text);

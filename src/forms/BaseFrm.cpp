@@ -13,6 +13,7 @@
 #include "forms/Anchors.h"
 #include "forms/DeveloperConsole.h"
 #include "forms/GridLayouts.h"
+#include "forms/GridStyle.h"
 #include "support/DebugLog.h"
 #include "support/UserInteraction.h"
 
@@ -144,6 +145,8 @@ void TFrmBase::SetCellDblClick(QTableView* view, TCellDblClick handler) {
   }
   cellDblClick_[view] = std::move(handler);
 }
+
+void TFrmBase::ApplyGridStyleSheet(QTableView* view) const { ApplyGridStyle(view); }
 
 std::unique_ptr<TMVKZQuery> TFrmBase::OpenQry(const QString& sql, TDBConnection* connection) {
   return AbrirQry(ConnectionOrDefault(connection, "No se ha asignado la coneccion a la base de datos"), sql);

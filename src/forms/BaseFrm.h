@@ -57,6 +57,8 @@ class TFrmBase : public QDialog {
 
   // A grid's double-click handler; Enter on the grid's focused row calls it too.
   void SetCellDblClick(QTableView* view, TCellDblClick handler);
+  // The style repository's grid table style (forms/GridStyle.h) for one of the form's grids.
+  void ApplyGridStyleSheet(QTableView* view) const;
 
   // An open query of sql on connection (the default connection when none); the caller owns it.
   static std::unique_ptr<TMVKZQuery> OpenQry(const QString& sql, TDBConnection* connection = nullptr);

@@ -28,6 +28,10 @@ void CrearTablaEstaciones(TDBConnection& connection) {
                                          "  Borrado INTEGER DEFAULT 0,\n"
                                          "  TS TEXT DEFAULT CURRENT_TIMESTAMP\n"
                                          ")"));
+  const auto columns = AbrirQry(&connection, QStringLiteral("SELECT * FROM Estaciones WHERE 1 = 0"));
+  if (columns->FieldIndex(QStringLiteral("Borrado")) < 0)
+    EjecutaSQL(&connection, QStringLiteral("ALTER TABLE Estaciones ADD COLUMN Borrado INTEGER DEFAULT 0"));
+  EjecutaSQL(&connection, QStringLiteral("UPDATE Estaciones SET Borrado = 0 WHERE Borrado IS NULL"));
 }
 
 QString LeerCampoEstacion(TDBConnection& connection, int id, const QString& column) {
@@ -63,29 +67,37 @@ const QString kSelect =
 
 std::vector<TStation> ListarEstaciones(TDBConnection& connection) {
   std::vector<TStation> list;
-  for (auto q = AbrirQry(&connection, kSelect + QStringLiteral(" ORDER BY ID")); !q->Eof(); q->Next())
+  for (auto q = AbrirQry(&connection, kSelect + QStringLiteral(" WHERE Borrado = 0 ORDER BY ID")); !q->Eof();
+       q->Next())
     list.push_back(StationFrom(*q));
   return list;
 }
 
 std::optional<TStation> LeerEstacion(TDBConnection& connection, int id) {
-  auto q = AbrirQry(&connection, kSelect + QStringLiteral(" WHERE ID = ") + QString::number(id));
+  auto q = AbrirQry(&connection, kSelect + QStringLiteral(" WHERE ID = ") + QString::number(id) +
+                                     QStringLiteral(" AND Borrado = 0"));
   if (q->Eof()) return std::nullopt;
   return StationFrom(*q);
 }
 
-QString GuardarEstacion(TDBConnection& connection, TStation& s) {
-  s.nombre = s.nombre.trimmed();
-  if (s.nombre.isEmpty()) return QStringLiteral("El nombre de la estación es obligatorio.");
-  for (QChar c : s.nombre)
+QString ValidarEstacion(TDBConnection& connection, const TStation& s) {
+  const QString nombre = s.nombre.trimmed();
+  if (nombre.isEmpty()) return QStringLiteral("El nombre de la estación es obligatorio.");
+  for (QChar c : nombre)
     if (c.category() == QChar::Other_Control)
       return QStringLiteral(
           "El nombre de la estación no puede llevar tabuladores, saltos de línea ni otros "
           "caracteres de control.");
   // Names differing only in letter case would be the same station to whoever types them.
   for (const TStation& other : ListarEstaciones(connection))
-    if (other.id != s.id && other.nombre.trimmed().compare(s.nombre, Qt::CaseInsensitive) == 0)
+    if (other.id != s.id && other.nombre.trimmed().compare(nombre, Qt::CaseInsensitive) == 0)
       return QStringLiteral("Ya existe una estación con el nombre \"%1\".").arg(other.nombre);
+  return QString();
+}
+
+QString GuardarEstacion(TDBConnection& connection, TStation& s) {
+  s.nombre = s.nombre.trimmed();
+  if (const QString error = ValidarEstacion(connection, s); !error.isEmpty()) return error;
   s.rutaOyentor = WithTrailingSeparator(s.rutaOyentor);
   s.rutaGuardar = WithTrailingSeparator(s.rutaGuardar);
   const QString values[] = {SQLTextLiteral(s.nombre), SQLTextLiteral(s.cabinaIP),
@@ -109,6 +121,7 @@ QString GuardarEstacion(TDBConnection& connection, TStation& s) {
 
 bool BorrarEstacion(TDBConnection& connection, int id) {
   if (!LeerEstacion(connection, id)) return false;
-  EjecutaSQL(&connection, QStringLiteral("DELETE FROM Estaciones WHERE ID = ") + QString::number(id));
+  EjecutaSQL(&connection,
+             QStringLiteral("UPDATE Estaciones SET Borrado = 1 WHERE ID = ") + QString::number(id));
   return true;
 }

@@ -13,7 +13,8 @@ class TDBConnection;
 
 // Opens (creating when missing) "<home>/Config.db"; raises EDatabaseError when it cannot.
 std::unique_ptr<TDBConnection> AbrirConfigDB();
-// Creates table Estaciones when the database lacks it.
+// Creates table Estaciones when the database lacks it. A table of an older installation gets the
+// soft-delete column Borrado when it lacks it, and rows whose Borrado is null count as listed (0).
 void CrearTablaEstaciones(TDBConnection& connection);
 
 // One column of a station as text; empty when the station does not exist or the value is null.
@@ -29,9 +30,17 @@ struct TStation {
 // The source kind named by an Extra text: "AUREVIA", "DALET" or "FORMATO".
 QString SourceKindOf(const QString& extra);
 
+// The listed stations (not deleted), by ID.
 std::vector<TStation> ListarEstaciones(TDBConnection& connection);
+// A listed station; none when it does not exist or was deleted.
 std::optional<TStation> LeerEstacion(TDBConnection& connection, int id);
-// Validates (name required and unique) and saves; answers the error text, empty on success. A new
-// station (id 0) receives its ID. The folder rule is applied to both folders.
+// Why a station's name cannot be stored, empty when it can: the name (trimmed) is required, holds no
+// control characters and is not the name of another listed station ignoring letter case. A deleted
+// station's name is free again.
+QString ValidarEstacion(TDBConnection& connection, const TStation& station);
+// Validates (ValidarEstacion) and saves; answers the error text, empty on success. The name is stored
+// trimmed; a new station (id 0) receives its ID. The folder rule is applied to both folders.
 QString GuardarEstacion(TDBConnection& connection, TStation& station);
+// Marks a listed station deleted (Borrado = 1); false when there is none with that ID. The row stays, so
+// clips and records that name its ID still find it.
 bool BorrarEstacion(TDBConnection& connection, int id);

@@ -6,10 +6,13 @@
 #include "db/Connection.h"
 #include "db/DBError.h"
 #include "db/Query.h"
+#include "forms/EstacionFrm.h"
+#include "forms/EstacionesCatalogFrm.h"
 #include "log/FrmClarigos.h"
 #include "shell/ConfigStore.h"
 #include "shell/EstacionCallbacks.h"
 #include "shell/SegundosIni.h"
+#include "support/ApplicationErrors.h"
 #include "support/DebugLog.h"
 #include "support/ProgramInfo.h"
 #include "support/UserInteraction.h"
@@ -32,8 +35,9 @@ void TFrmClarigosMain::FormCreate() {
   try {
     dbConfig_ = AbrirConfigDB();
     qryEstaciones_ = std::make_unique<TMVKZQuery>(dbConfig_.get());
-    qryEstaciones_->SetSQL(QStringLiteral(
-        "SELECT ID, Cast(Nombre as char(50)) as Nombre\r\nFROM Estaciones\r\nORDER BY Nombre"));
+    qryEstaciones_->SetSQL(
+        QStringLiteral("SELECT ID, Cast(Nombre as char(50)) as Nombre\r\nFROM Estaciones\r\nWHERE Borrado = "
+                       "0\r\nORDER BY Nombre"));
     qryEstaciones_->Open();
   } catch (const EDatabaseError& e) {
     WriteLog(QStringLiteral("TFrmClarigosMain.FormCreate -> ") + e.Describe());
@@ -43,6 +47,11 @@ void TFrmClarigosMain::FormCreate() {
   SetDefaultConnection(dbConfig_.get());
   setWindowTitle(QStringLiteral("Clarigos de transmisión v") + GetProgramVersion());
   TClarigosCallbacks callbacks = CallbacksDeEstacion(*dbConfig_);
+  callbacks.OnEstaciones = [this] {
+    RunReportingErrors(QStringLiteral("TFrmClarigosMain.OnEstaciones"), [this] {
+      TFrmCatalog::ShowCatalog<TFrmEstacionesCatalog>(this, &TfrmEstacion::Class());
+    });
+  };
   callbacks.OnCerrar = [this] { GuardarSegundosYCerrar(); };
   frmClarigos_ = CrearClarigos(this, qryEstaciones_.get(), LeerSegundos(), std::move(callbacks));
   frmClarigos_->SetOnReproducirAudio([frm = frmClarigos_] { frm->Reproduciraudio1Click(); });

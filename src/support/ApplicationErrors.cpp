@@ -1,6 +1,11 @@
 #include "support/ApplicationErrors.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "support/DebugLog.h"
 #include "support/UserInteraction.h"
@@ -14,6 +19,14 @@ QString ExceptionMessage(const std::exception_ptr& error) {
   } catch (...) {
   }
   return QStringLiteral("Ocurrió un error inesperado.");
+}
+
+QString ExceptionTypeName(const std::exception& e) {
+  const char* mangled = typeid(e).name();
+  int status = 0;
+  const std::unique_ptr<char, decltype(&std::free)> readable(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+  return QString::fromUtf8(status == 0 && readable ? readable.get() : mangled);
 }
 
 void ReportException(const QString& origin, const std::exception_ptr& error) {

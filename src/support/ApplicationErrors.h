@@ -7,6 +7,8 @@
 
 // The text shown for an exception: its own message, or a general one for an unknown kind.
 QString ExceptionMessage(const std::exception_ptr& error);
+// The exception's class name as written in the code ("ESQLError", "std::runtime_error").
+QString ExceptionTypeName(const std::exception& e);
 
 // Logs "origin -> message" and shows the message as an error.
 void ReportException(const QString& origin, const std::exception_ptr& error);

@@ -26,8 +26,9 @@ class TUserInteraction {
   virtual void ProcessEvents() = 0;
   // Shows or hides the busy cursor.
   virtual void SetBusyCursor(bool busy) = 0;
-  // Asks where to write a file, offering proposedName (filter like "*.m4a", defaultSuffix without the dot;
-  // an existing file is replaced only after asking); empty when the person cancels. The base chooses none.
+  // Asks where to write a file, offering proposedName (filter like "*.m4a" or "Description (*.ext)",
+  // defaultSuffix without the dot; an existing file is replaced only after asking); empty when the person
+  // cancels. The base chooses none.
   virtual QString SelectSaveFile(const QString& caption, const QString& filter, const QString& defaultSuffix,
                                  const QString& proposedName);
   // Shows read-only lines under a prompt (they can be saved to a file where a window system exists);

@@ -2,16 +2,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
+#include "ModalDriver.h"
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
+#include "forms/EstacionFrm.h"
+#include "forms/EstacionesCatalogFrm.h"
 #include "log/FrmClarigos.h"
 #include "shell/ConfigStore.h"
 #include "shell/FrmClarigosMain.h"
@@ -115,4 +121,49 @@ TEST(FrmClarigosMain, ReproducirAudioIsWiredToTheReportWindow) {
   EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
   EXPECT_EQ(Recorder().messages[0].text,
             "Ocurrieron los siguientes errores:\r\n\r\n- La lista de spots se encuentra vacia.");
+}
+
+// "Manejo de estaciones" opens the station catalogue; what changes there shows in the station list as soon
+// as it closes, and deleted stations are never offered.
+TEST(FrmClarigosMain, ManejoDeEstacionesOpensTheCatalogueAndTheListFollowsIt) {
+  const QString home = GetHomeFolder();
+  SetHomeFolder(TestEnv::NewTempFolder(QStringLiteral("main-catalogo")));
+  {
+    auto config = AbrirConfigDB();
+    TStation uno{0, QStringLiteral("XEUNO"), {}, {}, {}, {}};
+    TStation borrada{0, QStringLiteral("XEBORRADA"), {}, {}, {}, {}};
+    ASSERT_TRUE(GuardarEstacion(*config, uno).isEmpty());
+    ASSERT_TRUE(GuardarEstacion(*config, borrada).isEmpty());
+    ASSERT_TRUE(BorrarEstacion(*config, borrada.id));
+  }
+  Recorder().Clear();
+  {
+    TFrmClarigosMain window;
+    window.SetOnCerrarPrograma([] {});
+    window.show();
+    auto* estaciones = window.Clarigos()->findChild<QComboBox*>(QStringLiteral("cbEstaciones"));
+    EXPECT_EQ(estaciones->count(), 1);
+    EXPECT_EQ(estaciones->itemText(0), QStringLiteral("XEUNO"));
+    auto* button = window.Clarigos()->findChild<QToolButton*>(QStringLiteral("btnEstaciones"));
+    ASSERT_TRUE(button->isVisible());
+    EXPECT_EQ(button->toolTip(), QStringLiteral("Manejo de estaciones"));
+    TModalDriver catalogue;
+    TModalDriver editor;
+    catalogue.OnNext<TFrmEstacionesCatalog>([&](TFrmEstacionesCatalog& catalog) {
+      editor.OnNext<TfrmEstacion>([](TfrmEstacion& station) {
+        station.edNombre()->setText(QStringLiteral("XENUEVA"));
+        station.btnAceptar()->click();
+      });
+      catalog.btnNuevo()->click();
+      catalog.btnCerrar()->click();
+    });
+    button->click();
+    EXPECT_TRUE(catalogue.Ran());
+    EXPECT_TRUE(editor.Ran());
+    EXPECT_TRUE(Recorder().messages.empty());
+    EXPECT_EQ(estaciones->count(), 2);
+    EXPECT_NE(estaciones->findText(QStringLiteral("XENUEVA")), -1);
+    EXPECT_EQ(estaciones->currentText(), QStringLiteral("XEUNO")) << "the selected station stays selected";
+  }
+  SetHomeFolder(home);
 }

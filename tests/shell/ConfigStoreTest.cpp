@@ -78,6 +78,44 @@ TEST(ConfigStore, CatalogueRules) {
   EXPECT_EQ(SourceKindOf(QStringLiteral("Clave,16,ftString")), QStringLiteral("FORMATO"));
 }
 
+TEST(ConfigStore, RemovedStationIsKeptMarkedDeletedAndItsNameIsFreeAgain) {
+  TDBConnection db(kProtocolSQLite);
+  db.SetDatabase(TestEnv::NewTempFolder() + QStringLiteral("/Config.db"));
+  db.Connect();
+  CrearTablaEstaciones(db);
+  TStation uno{0, QStringLiteral("Radio Uno"), {}, {}, {}, {}};
+  ASSERT_TRUE(GuardarEstacion(db, uno).isEmpty());
+  EXPECT_TRUE(BorrarEstacion(db, uno.id));
+  EXPECT_FALSE(BorrarEstacion(db, uno.id)) << "a deleted station is gone for the catalogue";
+  EXPECT_FALSE(LeerEstacion(db, uno.id).has_value());
+  EXPECT_TRUE(ListarEstaciones(db).empty());
+  // The row stays (clips and records name its ID), only marked.
+  EXPECT_EQ(AbrirQry(&db, QStringLiteral("SELECT Borrado FROM Estaciones WHERE ID = %1").arg(uno.id))
+                ->Value(0)
+                .toInt(),
+            1);
+  EXPECT_EQ(LeerCampoEstacion(db, uno.id, QStringLiteral("Nombre")), QStringLiteral("Radio Uno"));
+  TStation nueva{0, QStringLiteral("radio uno"), {}, {}, {}, {}};
+  EXPECT_EQ(GuardarEstacion(db, nueva), QString());
+  EXPECT_NE(nueva.id, uno.id);
+}
+
+TEST(ConfigStore, OlderTableGetsTheDeletedMarkAndItsRowsStayListed) {
+  TDBConnection db(kProtocolSQLite);
+  db.SetDatabase(TestEnv::NewTempFolder() + QStringLiteral("/Config.db"));
+  db.Connect();
+  EjecutaSQL(&db,
+             QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT, CabinaIP TEXT, "
+                            "RutaOyentor TEXT, RutaGuardar TEXT, Extra TEXT)"));
+  EjecutaSQL(&db, QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (1, 'XEVIEJA')"));
+  CrearTablaEstaciones(db);
+  ASSERT_EQ(ListarEstaciones(db).size(), 1u);
+  EXPECT_TRUE(BorrarEstacion(db, 1));
+  EXPECT_TRUE(ListarEstaciones(db).empty());
+  CrearTablaEstaciones(db);  // a second start changes nothing
+  EXPECT_TRUE(ListarEstaciones(db).empty());
+}
+
 #ifdef CLARIGOS_CLI_EXE
 TEST(StationsCli, AddSetListRemoveAndBadInput) {
   const QString home = TestEnv::NewTempFolder(QStringLiteral("cli"));
@@ -125,6 +163,25 @@ TEST(StationsCli, AddSetListRemoveAndBadInput) {
             0);
   EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("stations")}, &out), 0);
   EXPECT_EQ(out.count(u'\n'), 1);
+  // Removing is marking deleted: the row stays, the name is free and the ID is gone for the commands.
+  {
+    TDBConnection db(kProtocolSQLite);
+    db.SetDatabase(home + QStringLiteral("/Config.db"));
+    db.Connect();
+    EXPECT_EQ(AbrirQry(&db, QStringLiteral("SELECT Borrado FROM Estaciones WHERE ID = 1"))->Value(0).toInt(),
+              1);
+  }
+  EXPECT_EQ(TestEnv::Run(exe,
+                         {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("remove"),
+                          QStringLiteral("1")},
+                         &out, &err),
+            2);
+  EXPECT_EQ(TestEnv::Run(exe,
+                         {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("add"),
+                          QStringLiteral("--name"), QStringLiteral("Radio Uno")},
+                         &out),
+            0);
+  EXPECT_EQ(out, QStringLiteral("2\n"));
 }
 
 TEST(SecretsCli, RevertCodeIsStoredOnlyAsSaltedHashAndBadInputIsRefused) {
