@@ -1,7 +1,7 @@
 // clarigos-cli: headless access to Clarigos. Global options come before the command:
 //   clarigos-cli [--home DIR] [--debug] COMMAND [options]
-#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <cstdio>
 
 #include "cli/CliCommand.h"
@@ -23,7 +23,9 @@ QString Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  // Headless always: the certificate's PDF needs the fonts of a GUI application, never a display.
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
   SetIniBaseName(QStringLiteral("clarigos"));
   InstallUserInteraction(std::make_unique<TTerminalInteraction>());
   InstallTerminalProgress();

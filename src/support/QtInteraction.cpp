@@ -37,6 +37,11 @@ QString TQtInteraction::SelectFolder(const QString& caption, const QString& star
   return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder);
 }
 
+QString TQtInteraction::SelectSaveFile(const QString& caption, const QString& suggested,
+                                       const QString& filter) {
+  return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggested, filter);
+}
+
 bool TQtInteraction::InputPassword(const QString& caption, const QString& prompt, QString& value) {
   return ::InputPassword(caption, prompt, value);
 }

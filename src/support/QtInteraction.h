@@ -1,6 +1,6 @@
 #pragma once
 // The GUI's answers to what core code asks of the user: message boxes, yes/no questions, the folder
-// picker, the masked password prompt, event processing and the busy cursor.
+// picker, the save-file dialog, the masked password prompt, event processing and the busy cursor.
 #include "support/UserInteraction.h"
 
 class TQtInteraction : public TUserInteraction {
@@ -9,6 +9,7 @@ class TQtInteraction : public TUserInteraction {
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
   bool Confirm(const QString& text, const QString& caption) override;
   QString SelectFolder(const QString& caption, const QString& startFolder) override;
+  QString SelectSaveFile(const QString& caption, const QString& suggested, const QString& filter) override;
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
   void SetBusyCursor(bool busy) override;

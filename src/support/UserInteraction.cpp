@@ -22,6 +22,8 @@ int TUserInteraction::ShowTextLines(const QString& caption, const QString& promp
   return kModalOk;
 }
 
+QString TUserInteraction::SelectSaveFile(const QString&, const QString&, const QString&) { return QString(); }
+
 TUserInteraction& Interaction() { return *Installed(); }
 
 std::unique_ptr<TUserInteraction> InstallUserInteraction(std::unique_ptr<TUserInteraction> ui) {

@@ -16,6 +16,10 @@ class TUserInteraction {
   virtual bool Confirm(const QString& text, const QString& caption = QString()) = 0;
   // Picks a folder; empty when the person cancels.
   virtual QString SelectFolder(const QString& caption, const QString& startFolder) = 0;
+  // Asks where to save a file, starting at suggested (the dialog asks before replacing a file); empty
+  // when the person cancels. filter as for Qt's file dialogs ("Documentos PDF (*.pdf)"). The base has
+  // nowhere to ask and answers empty.
+  virtual QString SelectSaveFile(const QString& caption, const QString& suggested, const QString& filter);
   // Masked text prompt; true with the new value when confirmed.
   virtual bool InputPassword(const QString& caption, const QString& prompt, QString& value) = 0;
   // Lets pending window events run (no-op without a window system).

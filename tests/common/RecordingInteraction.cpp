@@ -23,6 +23,16 @@ QString TRecordingInteraction::SelectFolder(const QString& caption, const QStrin
   return answer;
 }
 
+QString TRecordingInteraction::SelectSaveFile(const QString& caption, const QString& suggested,
+                                              const QString&) {
+  questions << caption;
+  saveSuggestions << suggested;
+  if (saveAnswers.empty()) return QString();
+  QString answer = saveAnswers.front();
+  saveAnswers.pop_front();
+  return answer;
+}
+
 bool TRecordingInteraction::InputPassword(const QString& caption, const QString&, QString& value) {
   questions << caption;
   if (passwordAnswers.empty()) return false;
@@ -52,6 +62,8 @@ void TRecordingInteraction::Clear() {
   confirmAnswers.clear();
   folderAnswers.clear();
   passwordAnswers.clear();
+  saveSuggestions.clear();
+  saveAnswers.clear();
   processEventsCalls = 0;
   folderStarts.clear();
   onProcessEvents = nullptr;

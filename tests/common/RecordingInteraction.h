@@ -17,6 +17,7 @@ class TRecordingInteraction : public TUserInteraction {
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;
   bool Confirm(const QString& text, const QString& caption) override;
   QString SelectFolder(const QString& caption, const QString& startFolder) override;
+  QString SelectSaveFile(const QString& caption, const QString& suggested, const QString& filter) override;
   bool InputPassword(const QString& caption, const QString& prompt, QString& value) override;
   void ProcessEvents() override;
   void SetBusyCursor(bool busy) override;
@@ -37,6 +38,8 @@ class TRecordingInteraction : public TUserInteraction {
   std::deque<bool> confirmAnswers;      // popped per question; false when empty
   std::deque<QString> folderAnswers;    // popped per folder dialog; empty (cancel) when none left
   std::deque<QString> passwordAnswers;  // popped per prompt; cancelled when none left
+  QStringList saveSuggestions;          // what each save-file dialog offered
+  std::deque<QString> saveAnswers;      // popped per save-file dialog; empty (cancel) when none left
   bool busyCursor = false;
   int processEventsCalls = 0;
   std::function<void()> onProcessEvents;  // runs on each call (e.g. while a splitter runs), until cleared
