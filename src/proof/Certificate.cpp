@@ -1,6 +1,5 @@
 #include "proof/Certificate.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,9 +7,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextTable>
+#include <functional>
 
 #include "proof/Manifest.h"
 #include "support/ProgramInfo.h"
@@ -23,7 +20,8 @@ const QStringList kColumns{QStringLiteral("Fecha y hora"), QStringLiteral("Clave
                            QStringLiteral("Título"),       QStringLiteral("Anunciante / descripción"),
                            QStringLiteral("Duración"),     QStringLiteral("Archivo"),
                            QStringLiteral("Verificación")};
-const QList<int> kColumnPercents{13, 10, 19, 21, 7, 20, 10};
+const QList<double> kColumnShares{0.12, 0.10, 0.20, 0.20, 0.07, 0.21, 0.10};
+constexpr int kWrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
 
 QString DateText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -46,134 +44,189 @@ QString VerdictText(const TManifestClip& clip) {
   return clip.verification ? NombreVeredicto(clip.verification->veredicto) : QStringLiteral("sin verificar");
 }
 
-// Builds the document: the heading, the table of items, the manifest's fingerprint.
-class TCertificateText {
+QStringList RowCells(const TManifestClip& clip) {
+  return {FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), clip.airedStart),
+          clip.key,
+          clip.title,
+          clip.description,
+          LengthText(clip.airedLengthMs),
+          QFileInfo(clip.file).fileName(),
+          VerdictText(clip)};
+}
+
+// A font of the given size. Ligatures are off (a tiny letter spacing turns them off), so that the text
+// copied or searched in the PDF reads as written ("fi", not one ligature glyph).
+QFont Font(double points, bool bold = false, bool fixed = false) {
+  QFont font(fixed ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+  font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
+  return font;
+}
+
+// Lays the certificate out page by page. Run once without a painter to count the pages, then with one
+// to draw them: both runs break the pages at the same places.
+class TCertificatePages {
  public:
-  TCertificateText(QTextDocument& document, double pointPixels) : cursor_(&document), point_(pointPixels) {}
-
-  void Heading(const TManifest& manifest, const QDateTime& issued) {
-    QTextCharFormat title = Plain(16);
-    title.setFontWeight(QFont::Bold);
-    cursor_.insertText(QStringLiteral("Certificado de transmisión"), title);
-    Paragraph(8);
-    Line(QStringLiteral("Estación: "), manifest.station);
-    Line(QStringLiteral("Periodo: "), PeriodText(manifest));
-    if (!manifest.key.isEmpty()) Line(QStringLiteral("Clave: "), manifest.key);
-    Line(QStringLiteral("Fecha de emisión: "), issued.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
-    Paragraph(8);
-    cursor_.insertText(
-        QStringLiteral(
-            "Los spots de la tabla se transmitieron en las fechas y horas indicadas según la bitácora "
-            "de la estación. Cada uno está respaldado por un clarigo: la grabación del aire desde %1 "
-            "segundos antes hasta %1 segundos después del spot, en el archivo indicado.")
-            .arg(manifest.margin),
-        Plain(9));
-    Paragraph(6);
+  TCertificatePages(QPdfWriter& writer, const TManifest& manifest, const QString& manifestPath,
+                    const QString& sha256)
+      : writer_(writer), manifest_(manifest), manifestPath_(manifestPath), sha256_(sha256) {
+    const QRectF paint = writer.pageLayout().paintRectPixels(writer.resolution());
+    width_ = paint.width();
+    point_ = writer.resolution() / 72.0;
+    footerHeight_ = 2.5 * QFontMetricsF(Font(8), &writer_).height();
+    bodyHeight_ = paint.height() - footerHeight_;
+    padding_ = 2.5 * point_;
   }
 
-  void Table(const TManifest& manifest) {
-    QTextTableFormat format;
-    format.setHeaderRowCount(1);
-    format.setBorder(0.5 * point_);
-    format.setBorderCollapse(true);
-    format.setCellPadding(2.5 * point_);
-    format.setCellSpacing(0);
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    QList<QTextLength> widths;
-    for (const int percent : kColumnPercents) widths << QTextLength(QTextLength::PercentageLength, percent);
-    format.setColumnWidthConstraints(widths);
-    QTextTable* table = cursor_.insertTable(int(manifest.clips.size()) + 1, int(kColumns.size()), format);
-    QTextCharFormat header = Plain(8);
-    header.setFontWeight(QFont::Bold);
-    for (int column = 0; column < kColumns.size(); ++column) {
-      QTextTableCell cell = table->cellAt(0, column);
-      QTextCharFormat shaded = cell.format();
-      shaded.setBackground(QColor(225, 225, 225));
-      cell.setFormat(shaded);
-      cell.firstCursorPosition().insertText(kColumns[column], header);
-    }
-    const QTextCharFormat text = Plain(8);
-    for (size_t row = 0; row < manifest.clips.size(); ++row) {
-      const TManifestClip& clip = manifest.clips[row];
-      const QStringList cells{FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), clip.airedStart),
-                              clip.key,
-                              clip.title,
-                              clip.description,
-                              LengthText(clip.airedLengthMs),
-                              QFileInfo(clip.file).fileName(),
-                              VerdictText(clip)};
-      for (int column = 0; column < cells.size(); ++column)
-        table->cellAt(int(row) + 1, column).firstCursorPosition().insertText(cells[column], text);
-    }
-    cursor_.movePosition(QTextCursor::End);
-  }
+  int Pages() const { return page_; }
 
-  void Fingerprint(const QString& manifestPath, const QString& sha256, int clips) {
-    Paragraph(10);
-    cursor_.insertText(QStringLiteral("Total de spots: %1").arg(clips), Plain(9));
-    Paragraph(4);
-    Line(QStringLiteral("Manifiesto: "), QDir::toNativeSeparators(manifestPath));
-    QTextCharFormat fixed = Plain(9);
-    fixed.setFontFamilies({QStringLiteral("DejaVu Sans Mono"), QStringLiteral("monospace")});
-    QTextCharFormat label = Plain(9);
-    label.setFontWeight(QFont::Bold);
-    cursor_.insertText(QStringLiteral("SHA-256 del manifiesto: "), label);
-    cursor_.insertText(sha256, fixed);
+  void Run(QPainter* painter, int pages) {
+    painter_ = painter;
+    pages_ = pages;
+    page_ = 1;
+    y_ = 0;
+    Heading();
+    Table();
+    Fingerprint();
+    Footer();
   }
 
  private:
-  QTextCharFormat Plain(double points) const {
-    QTextCharFormat format;
-    format.setFontPointSize(points);
-    return format;
+  // Text in a box of the given width at the current line; the height it takes.
+  double Height(const QString& text, const QFont& font, double width) const {
+    return QFontMetricsF(font, &writer_).boundingRect(QRectF(0, 0, width, 1e6), kWrap, text).height();
   }
-  void Paragraph(double spaceBeforePoints) {
-    QTextBlockFormat block;
-    block.setTopMargin(spaceBeforePoints * point_);
-    cursor_.insertBlock(block);
+  void Draw(const QRectF& box, const QString& text, const QFont& font) {
+    if (!painter_) return;
+    painter_->setFont(font);
+    painter_->drawText(box, kWrap, text);
   }
-  void Line(const QString& label, const QString& value) {
-    QTextCharFormat bold = Plain(10);
-    bold.setFontWeight(QFont::Bold);
-    Paragraph(2);
-    cursor_.insertText(label, bold);
-    cursor_.insertText(value, Plain(10));
+  // A paragraph of the body, on the next page when it does not fit on this one.
+  void Paragraph(const QString& text, const QFont& font, double spaceBeforePoints) {
+    const double height = Height(text, font, width_);
+    y_ += spaceBeforePoints * point_;
+    if (y_ + height > bodyHeight_) NewPage();
+    Draw(QRectF(0, y_, width_, height), text, font);
+    y_ += height;
+  }
+  void Labelled(const QString& label, const QString& value, double size, bool fixedValue = false) {
+    const QFont bold = Font(size, true);
+    const double labelWidth = QFontMetricsF(bold, &writer_).horizontalAdvance(label);
+    const QFont valueFont = Font(size, false, fixedValue);
+    const double height =
+        std::max(Height(label, bold, width_), Height(value, valueFont, width_ - labelWidth));
+    y_ += 2 * point_;
+    if (y_ + height > bodyHeight_) NewPage();
+    Draw(QRectF(0, y_, labelWidth, height), label, bold);
+    Draw(QRectF(labelWidth, y_, width_ - labelWidth, height), value, valueFont);
+    y_ += height;
   }
 
-  QTextCursor cursor_;
-  double point_;  // device pixels per typographic point
+  void Heading() {
+    Paragraph(QStringLiteral("Certificado de transmisión"), Font(16, true), 0);
+    y_ += 6 * point_;
+    Labelled(QStringLiteral("Estación: "), manifest_.station, 10);
+    Labelled(QStringLiteral("Periodo: "), PeriodText(manifest_), 10);
+    if (!manifest_.key.isEmpty()) Labelled(QStringLiteral("Clave: "), manifest_.key, 10);
+    Labelled(QStringLiteral("Fecha de emisión: "),
+             QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")), 10);
+    Paragraph(
+        QStringLiteral("Los spots de la tabla se transmitieron en las fechas y horas indicadas según la "
+                       "bitácora de la estación. Cada uno está respaldado por un clarigo: la grabación del "
+                       "aire desde %1 segundos antes hasta %1 segundos después del spot, en el archivo "
+                       "indicado.")
+            .arg(manifest_.margin),
+        Font(9), 8);
+    y_ += 6 * point_;
+  }
+
+  // One table row: every cell wraps in its column; the row is as tall as its tallest cell.
+  double RowHeight(const QStringList& cells, const QFont& font) const {
+    double height = 0;
+    for (int column = 0; column < cells.size(); ++column)
+      height = std::max(height, Height(cells[column], font, ColumnWidth(column) - 2 * padding_));
+    return height + 2 * padding_;
+  }
+  void DrawRow(const QStringList& cells, const QFont& font, double height, bool shaded) {
+    if (painter_) {
+      painter_->setPen(QPen(Qt::black, 0.5 * point_));
+      painter_->setBrush(shaded ? QBrush(QColor(225, 225, 225)) : QBrush(Qt::NoBrush));
+      double x = 0;
+      for (int column = 0; column < cells.size(); ++column) {
+        painter_->drawRect(QRectF(x, y_, ColumnWidth(column), height));
+        x += ColumnWidth(column);
+      }
+    }
+    double x = 0;
+    for (int column = 0; column < cells.size(); ++column) {
+      Draw(QRectF(x + padding_, y_ + padding_, ColumnWidth(column) - 2 * padding_, height - 2 * padding_),
+           cells[column], font);
+      x += ColumnWidth(column);
+    }
+    y_ += height;
+  }
+  void HeaderRow() {
+    const QFont bold = Font(8, true);
+    DrawRow(kColumns, bold, RowHeight(kColumns, bold), true);
+  }
+  void Table() {
+    const QFont text = Font(8);
+    const double headerHeight = RowHeight(kColumns, Font(8, true));
+    if (y_ + headerHeight * 2 > bodyHeight_) NewPage();
+    HeaderRow();
+    for (const TManifestClip& clip : manifest_.clips) {
+      const QStringList cells = RowCells(clip);
+      const double height = RowHeight(cells, text);
+      if (y_ + height > bodyHeight_) {
+        NewPage();
+        HeaderRow();
+      }
+      DrawRow(cells, text, height, false);
+    }
+  }
+
+  void Fingerprint() {
+    Paragraph(QStringLiteral("Total de spots: %1").arg(manifest_.clips.size()), Font(9), 10);
+    Labelled(QStringLiteral("Manifiesto: "), QDir::toNativeSeparators(manifestPath_), 9);
+    Labelled(QStringLiteral("SHA-256 del manifiesto: "), sha256_, 9, true);
+  }
+
+  void Footer() {
+    if (!painter_) return;
+    const QRectF footer(0, bodyHeight_, width_, footerHeight_);
+    painter_->setFont(Font(8));
+    painter_->drawText(
+        footer, Qt::AlignLeft | Qt::AlignBottom,
+        QStringLiteral("Certificado de transmisión · %1 · %2").arg(manifest_.station, PeriodText(manifest_)));
+    painter_->drawText(footer, Qt::AlignRight | Qt::AlignBottom,
+                       QStringLiteral("Página %1 de %2").arg(page_).arg(pages_));
+  }
+
+  void NewPage() {
+    Footer();
+    if (painter_) writer_.newPage();
+    ++page_;
+    y_ = 0;
+  }
+
+  double ColumnWidth(int column) const { return width_ * kColumnShares[column]; }
+
+  QPdfWriter& writer_;
+  const TManifest& manifest_;
+  const QString& manifestPath_;
+  const QString& sha256_;
+  QPainter* painter_ = nullptr;
+  double width_ = 0;
+  double point_ = 1;  // device pixels per typographic point
+  double footerHeight_ = 0;
+  double bodyHeight_ = 0;
+  double padding_ = 0;
+  int page_ = 1;
+  int pages_ = 1;
+  double y_ = 0;
 };
-
-bool Paint(QPdfWriter& writer, QTextDocument& document, const QString& footerLeft, QString& reason) {
-  QPainter painter;
-  if (!painter.begin(&writer)) {
-    reason = QStringLiteral("no se pudo crear el PDF");
-    return false;
-  }
-  const QRectF area(QPointF(0, 0), writer.pageLayout().paintRectPixels(writer.resolution()).size());
-  QFont footerFont = document.defaultFont();
-  footerFont.setPointSizeF(8);
-  const double footerHeight = 2.5 * QFontMetricsF(footerFont, &writer).height();
-  const double bodyHeight = area.height() - footerHeight;
-  document.setPageSize(QSizeF(area.width(), bodyHeight));
-  const int pages = document.pageCount();
-  for (int page = 0; page < pages; ++page) {
-    if (page > 0) writer.newPage();
-    painter.save();
-    painter.setClipRect(QRectF(0, 0, area.width(), bodyHeight));
-    painter.translate(0, -page * bodyHeight);
-    QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(0, page * bodyHeight, area.width(), bodyHeight);
-    document.documentLayout()->draw(&painter, context);
-    painter.restore();
-    painter.setFont(footerFont);
-    const QRectF footer(0, bodyHeight, area.width(), footerHeight);
-    painter.drawText(footer, Qt::AlignLeft | Qt::AlignBottom, footerLeft);
-    painter.drawText(footer, Qt::AlignRight | Qt::AlignBottom,
-                     QStringLiteral("Página %1 de %2").arg(page + 1).arg(pages));
-  }
-  return painter.end();
-}
 }  // namespace
 
 bool WriteCertificate(const QString& pdfPath, const TManifest& manifest, const QString& manifestPath,
@@ -188,22 +241,14 @@ bool WriteCertificate(const QString& pdfPath, const TManifest& manifest, const Q
                                      QPageLayout::Millimeter));
     writer.setTitle(QStringLiteral("Certificado de transmisión - %1").arg(manifest.station));
     writer.setCreator(GetProductName() + u' ' + GetProgramVersion());
-
-    QTextDocument document;
-    document.documentLayout()->setPaintDevice(&writer);
-    document.setDocumentMargin(0);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(9);
-    document.setDefaultFont(font);
-    TCertificateText text(document, kResolution / 72.0);
-    text.Heading(manifest, QDateTime::currentDateTime());
-    text.Table(manifest);
-    text.Fingerprint(manifestPath, manifestSha256, int(manifest.clips.size()));
-    written = Paint(
-        writer, document,
-        QStringLiteral("Certificado de transmisión · %1 · %2").arg(manifest.station, PeriodText(manifest)),
-        reason);
+    TCertificatePages pages(writer, manifest, manifestPath, manifestSha256);
+    pages.Run(nullptr, 1);
+    QPainter painter;
+    if (painter.begin(&writer)) {
+      pages.Run(&painter, pages.Pages());
+      written = painter.end();
+    }
+    if (!written) reason = QStringLiteral("no se pudo crear el PDF");
   }
   if (written && QFileInfo(temporary).size() > 0 && ReplaceFile(temporary, pdfPath, reason)) return true;
   if (written && reason.isEmpty()) reason = QStringLiteral("el PDF quedó vacío");
