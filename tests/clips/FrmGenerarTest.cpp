@@ -105,7 +105,7 @@ TEST_F(FrmGenerarTest, TickedRowsBecomeClipsThroughTheWindowsAction) {
   EXPECT_EQ(stored_, QStringList{"3 " + folder});
   // The clips, and the batch's manifest beside them.
   EXPECT_EQ(QDir(out_).entryList(QDir::Files),
-            (QStringList{"Norte_20231116_100020.m4a", "Norte_20231116_100040.m4a", "clarigos.json"}));
+            (QStringList{"clarigos.json", "Norte_20231116_100020.m4a", "Norte_20231116_100040.m4a"}));
   for (const QString& name : QDir(out_).entryList({"*.m4a"}, QDir::Files)) {
     const TAudioFacts facts = ProbeAudio(QDir(out_).filePath(name));
     EXPECT_NEAR(facts.seconds, 20, 0.2) << name.toStdString();
@@ -145,7 +145,7 @@ TEST_F(FrmGenerarTest, TheWindowStaysPutWhileTheBatchRuns) {
   EXPECT_EQ(loads_, loadsBefore);
   EXPECT_EQ(Recorder().questions.size(), 1);
   EXPECT_EQ(stored_.size(), 1);
-  EXPECT_EQ(QDir(out_).entryList(QDir::Files), (QStringList{"Norte_20231116_100020.m4a", "clarigos.json"}));
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files), (QStringList{"clarigos.json", "Norte_20231116_100020.m4a"}));
   EXPECT_EQ(closes_, 1);
 }
 
