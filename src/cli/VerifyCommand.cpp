@@ -18,7 +18,9 @@ int Verify(const QStringList& args) {
   const QString manifest =
       QStringLiteral("Manifiesto \"%1\" (SHA-256 %2)").arg(QDir::toNativeSeparators(path), check.sha256);
   if (check.problems.isEmpty()) {
-    CliOut(QStringLiteral("%1: los %2 clarigos están en orden.\n").arg(manifest).arg(check.clips));
+    CliOut(check.clips == 1
+               ? QStringLiteral("%1: el clarigo está en orden.\n").arg(manifest)
+               : QStringLiteral("%1: los %2 clarigos están en orden.\n").arg(manifest).arg(check.clips));
     return kExitOk;
   }
   CliOut(QStringLiteral("%1: %2 problemas en %3 clarigos.\n")

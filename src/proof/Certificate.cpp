@@ -21,7 +21,10 @@ const QStringList kColumns{QStringLiteral("Fecha y hora"), QStringLiteral("Clave
                            QStringLiteral("Duración"),     QStringLiteral("Archivo"),
                            QStringLiteral("Verificación")};
 const QList<double> kColumnShares{0.12, 0.10, 0.20, 0.20, 0.07, 0.21, 0.10};
-constexpr int kWrap = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+// Text wraps between words; a file name or path, one long word, wraps anywhere.
+constexpr int kWrap = Qt::TextWordWrap;
+constexpr int kWrapAnywhere = Qt::TextWrapAnywhere;
+constexpr int kFileColumn = 5;
 
 QString DateText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -95,13 +98,13 @@ class TCertificatePages {
 
  private:
   // Text in a box of the given width at the current line; the height it takes.
-  double Height(const QString& text, const QFont& font, double width) const {
-    return QFontMetricsF(font, &writer_).boundingRect(QRectF(0, 0, width, 1e6), kWrap, text).height();
+  double Height(const QString& text, const QFont& font, double width, int wrap = kWrap) const {
+    return QFontMetricsF(font, &writer_).boundingRect(QRectF(0, 0, width, 1e6), wrap, text).height();
   }
-  void Draw(const QRectF& box, const QString& text, const QFont& font) {
+  void Draw(const QRectF& box, const QString& text, const QFont& font, int wrap = kWrap) {
     if (!painter_) return;
     painter_->setFont(font);
-    painter_->drawText(box, kWrap, text);
+    painter_->drawText(box, wrap, text);
   }
   // A paragraph of the body, on the next page when it does not fit on this one.
   void Paragraph(const QString& text, const QFont& font, double spaceBeforePoints) {
@@ -111,16 +114,17 @@ class TCertificatePages {
     Draw(QRectF(0, y_, width_, height), text, font);
     y_ += height;
   }
-  void Labelled(const QString& label, const QString& value, double size, bool fixedValue = false) {
+  void Labelled(const QString& label, const QString& value, double size, bool fixedValue = false,
+                int wrap = kWrap) {
     const QFont bold = Font(size, true);
     const double labelWidth = QFontMetricsF(bold, &writer_).horizontalAdvance(label);
     const QFont valueFont = Font(size, false, fixedValue);
     const double height =
-        std::max(Height(label, bold, width_), Height(value, valueFont, width_ - labelWidth));
+        std::max(Height(label, bold, width_), Height(value, valueFont, width_ - labelWidth, wrap));
     y_ += 2 * point_;
     if (y_ + height > bodyHeight_) NewPage();
     Draw(QRectF(0, y_, labelWidth, height), label, bold);
-    Draw(QRectF(labelWidth, y_, width_ - labelWidth, height), value, valueFont);
+    Draw(QRectF(labelWidth, y_, width_ - labelWidth, height), value, valueFont, wrap);
     y_ += height;
   }
 
@@ -146,7 +150,8 @@ class TCertificatePages {
   double RowHeight(const QStringList& cells, const QFont& font) const {
     double height = 0;
     for (int column = 0; column < cells.size(); ++column)
-      height = std::max(height, Height(cells[column], font, ColumnWidth(column) - 2 * padding_));
+      height =
+          std::max(height, Height(cells[column], font, ColumnWidth(column) - 2 * padding_, Wrap(column)));
     return height + 2 * padding_;
   }
   void DrawRow(const QStringList& cells, const QFont& font, double height, bool shaded) {
@@ -162,7 +167,7 @@ class TCertificatePages {
     double x = 0;
     for (int column = 0; column < cells.size(); ++column) {
       Draw(QRectF(x + padding_, y_ + padding_, ColumnWidth(column) - 2 * padding_, height - 2 * padding_),
-           cells[column], font);
+           cells[column], font, Wrap(column));
       x += ColumnWidth(column);
     }
     y_ += height;
@@ -189,7 +194,8 @@ class TCertificatePages {
 
   void Fingerprint() {
     Paragraph(QStringLiteral("Total de spots: %1").arg(manifest_.clips.size()), Font(9), 10);
-    Labelled(QStringLiteral("Manifiesto: "), QDir::toNativeSeparators(manifestPath_), 9);
+    Labelled(QStringLiteral("Manifiesto: "), QDir::toNativeSeparators(manifestPath_), 9, false,
+             kWrapAnywhere);
     Labelled(QStringLiteral("SHA-256 del manifiesto: "), sha256_, 9, true);
   }
 
@@ -212,6 +218,7 @@ class TCertificatePages {
   }
 
   double ColumnWidth(int column) const { return width_ * kColumnShares[column]; }
+  static int Wrap(int column) { return column == kFileColumn ? kWrapAnywhere : kWrap; }
 
   QPdfWriter& writer_;
   const TManifest& manifest_;
