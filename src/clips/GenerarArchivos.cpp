@@ -65,11 +65,11 @@ bool Preconditions(const TClipBatch& batch, QString& root, QStringList& errors) 
   return monthsPresent;
 }
 
-// The progress title once a row's clip is done: how many of how many, and the item (key and start).
-QString ItemTitle(int finished, int count, const TClipRow& row) {
+// The progress title as the clips come out in row order: which of how many, and the item (key and start).
+QString ItemTitle(int number, int count, const TClipRow& row) {
   QString item = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), row.fecha);
   if (!row.clave.isEmpty()) item = row.clave + QStringLiteral(", ") + item;
-  return QStringLiteral("Clarigo %1 de %2: %3").arg(finished).arg(count).arg(item);
+  return QStringLiteral("Generando clarigo %1 de %2: %3").arg(number).arg(count).arg(item);
 }
 
 // The chosen folder is usable and no other batch writes into it; on failure nothing has been touched.
@@ -160,7 +160,6 @@ void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& res
   const TProgressLevel progress(result.ticked, QStringLiteral("Generando clarigos ..."), 3,
                                 QStringLiteral("Por favor espere ..."), true);
   size_t taken = 0;  // rows before this one have been added to the result, in row order
-  int finished = 0;
   TParallelTasks tasks;
   tasks.count = static_cast<int>(jobs.size());
   tasks.threads = batch.jobs;
@@ -178,9 +177,13 @@ void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& res
     }
   };
   tasks.finished = [&](int index) {
+    // The bar counts clips as they finish; the title follows the rows' order, as the results do.
     jobs[size_t(index)].finished = true;
-    ProgressInc(progress.Index(), 1, ItemTitle(++finished, result.ticked, *jobs[size_t(index)].row));
-    for (; taken < jobs.size() && jobs[taken].finished; ++taken) Take(batch, jobs[taken], result);
+    ProgressInc(progress.Index(), 1);
+    for (; taken < jobs.size() && jobs[taken].finished; ++taken) {
+      ProgressInc(progress.Index(), 0, ItemTitle(int(taken) + 1, result.ticked, *jobs[taken].row));
+      Take(batch, jobs[taken], result);
+    }
   };
   tasks.stopRequested = [&batch] {
     return ProgressCancelled() || (batch.stopRequested && batch.stopRequested());
