@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Clip batch time against the ffmpeg command line (all clips, and the clips crossing an hour alone), and the
+# Clip batch time against the ffmpeg command line (all clips, and the clips crossing an hour alone), a
+# week of verified clips cut side by side against the ffmpeg command line one clip after the other, and the
 # splitter's peak memory joining two hours.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${BUILD_DIR:-$root/build-bench}"
-cmake --build "$build" --target bench_clips clarigos-split >/dev/null
+cmake --build "$build" --target bench_clips bench_week clarigos-split >/dev/null
 "$build/bench/clips/bench_clips"
+"$build/bench/clips/bench_week"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:sample_rate=48000:duration=3600 -ac 2 -c:a aac -b:a 128k "$work/a.m4a"

@@ -1,10 +1,13 @@
 // "generate" cuts the proof clips of a station's report for a date range: the report loads as "list"
 // loads it, every listed row is ticked (as "Seleccionar todos" does), and the window's batch runs with
 // the folder question answered by --out or the station's output folder, checked before anything else.
-// Each clip's path goes to stdout as it is made, then the final message; progress goes to stderr.
-// SIGINT, SIGTERM and SIGHUP stop the report's load or the batch cleanly: exit 130 or 143 (after the
-// count of clips made, in the batch).
+// Each clip's path goes to stdout as it is made (in row order), then the final message; progress goes
+// to stderr. Clips are cut --jobs at a time (the machine's cores by default) and verified unless
+// --no-verify or the INI says otherwise; --manifest and --certificate write the run's record and the
+// certificate of broadcast. SIGINT, SIGTERM and SIGHUP stop the report's load or every running cut cleanly:
+// exit 130 or 143 after the count of clips made.
 #include <QDir>
+#include <QFileInfo>
 
 #include "cli/CliCommand.h"
 #include "cli/CliReport.h"
@@ -13,7 +16,10 @@
 #include "clips/GenerarArchivos.h"
 #include "clips/OutputFolder.h"
 #include "db/MemTable.h"
+#include "proof/Manifest.h"
+#include "proof/VerificationSettings.h"
 #include "shell/SegundosIni.h"
+#include "support/ParallelTasks.h"
 #include "support/UserInteraction.h"
 
 namespace {
@@ -59,6 +65,30 @@ int ParseMargin(const TCliArgs& a) {
   return margin;
 }
 
+int ParseJobs(const TCliArgs& a) {
+  if (!a.Has(QStringLiteral("jobs"))) return DefaultParallelTasks();
+  bool ok = false;
+  const int jobs = a.Value(QStringLiteral("jobs")).toInt(&ok);
+  if (!ok || jobs < 1)
+    throw TCliUsageError(QStringLiteral("--jobs espera cuántos clarigos cortar a la vez (1 o más): %1")
+                             .arg(a.Value(QStringLiteral("jobs"))));
+  return jobs;
+}
+
+// A file the run will write (--manifest, --certificate), made absolute; its folder must exist already, so
+// that a wrong path is refused before anything is cut.
+QString OutputFile(const TCliArgs& a, const QString& option) {
+  if (!a.Has(option)) return QString();
+  const QString given = a.Value(option);
+  const QFileInfo file(QDir::current().absoluteFilePath(given));
+  if (given.trimmed().isEmpty() || given.endsWith(u'/') || file.isDir())
+    throw TCliUsageError(QStringLiteral("--%1 espera el nombre de un archivo: %2").arg(option, given));
+  if (!file.absoluteDir().exists())
+    throw TCliUsageError(QStringLiteral("No existe la carpeta de --%1: %2")
+                             .arg(option, QDir::toNativeSeparators(file.absolutePath())));
+  return QDir::cleanPath(file.absoluteFilePath());
+}
+
 // The output folder: --out, else the station's; made absolute so the messages name it fully, and checked
 // (made when missing) before the report loads, so a wrong one is refused before anything is stored.
 QString OutputFolder(const TCliArgs& a, const TStation& station, const QString& recordingsRoot) {
@@ -73,10 +103,17 @@ QString OutputFolder(const TCliArgs& a, const TStation& station, const QString& 
 }
 
 int Generate(const QStringList& args) {
-  const TCliArgs a(args, CliReportOptions() + QStringList{QStringLiteral("out"), QStringLiteral("margin")});
+  const TCliArgs a(args,
+                   CliReportOptions() + QStringList{QStringLiteral("out"), QStringLiteral("margin"),
+                                                    QStringLiteral("jobs"), QStringLiteral("manifest"),
+                                                    QStringLiteral("certificate")},
+                   {QStringLiteral("no-verify")});
   if (!a.Positionals().isEmpty())
     throw TCliUsageError(QStringLiteral("generate no lleva argumentos sueltos."));
   const int margin = ParseMargin(a);
+  const int jobs = ParseJobs(a);
+  const QString manifest = OutputFile(a, QStringLiteral("manifest"));
+  const QString certificate = OutputFile(a, QStringLiteral("certificate"));
   TCliReport report(a);
   const QString recordingsRoot = report.Callbacks().RutaOyentor(report.Station().id);
   const QString folder = OutputFolder(a, report.Station(), recordingsRoot);
@@ -92,6 +129,13 @@ int Generate(const QStringList& args) {
   batch.reportEmpty = report.Table().IsEmpty();
   batch.rows = FilasDeClips(report.Table());
   for (TClipRow& row : batch.rows) row.seleccionado = true;
+  batch.filtro = report.Filtro();
+  batch.jobs = jobs;
+  batch.verification = LeerVerificacion();
+  if (a.Has(QStringLiteral("no-verify"))) batch.verification.enabled = false;
+  // The certificate names the manifest it was made from: without --manifest it goes beside the clips.
+  batch.manifest = !manifest.isEmpty() ? manifest : certificate.isEmpty() ? QString() : kManifestFileName;
+  batch.certificate = certificate;
   batch.storeOutputFolder = report.Callbacks().OnGuardarRutaGuardar;
   batch.onClipMade = [](const QString& clip) { CliOut(QDir::toNativeSeparators(clip) + u'\n'); };
   batch.stopRequested = [] { return TTerminationSignals::Received() != 0; };
@@ -105,6 +149,8 @@ int Generate(const QStringList& args) {
 const TCliCommandRegistration kGenerate(QStringLiteral("generate"),
                                         QStringLiteral("generate --station NOMBRE|ID --from AAAA-MM-DD --to "
                                                        "AAAA-MM-DD [--kinds comerciales,otros,locuciones] "
-                                                       "[--key CLAVE] [--out CARPETA] [--margin SEGUNDOS]"),
+                                                       "[--key CLAVE] [--out CARPETA] [--margin SEGUNDOS] "
+                                                       "[--jobs N] [--no-verify] [--manifest ARCHIVO.json] "
+                                                       "[--certificate ARCHIVO.pdf]"),
                                         Generate);
 }  // namespace

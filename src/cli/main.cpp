@@ -1,8 +1,10 @@
 // clarigos-cli: headless access to Clarigos. Global options come before the command:
 //   clarigos-cli [--home DIR] [--debug] COMMAND [options]
-#include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
 #include "cli/CliCommand.h"
 #include "db/DBError.h"
@@ -20,10 +22,23 @@ QString Usage() {
   for (const auto& [name, info] : CliCommands()) text += QStringLiteral("  ") + info.usage + u'\n';
   return text;
 }
+
+// The certificate's PDF needs the fonts of a GUI application (on the window-less offscreen platform, never a
+// display); every other run stays a plain core application, with nothing of the window system loaded.
+std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--certificate") == 0 || std::strncmp(argv[i], "--certificate=", 14) == 0) {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      return std::make_unique<QGuiApplication>(argc, argv);
+    }
+  }
+  return std::make_unique<QCoreApplication>(argc, argv);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
+  const std::unique_ptr<QCoreApplication> application = MakeApplication(argc, argv);
+  QCoreApplication& app = *application;
   SetIniBaseName(QStringLiteral("clarigos"));
   InstallUserInteraction(std::make_unique<TTerminalInteraction>());
   InstallTerminalProgress();

@@ -8,14 +8,15 @@
 #include "support/DebugLog.h"
 
 namespace {
-// The state of the one lookup that runs at a time (user-interface thread only).
+// The state of the lookup under way. Each thread has its own, so clips cut side by side look up their
+// recordings at the same time without mixing their walks.
 struct TScanState {
   TDateTime target;
   TDateTime best;
   QString bestFile;
   int seen = 0;
 };
-TScanState scan;
+thread_local TScanState scan;
 
 constexpr int kNameLength = 19;
 

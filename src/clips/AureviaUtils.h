@@ -7,9 +7,11 @@
 
 // Chooses the latest recording of the moment's day and clock hour that starts at or before the moment.
 // file is empty when none fits; fileStart and count are left as the caller set them when the month
-// folder does not exist. count is the number of .m4a files seen, readable names or not.
+// folder does not exist. count is the number of .m4a files seen, readable names or not. Lookups on
+// different threads do not disturb each other.
 void BuscarArchivoOyentor(const QString& root, TDateTime& fileStart, int& count, QString& file,
                           TDateTime moment);
 
-// The per-file step of the lookup's walk (exposed for the walk's callback).
+// The per-file step of the lookup's walk (exposed for the walk's callback); it works on the calling
+// thread's lookup.
 void DoOnFile(const QString& path);

@@ -10,7 +10,8 @@
 // Adds the message, formatted as an error line, unless the list already holds that line.
 void AgregarError(const QString& message, QStringList& errors);
 
-// Seconds of a recording, measured by a player on the no-sound device. errorText is empty on success.
+// Seconds of a recording as the player plays it (the audio engine's length). errorText is empty on
+// success. Safe on any thread.
 double DuracionArchivo(const QString& file, QString& errorText);
 
 // Cuts from start − margin to start + duration (a fraction of a day, rounded up to whole seconds) +

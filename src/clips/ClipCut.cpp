@@ -89,6 +89,18 @@ TClipCut::~TClipCut() {
   if (!joined_.isEmpty() && !IsDebugMode()) QFile::remove(joined_);
 }
 
+TDateTime TClipCut::ClipStart() const {
+  return TDateTime::FromMilliseconds(Milliseconds(start1_) + offsets_.a * 1000);
+}
+
+long long TClipCut::ClipLengthMs() const { return (offsets_.b - offsets_.a) * 1000; }
+
+QStringList TClipCut::Recordings() const {
+  QStringList recordings{file1_};
+  if (file2_ != file1_) recordings << file2_;
+  return recordings;
+}
+
 bool TClipCut::Run(QStringList& errors) {
   return CheckInputs(errors) && FindRecordings(errors) && CheckRecordings(errors) && Join(errors) &&
          Cut(errors);

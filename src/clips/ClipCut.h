@@ -33,6 +33,12 @@ class TClipCut {
   const QString& OutFile() const { return request_.outFile; }
   bool Stopped() const { return stopped_; }
 
+  // Once the clip is made: the moment its first sample aired, the window the splitter was asked for
+  // (whole seconds), and the recordings it was cut from.
+  TDateTime ClipStart() const;
+  long long ClipLengthMs() const;
+  QStringList Recordings() const;
+
  private:
   bool CheckInputs(QStringList& errors);
   bool FindRecordings(QStringList& errors);

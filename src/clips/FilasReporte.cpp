@@ -14,6 +14,9 @@ std::vector<TClipRow> FilasDeClips(const TMemTable& table) {
   const int clave = ColumnOf(table, "Clave");
   const int durAire = ColumnOf(table, "DurAire");
   const int seleccionado = ColumnOf(table, "Seleccionado");
+  const int titulo = ColumnOf(table, "Titulo");
+  const int descripcion = ColumnOf(table, "Descripcion");
+  const int tipoAudio = ColumnOf(table, "TipoAudio");
   std::vector<TClipRow> rows;
   rows.reserve(static_cast<size_t>(table.RecordCount()));
   for (int row = 0; row < table.RecordCount(); ++row) {
@@ -21,6 +24,9 @@ std::vector<TClipRow> FilasDeClips(const TMemTable& table) {
     if (fecha >= 0) clip.fecha = TDateTime(table.RowValue(row, fecha).toDouble());
     if (clave >= 0) clip.clave = table.RowValue(row, clave).toString().trimmed();
     if (durAire >= 0) clip.durAire = table.RowValue(row, durAire).toDouble();
+    if (titulo >= 0) clip.titulo = table.RowValue(row, titulo).toString().trimmed();
+    if (descripcion >= 0) clip.descripcion = table.RowValue(row, descripcion).toString().trimmed();
+    if (tipoAudio >= 0) clip.tipoAudio = table.RowValue(row, tipoAudio).toInt();
     if (seleccionado >= 0) {
       const QVariant& tick = table.RowValue(row, seleccionado);
       clip.seleccionado = tick.isValid() && tick.toLongLong() == 1;

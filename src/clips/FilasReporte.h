@@ -1,6 +1,7 @@
 #pragma once
 // The rows of a clip batch taken from the report table, in the table's order (the grid's order): each
-// row's "Fecha", "Clave", "DurAire" and whether its "Seleccionado" equals 1. A table that lacks one of these
+// row's "Fecha", "Clave", "Titulo", "Descripcion", "TipoAudio", "DurAire" and whether its "Seleccionado"
+// equals 1. A table that lacks one of these
 // fields gives rows without that value (a table without "Seleccionado" has no ticked row).
 #include <vector>
 

@@ -1,17 +1,25 @@
 #include "clips/GenerarArchivos.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <atomic>
+#include <exception>
 
 #include "clips/ClarigosUtils.h"
-#include "clips/ClipCut.h"
 #include "clips/ClipFileNames.h"
 #include "clips/ClipPaths.h"
 #include "clips/ClipScratch.h"
 #include "clips/Mp4BoxSettings.h"
 #include "clips/OutputFolder.h"
+#include "proof/Certificate.h"
+#include "proof/ProvenClip.h"
+#include "support/DebugLog.h"
 #include "support/ErrorList.h"
 #include "support/FolderLock.h"
+#include "support/ParallelTasks.h"
+#include "support/ProgramInfo.h"
 #include "support/Progress.h"
 #include "support/UserInteraction.h"
 
@@ -54,7 +62,7 @@ bool Preconditions(const TClipBatch& batch, QString& root, QStringList& errors) 
   return monthsPresent;
 }
 
-// The progress title while a row's clip is cut: which of how many, and the item (key and start).
+// The progress title as the clips come out in row order: which of how many, and the item (key and start).
 QString ItemTitle(int number, int count, const TClipRow& row) {
   QString item = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), row.fecha);
   if (!row.clave.isEmpty()) item = row.clave + QStringLiteral(", ") + item;
@@ -68,10 +76,18 @@ void ShowRefusal(const QStringList& errors) {
       QStringLiteral("Ocurrieron los siguientes errores:\r\n\r\n") + errors.join(QStringLiteral("\r\n")));
 }
 
-// The batch ran: how many clips were made, then the folder, or the per-clip errors in the list window.
+// How many clips were made of how many asked, and how many of them failed the verification.
+QString CountLine(const TClipBatchResult& result) {
+  QString count =
+      QStringLiteral("Se generaron %1 de %2 clarigos").arg(result.clips.size()).arg(result.ticked);
+  if (result.failedVerification > 0)
+    count += QStringLiteral("; %1 no pasaron la verificación").arg(result.failedVerification);
+  return count + u'.';
+}
+
+// The batch ran: the count line, then the folder, or the per-clip errors in the list window.
 void ShowOutcome(const TClipBatchResult& result) {
-  const QString count =
-      QStringLiteral("Se generaron %1 de %2 clarigos.").arg(result.clips.size()).arg(result.ticked);
+  const QString count = CountLine(result);
   if (result.errors.isEmpty())
     Interaction().ShowMessage(TMessageKind::Information,
                               count +
@@ -83,41 +99,120 @@ void ShowOutcome(const TClipBatchResult& result) {
                     count + QStringLiteral("\r\nOcurrieron los siguientes errores:"));
 }
 
+// One ticked row: its clip's name (given in row order), and what its cut gave once it finished.
+struct TRowJob {
+  const TClipRow* row = nullptr;
+  QString outFile;
+  TProvenClip clip;
+  bool finished = false;
+};
+
+// What a finished row adds to the result: its error lines, and its clip with the row's item.
+void Take(const TClipBatch& batch, TRowJob& job, TClipBatchResult& result) {
+  for (const QString& line : job.clip.errors) AgregarError(line, result.errors);
+  if (!job.clip.made) return;
+  TManifestClip entry = job.clip.entry;
+  entry.key = job.row->clave;
+  entry.title = job.row->titulo;
+  entry.description = job.row->descripcion;
+  entry.audioKind = job.row->tipoAudio;
+  result.manifest.clips.push_back(std::move(entry));
+  result.clips << job.clip.entry.file;
+  if (job.clip.FailedVerification()) ++result.failedVerification;
+  if (batch.onClipMade) batch.onClipMade(job.clip.entry.file);
+}
+
 void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& result) {
-  const auto stopRequested = [&batch] {
-    return ProgressCancelled() || (batch.stopRequested && batch.stopRequested());
+  std::vector<TRowJob> jobs;
+  TClipFileNames names(result.outputFolder, batch.stationName);
+  for (const TClipRow& row : batch.rows) {
+    if (!row.seleccionado) continue;
+    TRowJob& job = jobs.emplace_back();
+    job.row = &row;
+    job.outFile = names.Next(row.fecha);
+  }
+  // Read here once, so that the cutting threads find every setting cached.
+  Mp4BoxExePath();
+  Mp4BoxSplitParams();
+  Mp4BoxCatParams();
+  std::atomic<bool> stop{false};
+  const auto stopRequested = [&batch, &stop] {
+    return stop.load() || (batch.stopRequested && batch.stopRequested());
   };
   const TSplitterLimits limits{stopRequested, Mp4BoxTimeoutSeconds()};
-  const auto cancel = [&result] {
-    result.cancelled = true;
-    Interaction().ShowMessage(TMessageKind::Error, QStringLiteral("Se canceló la generación de clarigos."));
-  };
-  TClipFileNames names(result.outputFolder, batch.stationName);
   const TProgressLevel progress(result.ticked, QStringLiteral("Generando clarigos ..."), 3,
                                 QStringLiteral("Por favor espere ..."), true);
-  int number = 0;
-  for (const TClipRow& row : batch.rows) {
-    if (stopRequested()) {
-      cancel();
-      break;
+  size_t taken = 0;  // rows before this one have been added to the result, in row order
+  TParallelTasks tasks;
+  tasks.count = static_cast<int>(jobs.size());
+  tasks.threads = batch.jobs;
+  tasks.run = [&](int index, const std::atomic<bool>&) {
+    TRowJob& job = jobs[size_t(index)];
+    try {
+      job.clip = CutProvenClip({root, job.outFile, batch.margin, job.row->durAire, job.row->fecha}, limits,
+                               batch.verification);
+    } catch (const std::exception& e) {
+      WriteLog(QStringLiteral("GenerarArchivos -> ") + job.outFile + QStringLiteral(": ") +
+               QString::fromUtf8(e.what()));
+      AgregarError(
+          QStringLiteral("Ocurrió un error al generar el archivo: \"") + job.outFile + QStringLiteral("\"."),
+          job.clip.errors);
     }
-    if (!row.seleccionado) continue;
-    ProgressInc(progress.Index(), 0, ItemTitle(++number, result.ticked, row));
-    // Each row gets its own list, so a failure whose line is already listed still counts as one.
-    QStringList rowErrors;
-    TClipCut cut({root, names.Next(row.fecha), batch.margin, row.durAire, row.fecha}, limits);
-    const bool made = cut.Run(rowErrors);
-    for (const QString& line : rowErrors) AgregarError(line, result.errors);
-    if (made) {
-      result.clips << cut.OutFile();
-      if (batch.onClipMade) batch.onClipMade(cut.OutFile());
-    }
-    if (cut.Stopped()) {
-      cancel();
-      break;
-    }
+  };
+  tasks.finished = [&](int index) {
+    // The bar counts clips as they finish; the title follows the rows' order, as the results do.
+    jobs[size_t(index)].finished = true;
     ProgressInc(progress.Index(), 1);
+    for (; taken < jobs.size() && jobs[taken].finished; ++taken) {
+      ProgressInc(progress.Index(), 0, ItemTitle(int(taken) + 1, result.ticked, *jobs[taken].row));
+      Take(batch, jobs[taken], result);
+    }
+  };
+  tasks.stopRequested = [&batch] {
+    return ProgressCancelled() || (batch.stopRequested && batch.stopRequested());
+  };
+  RunParallelTasks(tasks, stop);
+  // After a stop, rows that never started leave gaps: what finished behind them still counts, in order.
+  for (; taken < jobs.size(); ++taken)
+    if (jobs[taken].finished) Take(batch, jobs[taken], result);
+  const bool interrupted = std::any_of(jobs.begin(), jobs.end(),
+                                       [](const TRowJob& job) { return !job.finished || job.clip.stopped; });
+  if (stop.load() && interrupted) {
+    result.cancelled = true;
+    Interaction().ShowMessage(TMessageKind::Error, QStringLiteral("Se canceló la generación de clarigos."));
   }
+}
+
+// The run's record, written when asked and when a clip was made (an earlier manifest stays otherwise),
+// then the certificate made from it.
+void WriteProof(const TClipBatch& batch, TClipBatchResult& result) {
+  TManifest& manifest = result.manifest;
+  manifest.station = batch.stationName;
+  manifest.from = batch.filtro.desde.Date();
+  manifest.to = batch.filtro.hasta.Date();
+  if (batch.filtro.comerciales) manifest.kinds << QStringLiteral("comerciales");
+  if (batch.filtro.otrosAudios) manifest.kinds << QStringLiteral("otros");
+  if (batch.filtro.locuciones) manifest.kinds << QStringLiteral("locuciones");
+  manifest.key = batch.filtro.clave;
+  manifest.margin = batch.margin;
+  manifest.programVersion = GetProgramVersion();
+  manifest.generated = QDateTime::currentDateTime();
+  manifest.verified = batch.verification.enabled;
+  manifest.silenceThresholdDb = batch.verification.silenceThresholdDb;
+  if (batch.manifest.isEmpty() || manifest.clips.empty()) return;
+  const QString path = QDir(result.outputFolder).absoluteFilePath(batch.manifest);
+  QString reason;
+  if (!WriteManifest(path, manifest, result.manifestSha256, reason)) {
+    AgregarError(QStringLiteral("No se pudo escribir el manifiesto \"%1\": %2").arg(path, reason),
+                 result.errors);
+    return;
+  }
+  result.manifestPath = path;
+  if (!batch.certificate.isEmpty() &&
+      !WriteCertificate(batch.certificate, manifest, path, result.manifestSha256, reason))
+    AgregarError(
+        QStringLiteral("No se pudo escribir el certificado \"%1\": %2").arg(batch.certificate, reason),
+        result.errors);
 }
 }  // namespace
 
@@ -147,6 +242,7 @@ TClipBatchResult GenerarArchivos(const TClipBatch& batch) {
   if (batch.storeOutputFolder) batch.storeOutputFolder(batch.stationId, result.outputFolder);
   CleanClipLeftovers(result.outputFolder, ClipTempFolder());
   RunRows(batch, root, result);
+  WriteProof(batch, result);
   ShowOutcome(result);
   return result;
 }

@@ -2,21 +2,31 @@
 // "Generar archivos": cuts a proof clip for every ticked report row into an output folder the user
 // confirms, under a cancellable progress window. The folder must be usable and outside the recordings;
 // the batch holds a lock on it for its whole run, so two batches never write into one folder, and first
-// cleans what killed runs left there. It ends with one message: how many clips were made, then the
-// folder or the per-clip errors. The report window and `clarigos-cli generate` both run it; everything it
-// needs is taken once, before the loop, so nothing the user does meanwhile can change the batch.
+// cleans what killed runs left there. Several clips are cut at once (each cut on its own thread with its
+// own splitter); each clip is verified after its cut unless that is turned off, and the clips come out,
+// are reported and are listed in the row order whatever order they finish in. The run's manifest (and
+// the certificate of broadcast) are written at the end when asked. It ends with one message: how many
+// clips were made and how many failed the verification, then the folder or the per-clip errors. The
+// report window and `clarigos-cli generate` both run it; everything it needs is taken once, before the
+// loop, so nothing the user does meanwhile can change the batch.
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
+#include "log/FiltroReporte.h"
+#include "proof/Manifest.h"
+#include "proof/VerificationSettings.h"
 #include "support/DateTime.h"
 
 struct TClipRow {
   TDateTime fecha;       // "Fecha": the start on air
   double durAire = 0.0;  // "DurAire": time on air, a fraction of a day
   bool seleccionado = false;
-  QString clave;  // "Clave": the item's key, shown while its clip is cut
+  QString clave;        // "Clave": the item's key
+  QString titulo;       // "Titulo"
+  QString descripcion;  // "Descripcion": the advertiser or performer
+  int tipoAudio = 0;    // "TipoAudio"
 };
 
 struct TClipBatch {
@@ -27,17 +37,27 @@ struct TClipBatch {
   int margin = 0;              // seconds before and after each item
   bool reportEmpty = true;     // the report table holds no rows at all
   std::vector<TClipRow> rows;  // the rows the grid shows, in the grid's order
+  TFiltroReporte filtro;       // what the rows were loaded for (the manifest records it)
+  int jobs = 1;                // clips cut at once
+  TVerificationSettings verification;
+  QString manifest;     // the manifest's file: relative to the output folder, or absolute; empty: none
+  QString certificate;  // the certificate's PDF (absolute), written after the manifest; empty: none
   std::function<void(int stationId, const QString& folder)> storeOutputFolder;  // OnGuardarRutaGuardar
   std::function<void(const QString& clip)> onClipMade;                          // optional
-  std::function<bool()> stopRequested;  // optional: a stop from outside (a termination signal)
+  // Optional: a stop from outside (a termination signal). Asked on the cutting threads too.
+  std::function<bool()> stopRequested;
 };
 
 struct TClipBatchResult {
   QStringList errors;
-  QStringList clips;     // the clips made, in order
-  QString outputFolder;  // the chosen folder, once checked and locked (empty otherwise)
-  int ticked = 0;        // the clips asked for, once the folder was taken
+  QStringList clips;           // the clips made (verified or not), in order
+  QString outputFolder;        // the chosen folder, once checked and locked (empty otherwise)
+  int ticked = 0;              // the clips asked for, once the folder was taken
+  int failedVerification = 0;  // clips made that did not pass the verification
   bool cancelled = false;
+  TManifest manifest;      // the run's record: its clips are the clips made
+  QString manifestPath;    // once written
+  QString manifestSha256;  // of what was written
 };
 
 TClipBatchResult GenerarArchivos(const TClipBatch& batch);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <functional>
+#include <mutex>
 #include <optional>
 
 #include "support/CmdSwitch.h"
@@ -19,10 +20,14 @@ struct TCache {
   std::optional<int> timeoutSeconds;
 };
 TCache cache;
+// Clips cut side by side read the settings at once: the first reader fills a slot (and may write the
+// INI) while the others wait.
+std::recursive_mutex cacheLock;
 
 // The switch, else the INI key, else the default (written back when shouldWrite allows it).
 QString Resolve(std::optional<QString>& slot, const QString& switchName, const QString& key,
                 const QString& defaultValue, const std::function<bool(const QString&)>& shouldWrite) {
+  const std::lock_guard guard(cacheLock);
   if (slot) return *slot;
   QString value;
   if (!FindCmdSwitch(switchName, value)) {
@@ -54,6 +59,7 @@ QString DefaultMp4BoxExePath() {
 }
 
 QString Mp4BoxExePath() {
+  const std::lock_guard guard(cacheLock);
   const QString path = Resolve(cache.exePath, QStringLiteral("MP4BOXEXEPATH"), QStringLiteral("EXEPATH"),
                                DefaultMp4BoxExePath(), [](const QString& p) { return QFileInfo::exists(p); });
   if (QFileInfo::exists(path) || !IsDebugMode()) return path;
@@ -73,6 +79,7 @@ QString Mp4BoxCatParams() {
 }
 
 int Mp4BoxTimeoutSeconds() {
+  const std::lock_guard guard(cacheLock);
   if (!cache.timeoutSeconds) {
     const int seconds =
         TIniFile(GetIniFileName()).ReadInteger(kSection, QStringLiteral("TimeoutSegundos"), 0);
@@ -81,4 +88,7 @@ int Mp4BoxTimeoutSeconds() {
   return *cache.timeoutSeconds;
 }
 
-void ResetMp4BoxSettingsCache() { cache = TCache{}; }
+void ResetMp4BoxSettingsCache() {
+  const std::lock_guard guard(cacheLock);
+  cache = TCache{};
+}

@@ -2,7 +2,7 @@
 // The splitter's settings: INI section "MP4BOX" (EXEPATH, SPLITPARAMS, CATPARAMS), each overridable by a
 // command-line switch (MP4BOXEXEPATH, MP4BOXSPLITPARAMS, MP4BOXCATPARAMS) and cached for the whole run
 // after its first use. A value taken from a switch never touches the INI; a missing key gets its default
-// written back (EXEPATH only when that file exists).
+// written back (EXEPATH only when that file exists). Safe on any thread.
 #include <QString>
 
 QString Mp4BoxExePath();      // the cached path; in debug mode a missing file falls back to EXEPATHDEBUG

@@ -10,6 +10,7 @@
 #include <csignal>
 #endif
 
+#include "support/MainThread.h"
 #include "support/UserInteraction.h"
 
 QStringList SplitTemplate(const QString& commandTemplate) {
@@ -86,8 +87,9 @@ TSplitterRun RunSplitter(const QString& program, const QStringList& arguments,
   run.pid = process.processId();
   QDeadlineTimer deadline = limits.timeoutSeconds > 0 ? QDeadlineTimer(limits.timeoutSeconds * 1000LL)
                                                       : QDeadlineTimer(QDeadlineTimer::Forever);
+  const bool mainThread = IsMainThread();
   while (!process.waitForFinished(kSliceMs) && process.state() != QProcess::NotRunning) {
-    Interaction().ProcessEvents();
+    if (mainThread) Interaction().ProcessEvents();
     if (limits.stopRequested && limits.stopRequested()) {
       run.stopped = true;
       break;

@@ -36,8 +36,9 @@ struct TSplitterRun {
   bool succeeded() const { return started && normalExit && exitCode == 0 && !stopped && !timedOut; }
 };
 
-// Starts the program and waits for its end in 10 ms slices while the user interface's events run. A
-// stop or the time limit ends the child (asked first, killed after a grace period) before returning.
+// Starts the program and waits for its end in 10 ms slices while the user interface's events run (on
+// the main thread; another thread just waits). A stop or the time limit ends the child (asked first,
+// killed after a grace period) before returning. stopRequested is asked on the calling thread.
 // On Linux the child is also killed when this process dies, so a killed batch leaves no splitter behind.
 TSplitterRun RunSplitter(const QString& program, const QStringList& arguments,
                          const TSplitterLimits& limits = {});

@@ -106,6 +106,11 @@ TfrmClarigos::TfrmClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos,
   actSalir_->setObjectName(QStringLiteral("actSalir"));
   actGenerarArchivos_ = new QAction(QStringLiteral("&Generar archivos"), this);
   actGenerarArchivos_->setObjectName(QStringLiteral("actGenerarArchivos"));
+  actCertificado_ = new QAction(QStringLiteral("Certificado"), this);
+  actCertificado_->setObjectName(QStringLiteral("actCertificado"));
+  actCertificado_->setToolTip(
+      QStringLiteral("Certificado de transmisión (PDF) de los clarigos del último lote generado"));
+  actCertificado_->setEnabled(false);
   actReproducirAudio_ = new QAction(QStringLiteral("Reproducir audio"), this);
   actReproducirAudio_->setObjectName(QStringLiteral("actReproducirAudio"));
   actReproducirAudio_->setEnabled(false);
@@ -147,6 +152,7 @@ TfrmClarigos::TfrmClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos,
     RefrescarEstaciones();
   });
   connect(actGenerarArchivos_, &QAction::triggered, this, &TfrmClarigos::actGenerarArchivosExecute);
+  connect(actCertificado_, &QAction::triggered, this, &TfrmClarigos::actCertificadoExecute);
   connect(actReproducirAudio_, &QAction::triggered, this, [this] {
     if (onReproducirAudio_) onReproducirAudio_();
   });
@@ -296,7 +302,18 @@ QWidget* TfrmClarigos::CrearPanelBotones() {
   btnGenera->setMinimumHeight(36);
   connect(btnGenera, &QPushButton::clicked, actGenerarArchivos_, &QAction::trigger);
   connect(actGenerarArchivos_, &QAction::enabledChanged, btnGenera, &QWidget::setEnabled);
-  grid->addWidget(btnGenera, 0, 0, 2, 1);
+  auto* btnCertificado = new QPushButton(pnlBotones_);
+  btnCertificado->setObjectName(QStringLiteral("btnCertificado"));
+  btnCertificado->setText(actCertificado_->text());
+  btnCertificado->setToolTip(actCertificado_->toolTip());
+  btnCertificado->setEnabled(actCertificado_->isEnabled());
+  btnCertificado->setMinimumHeight(36);
+  connect(btnCertificado, &QPushButton::clicked, actCertificado_, &QAction::trigger);
+  connect(actCertificado_, &QAction::enabledChanged, btnCertificado, &QWidget::setEnabled);
+  auto* batchButtons = new QHBoxLayout;
+  batchButtons->addWidget(btnGenera);
+  batchButtons->addWidget(btnCertificado);
+  grid->addLayout(batchButtons, 0, 0, 2, 1);
   grid->setColumnMinimumWidth(1, 8);
   grid->addWidget(Header(QStringLiteral("Tiempo :"), pnlBotones_), 0, 2);
   auto* margin = new QHBoxLayout;
@@ -405,7 +422,8 @@ bool TfrmClarigos::EmpezarTrabajo() {
   if (loading_) return false;
   loading_ = true;
   focusBeforeWork_ = QApplication::focusWidget();
-  for (QAction* action : {actMostrar_, actGenerarArchivos_, actEstaciones_}) action->setEnabled(false);
+  for (QAction* action : {actMostrar_, actGenerarArchivos_, actEstaciones_, actCertificado_})
+    action->setEnabled(false);
   cbEstaciones_->setEnabled(false);
   return true;
 }
@@ -413,6 +431,7 @@ bool TfrmClarigos::EmpezarTrabajo() {
 void TfrmClarigos::TerminarTrabajo() {
   loading_ = false;
   for (QAction* action : {actMostrar_, actGenerarArchivos_, actEstaciones_}) action->setEnabled(true);
+  actCertificado_->setEnabled(bool(ultimoLote_));
   cbEstaciones_->setEnabled(true);
   // Disabling the button that started the work moved the focus on (into the margin box, all of it
   // selected); it goes back where it was.

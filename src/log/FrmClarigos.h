@@ -25,6 +25,7 @@ class TMemTable;
 class TMemTableModel;
 class TGridReporteModel;
 class TMVKZQuery;
+struct TClipBatchResult;
 
 class TfrmClarigos : public QWidget {
   Q_OBJECT
@@ -44,6 +45,9 @@ class TfrmClarigos : public QWidget {
   bool Cargando() const { return loading_; }
 
   QAction* actGenerarArchivos() const { return actGenerarArchivos_; }
+  // "Certificado": the certificate of broadcast of the last batch's clips; enabled once a batch made
+  // clips and wrote their manifest.
+  QAction* actCertificado() const { return actCertificado_; }
   // The action whose behaviour lives elsewhere: it stays disabled until its handler is set.
   QAction* actReproducirAudio() const { return actReproducirAudio_; }
   void SetOnReproducirAudio(std::function<void()> handler);
@@ -60,6 +64,8 @@ class TfrmClarigos : public QWidget {
   // "Reproducir audio": the focused row's recording in the clip player (FrmClarigosReproducir.cpp); the
   // program sets it as the pop-up's handler.
   void Reproduciraudio1Click();
+  // "Certificado": asks where to save the last batch's certificate and writes it (FrmClarigosGenerar.cpp).
+  void actCertificadoExecute();
   // Re-reads the station list, keeping the selected station when it is still there.
   void RefrescarEstaciones();
 
@@ -118,6 +124,7 @@ class TfrmClarigos : public QWidget {
   QAction* actEstaciones_ = nullptr;
   QAction* actSalir_ = nullptr;
   QAction* actGenerarArchivos_ = nullptr;
+  QAction* actCertificado_ = nullptr;
   QAction* actReproducirAudio_ = nullptr;
   QAction* actSeleccionarTodos_ = nullptr;
   QAction* actNoSeleccionar_ = nullptr;
@@ -136,6 +143,9 @@ class TfrmClarigos : public QWidget {
   int filasEstacionID_ = 0;
   QString filasEstacion_;
   TFiltroReporte filasFiltro_;
+
+  // The last batch that made clips: their manifest, for the certificate.
+  std::shared_ptr<const TClipBatchResult> ultimoLote_;
 };
 
 // Creates the report window inside owner (filling its client area, no border), selects the first

@@ -78,3 +78,18 @@ bool ReplaceFile(const QString& from, const QString& to, QString& reason) {
   reason = QString::fromLocal8Bit(error.message().c_str());
   return false;
 }
+
+bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString& reason) {
+  const QString temporary = TemporarySiblingName(path);
+  QFile file(temporary);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
+    reason = file.errorString();
+    file.close();
+    QFile::remove(temporary);
+    return false;
+  }
+  file.close();
+  if (ReplaceFile(temporary, path, reason)) return true;
+  QFile::remove(temporary);
+  return false;
+}

@@ -3,6 +3,7 @@
 // only when complete, so that an interrupted run never leaves a half-written file under the final name
 // and never loses the earlier one. The temporary name carries the writing process's id, so leftovers of
 // a process that died can be told from the work of one still running.
+#include <QByteArray>
 #include <QString>
 
 qint64 CurrentProcessId();
@@ -18,3 +19,7 @@ qint64 TemporarySiblingOwner(const QString& fileName);
 // Renames from over to: an atomic replace on one file system (the earlier `to` stays until it succeeds).
 // False with the system's reason when it cannot.
 bool ReplaceFile(const QString& from, const QString& to, QString& reason);
+
+// Writes bytes under a temporary sibling name and renames it over path once complete and flushed; on
+// failure nothing is left behind and path is untouched. False with the reason.
+bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString& reason);

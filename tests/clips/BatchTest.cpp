@@ -79,6 +79,9 @@ class BatchTest : public ClipsTest {
     batch_.outputFolder = QStringLiteral("/previous");
     batch_.margin = 5;
     batch_.reportEmpty = false;
+    // These cases are about the cutting; the marker recordings are silent around their tones, and the
+    // verification of the clips has its own tests.
+    batch_.verification.enabled = false;
     batch_.storeOutputFolder = [this](int id, const QString& folder) {
       stored_ << QStringLiteral("%1 %2").arg(id).arg(folder);
     };

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTableView>
 
 #include "ClipsFixture.h"
@@ -19,6 +20,7 @@
 #include "db/Query.h"
 #include "log/FormatoArchivo.h"
 #include "log/FrmClarigos.h"
+#include "support/FileHash.h"
 
 class FrmGenerarTest : public ClipsTest {
  protected:
@@ -101,9 +103,10 @@ TEST_F(FrmGenerarTest, TickedRowsBecomeClipsThroughTheWindowsAction) {
 
   const QString folder = out_ + QDir::separator();
   EXPECT_EQ(stored_, QStringList{"3 " + folder});
+  // The clips, and the batch's manifest beside them.
   EXPECT_EQ(QDir(out_).entryList(QDir::Files),
-            (QStringList{"Norte_20231116_100020.m4a", "Norte_20231116_100040.m4a"}));
-  for (const QString& name : QDir(out_).entryList(QDir::Files)) {
+            (QStringList{"clarigos.json", "Norte_20231116_100020.m4a", "Norte_20231116_100040.m4a"}));
+  for (const QString& name : QDir(out_).entryList({"*.m4a"}, QDir::Files)) {
     const TAudioFacts facts = ProbeAudio(QDir(out_).filePath(name));
     EXPECT_NEAR(facts.seconds, 20, 0.2) << name.toStdString();
     ASSERT_EQ(facts.loud.size(), 1u) << name.toStdString();
@@ -142,6 +145,44 @@ TEST_F(FrmGenerarTest, TheWindowStaysPutWhileTheBatchRuns) {
   EXPECT_EQ(loads_, loadsBefore);
   EXPECT_EQ(Recorder().questions.size(), 1);
   EXPECT_EQ(stored_.size(), 1);
-  EXPECT_EQ(QDir(out_).entryList(QDir::Files), QStringList{"Norte_20231116_100020.m4a"});
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files), (QStringList{"clarigos.json", "Norte_20231116_100020.m4a"}));
   EXPECT_EQ(closes_, 1);
+}
+
+TEST_F(FrmGenerarTest, CertificadoWritesTheCertificateOfTheLastBatch) {
+  Place(MarkedRecording(64, {{20, 30}, {40, 50}}), At(10, 0, 0));
+  WriteDalet({"10:00:20", "10:00:30", "10:00:40"});
+  TfrmClarigos* frm = Show();
+  Tick(frm, 0);
+  Tick(frm, 2);
+  EXPECT_FALSE(frm->actCertificado()->isEnabled()) << "no batch yet";
+  Recorder().Clear();
+  Recorder().folderAnswers.push_back(out_);
+  frm->actGenerarArchivos()->trigger();
+  ASSERT_TRUE(frm->actCertificado()->isEnabled());
+  const QString manifest = QDir(out_).filePath("clarigos.json");
+  ASSERT_TRUE(QFileInfo(manifest).isFile());
+
+  const QString pdf = QDir(out_).filePath("certificado noviembre.pdf");
+  Recorder().Clear();
+  Recorder().saveFileAnswers.push_back(pdf);
+  frm->actCertificado()->trigger();
+  ASSERT_EQ(Recorder().saveFileRequests.size(), 1u);
+  EXPECT_EQ(Recorder().saveFileRequests[0].proposedName,
+            QDir(out_).filePath("Certificado_Norte_20231116.pdf"));
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].text, "Se guardó el certificado de transmisión en:\r\n" + pdf);
+  QString text;
+  ASSERT_EQ(TestEnv::Run("pdftotext", {"-layout", pdf, "-"}, &text), 0);
+  for (const QString& expected :
+       {QStringLiteral("Estación: Norte"), QStringLiteral("K10:00:20"), QStringLiteral("K10:00:40"),
+        QStringLiteral("Página 1 de 1"), QStringLiteral("SHA-256 del manifiesto: ") + FileSha256(manifest)})
+    EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+  EXPECT_FALSE(text.contains("K10:00:30")) << "a row that was not ticked";
+
+  // Cancelling the save dialog writes nothing.
+  Recorder().Clear();
+  frm->actCertificado()->trigger();
+  EXPECT_TRUE(Recorder().messages.empty());
+  EXPECT_EQ(QDir(out_).entryList({"*.pdf"}, QDir::Files), QStringList{"certificado noviembre.pdf"});
 }

@@ -69,7 +69,9 @@ class InterruptTest : public CliGenerateTest {
     if (!program.isEmpty()) ini.write("[MP4BOX]\nEXEPATH=" + program.toUtf8() + '\n');
   }
 
-  // Starts "generate" into folder with the fixture's private temporary folder.
+  // Starts "generate" into folder with the fixture's private temporary folder, one cut at a time (the
+  // stand-in hangs at a chosen call, so the calls must come in the rows' order) and without the clips'
+  // verification (the marker recordings are silent around their tones).
   void Start(QProcess& process, const QString& folder) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), temp_);
@@ -77,7 +79,8 @@ class InterruptTest : public CliGenerateTest {
     process.start(QStringLiteral(CLARIGOS_CLI_EXE),
                   QStringList{QStringLiteral("--home"), home_} +
                       GenerateArguments({QStringLiteral("--out"), folder, QStringLiteral("--margin"),
-                                         QStringLiteral("5")}));
+                                         QStringLiteral("5"), QStringLiteral("--jobs"), QStringLiteral("1"),
+                                         QStringLiteral("--no-verify")}));
     ASSERT_TRUE(process.waitForStarted());
   }
 

@@ -1,5 +1,6 @@
 #include "SplitterStandIns.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 
@@ -31,6 +32,47 @@ QString THangingSplitter::HungPidFile() const { return folder_ + QStringLiteral(
 qint64 THangingSplitter::HungPid() const {
   QFile file(HungPidFile());
   return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+}
+
+namespace {
+void MakeExecutable(QFile& script) {
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+}  // namespace
+
+TStuckSplitter::TStuckSplitter()
+    : folder_(TestEnv::NewTempFolder(QStringLiteral("stuck-splitter"))),
+      program_(folder_ + QStringLiteral("/split.sh")) {
+  QDir().mkpath(folder_ + QStringLiteral("/pids"));
+  QFile script(program_);
+  script.open(QIODevice::WriteOnly);
+  QTextStream(&script) << "#!/bin/sh\n"
+                       << "out=; previous=\n"
+                       << "for a in \"$@\"; do [ \"$previous\" = -out ] && out=$a; previous=$a; done\n"
+                       << ": > \"$(dirname \"$out\")/.$(basename \"$out\").$$.partial\"\n"
+                       << ": > '" << folder_ << "/pids/'$$\n"
+                       << "exec sleep 600\n";
+  MakeExecutable(script);
+}
+
+QList<qint64> TStuckSplitter::Pids() const {
+  QList<qint64> pids;
+  for (const QString& name : QDir(folder_ + QStringLiteral("/pids")).entryList(QDir::Files))
+    pids << name.toLongLong();
+  return pids;
+}
+
+QString SlowFirstSplitter() {
+  const QString folder = TestEnv::NewTempFolder(QStringLiteral("slow-splitter"));
+  const QString program = folder + QStringLiteral("/split.sh");
+  QFile script(program);
+  script.open(QIODevice::WriteOnly);
+  QTextStream(&script) << "#!/bin/sh\n"
+                       << "if mkdir '" << folder << "/first' 2>/dev/null; then sleep 2; fi\n"
+                       << "exec '" << CLARIGOS_SPLIT_EXE << "' \"$@\"\n";
+  MakeExecutable(script);
+  return program;
 }
 
 QString ShortWritingSplitter() {

@@ -61,6 +61,8 @@ struct TAudioDecoder::TImpl {
   bool aligning = true;     // the next decoded frame's timestamp fixes where it starts
   bool inputEnded = false;  // no more packets; the codec is being drained
   bool codecEnded = false;
+  int damagedPackets = 0;
+  int largestFrame = 0;
   std::vector<int16_t> pending;  // converted samples not yet delivered
   size_t pendingOffset = 0;      // in samples
   int64_t pendingStart = 0;      // frame of pending[0] once aligned
@@ -248,6 +250,7 @@ struct TAudioDecoder::TImpl {
       const int sent = avcodec_send_packet(codec.get(), packet.get());
       av_packet_unref(packet.get());
       // A damaged packet is skipped like a decoder would on air; only a dead codec stops us.
+      if (sent == AVERROR_INVALIDDATA) ++damagedPackets;
       if (sent < 0 && sent != AVERROR_INVALIDDATA && sent != AVERROR(EAGAIN)) {
         failed = true;
         return false;
@@ -258,6 +261,7 @@ struct TAudioDecoder::TImpl {
 
   void Convert(bool& failed) {
     const int inFrames = frame->nb_samples;
+    largestFrame = std::max(largestFrame, inFrames);
     int64_t frameStart = pendingStart + FramesPending();
     const int64_t ts = frame->pts != AV_NOPTS_VALUE ? frame->pts : frame->best_effort_timestamp;
     if (aligning && ts != AV_NOPTS_VALUE) frameStart = FrameOfTimestamp(ts);
@@ -339,6 +343,8 @@ std::unique_ptr<TAudioDecoder> TAudioDecoder::Open(const QString& path, bool mon
 }
 
 int TAudioDecoder::SampleRate() const { return impl_->rate; }
+int TAudioDecoder::DamagedPackets() const { return impl_->damagedPackets; }
+int TAudioDecoder::LargestFrame() const { return impl_->largestFrame; }
 int TAudioDecoder::Channels() const { return impl_->channels; }
 int64_t TAudioDecoder::LengthFrames() const { return impl_->length; }
 int64_t TAudioDecoder::PositionFrames() const { return impl_->position; }

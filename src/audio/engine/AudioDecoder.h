@@ -29,6 +29,11 @@ class TAudioDecoder {
   // Reads up to maxFrames frames into out; 0 at the end of the stream, -1 when decoding fails.
   int Read(int16_t* out, int maxFrames);
 
+  // Packets the codec refused as damaged so far (they are skipped, as a player on air would).
+  int DamagedPackets() const;
+  // The most frames one packet has decoded to so far (the codec's frame, 1024 for AAC); 0 before any.
+  int LargestFrame() const;
+
  private:
   struct TImpl;
   explicit TAudioDecoder(std::unique_ptr<TImpl> impl);

@@ -1,0 +1,164 @@
+// A week of a station: 300 proof clips (30 of them crossing an hour) from 16 kHz mono one-hour recordings,
+// cut by the program's batch with every clip verified and the machine's cores cutting side by side,
+// against the same cuts done one after the other with the ffmpeg command line, as a station's script
+// would, in the same run. The batch runs a second time without the verification, which gives the
+// verification's share of the batch's time.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <filesystem>
+
+#include "clips/ClipPaths.h"
+#include "clips/GenerarArchivos.h"
+#include "support/CmdSwitch.h"
+#include "support/ParallelTasks.h"
+#include "support/ProgramInfo.h"
+#include "support/UserInteraction.h"
+
+namespace {
+constexpr int kMargin = 5;
+constexpr int kDays = 7;
+constexpr int kClips = 300;
+constexpr int kCrossing = 30;
+constexpr int kItemSeconds = 30;
+
+// The batch's folder question answered with the bench's folder; messages kept off the figures.
+class TBenchInteraction : public TTerminalInteraction {
+ public:
+  explicit TBenchInteraction(QString folder) : folder_(std::move(folder)) {}
+  QString SelectFolder(const QString&, const QString&) override { return folder_; }
+  void ShowMessage(TMessageKind, const QString&, const QString&) override {}
+  int ShowTextLines(const QString&, const QString&, bool, const QStringList& lines) override {
+    for (const QString& line : lines) std::fprintf(stderr, "%s\n", qPrintable(line));
+    return kModalOk;
+  }
+
+ private:
+  QString folder_;
+};
+
+bool Ffmpeg(QStringList args) {
+  args = QStringList{QStringLiteral("-y"), QStringLiteral("-loglevel"), QStringLiteral("error")} + args;
+  QProcess process;
+  process.start(QStringLiteral("ffmpeg"), args);
+  return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+         process.exitCode() == 0;
+}
+
+QString HourFile(const QString& root, TDateTime hour) {
+  return MonthFolder(root, hour) + u'/' + FormatDateTime(QStringLiteral("yyyymmdd_hhnnss"), hour) +
+         QStringLiteral(".m4a");
+}
+
+// The batch over every item into folder; its wall-clock milliseconds, or -1 when a clip failed.
+double Batch(const QString& root, const QString& folder, const std::vector<TClipRow>& rows, bool verify) {
+  QDir().mkpath(folder);
+  TClipBatch batch;
+  batch.stationName = QStringLiteral("Semana");
+  batch.recordingsRoot = root;
+  batch.outputFolder = folder;
+  batch.margin = kMargin;
+  batch.reportEmpty = false;
+  batch.rows = rows;
+  batch.jobs = DefaultParallelTasks();
+  batch.verification.enabled = verify;
+  const std::unique_ptr<TUserInteraction> previous =
+      InstallUserInteraction(std::make_unique<TBenchInteraction>(folder));
+  QElapsedTimer timer;
+  timer.start();
+  const TClipBatchResult result = GenerarArchivos(batch);
+  const double ms = double(timer.elapsed());
+  InstallUserInteraction(std::make_unique<TTerminalInteraction>());
+  return result.errors.isEmpty() && result.clips.size() == kClips ? ms : -1;
+}
+
+// The same cuts with the ffmpeg command line, one after the other: a join of the two hours first for an
+// item that crosses the hour.
+double FfmpegScript(const QString& root, const QString& folder, const std::vector<TClipRow>& rows) {
+  QDir().mkpath(folder);
+  QElapsedTimer timer;
+  timer.start();
+  int number = 0;
+  for (const TClipRow& row : rows) {
+    const long long fromMs = Milliseconds(row.fecha) - kMargin * 1000LL;
+    const long long toMs = Milliseconds(row.fecha) + (kItemSeconds + kMargin) * 1000LL;
+    const long long hourMs = fromMs - fromMs % 3600000;
+    const TDateTime hourStart = TDateTime::FromMilliseconds(hourMs);
+    const long long a = FloorSeconds(fromMs - hourMs);
+    const long long b = CeilSeconds(toMs - hourMs);
+    QString source = HourFile(root, hourStart);
+    if (b > 3600) {
+      const QString list = folder + QStringLiteral("/list.txt");
+      QFile file(list);
+      if (!file.open(QIODevice::WriteOnly)) return -1;
+      file.write(
+          ("file '" + source + "'\nfile '" + HourFile(root, hourStart.AddSeconds(3600)) + "'\n").toUtf8());
+      file.close();
+      source = folder + QStringLiteral("/joined.m4a");
+      if (!Ffmpeg({"-f", "concat", "-safe", "0", "-i", list, "-c", "copy", source})) return -1;
+    }
+    if (!Ffmpeg({"-ss", QString::number(a), "-to", QString::number(b), "-i", source, "-c", "copy",
+                 folder + QStringLiteral("/clip%1.m4a").arg(++number)}))
+      return -1;
+  }
+  return double(timer.elapsed());
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTemporaryDir work;
+  SetHomeFolder(work.path());
+  SetCmdParameters({QStringLiteral("MP4BOXEXEPATH=") + QStringLiteral(CLARIGOS_SPLIT_EXE)});
+  const QString root = work.path() + QStringLiteral("/oyentor");
+
+  // One hour of 16 kHz mono AAC, linked under every hour of the week (the week costs one file's space).
+  const QString hour = work.path() + QStringLiteral("/hora.m4a");
+  if (!Ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=16000:duration=3600", "-ac", "1", "-c:a",
+               "aac", "-b:a", "32k", hour})) {
+    std::fprintf(stderr, "ffmpeg could not make the recording\n");
+    return 1;
+  }
+  const TDateTime monday = TDateTime::FromDate(2023, 11, 13);
+  QDir().mkpath(MonthFolder(root, monday));
+  for (int h = 0; h < kDays * 24; ++h)
+    std::filesystem::create_hard_link(hour.toStdString(),
+                                      HourFile(root, monday.AddSeconds(h * 3600.0)).toStdString());
+
+  // The week's items in the log's order; every tenth crosses an hour.
+  std::vector<TClipRow> rows;
+  for (int i = 0; i < kClips; ++i) {
+    const int hourOfWeek = i * (kDays * 24 - 1) / kClips;
+    const int second = i % 10 == 9 ? 3590 : 60 + (i * 611) % 3400;
+    TClipRow row;
+    row.fecha = monday.AddSeconds(hourOfWeek * 3600.0 + second);
+    row.durAire = kItemSeconds / kSecondsPerDay;
+    row.seleccionado = true;
+    row.clave = QStringLiteral("SPOT%1").arg(i);
+    rows.push_back(row);
+  }
+
+  const double theirs = FfmpegScript(root, work.path() + QStringLiteral("/ffmpeg"), rows);
+  const double verified = Batch(root, work.path() + QStringLiteral("/verificados"), rows, true);
+  const double unverified = Batch(root, work.path() + QStringLiteral("/sin-verificar"), rows, false);
+  if (theirs < 0 || verified < 0 || unverified < 0) {
+    std::fprintf(stderr, "clips: the week could not be cut (ffmpeg %.0f, verified %.0f, unverified %.0f)\n",
+                 theirs, verified, unverified);
+    return 1;
+  }
+  std::printf(
+      "clips: a week, %d clips (%d crossing an hour), verified, %d at once: clarigos %.0f ms (%.1f ms per "
+      "clip), "
+      "ffmpeg CLI one after the other %.0f ms (%.1f ms per clip), ratio %.2f (target <= 0.35)\n",
+      kClips, kCrossing, DefaultParallelTasks(), verified, verified / kClips, theirs, theirs / kClips,
+      verified / theirs);
+  std::printf(
+      "clips: the same week without verification %.0f ms (%.1f ms per clip, ratio %.2f); the verification's "
+      "share of the verified batch: %.0f %%\n",
+      unverified, unverified / kClips, unverified / theirs, 100.0 * (verified - unverified) / verified);
+  return 0;
+}

@@ -1,0 +1,264 @@
+#include "proof/Certificate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <functional>
+
+#include "proof/Manifest.h"
+#include "support/ProgramInfo.h"
+#include "support/SafeReplace.h"
+
+namespace {
+constexpr int kResolution = 300;  // dots per inch of the page
+constexpr double kMarginMm = 15;
+const QStringList kColumns{QStringLiteral("Fecha y hora"), QStringLiteral("Clave"),
+                           QStringLiteral("Título"),       QStringLiteral("Anunciante / descripción"),
+                           QStringLiteral("Duración"),     QStringLiteral("Archivo"),
+                           QStringLiteral("Verificación")};
+const QList<double> kColumnShares{0.12, 0.10, 0.20, 0.20, 0.07, 0.21, 0.10};
+// Text wraps between words; a file name or path, one long word, wraps anywhere.
+constexpr int kWrap = Qt::TextWordWrap;
+constexpr int kWrapAnywhere = Qt::TextWrapAnywhere;
+constexpr int kFileColumn = 5;
+
+QString DateText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
+
+QString LengthText(long long ms) {
+  const long long seconds = RoundSeconds(ms);
+  const QString minutesAndSeconds =
+      QStringLiteral("%1:%2").arg(seconds / 60 % 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+  return seconds >= 3600
+             ? QStringLiteral("%1:%2").arg(seconds / 3600).arg(minutesAndSeconds.rightJustified(5, u'0'))
+             : minutesAndSeconds;
+}
+
+QString PeriodText(const TManifest& manifest) {
+  return manifest.from == manifest.to
+             ? QStringLiteral("del %1").arg(DateText(manifest.from))
+             : QStringLiteral("del %1 al %2").arg(DateText(manifest.from), DateText(manifest.to));
+}
+
+QString VerdictText(const TManifestClip& clip) {
+  return clip.verification ? NombreVeredicto(clip.verification->veredicto) : QStringLiteral("sin verificar");
+}
+
+QStringList RowCells(const TManifestClip& clip) {
+  return {FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), clip.airedStart),
+          clip.key,
+          clip.title,
+          clip.description,
+          LengthText(clip.airedLengthMs),
+          QFileInfo(clip.file).fileName(),
+          VerdictText(clip)};
+}
+
+// A font of the given size. Ligatures are off (a tiny letter spacing turns them off), so that the text
+// copied or searched in the PDF reads as written ("fi", not one ligature glyph).
+QFont Font(double points, bool bold = false, bool fixed = false) {
+  QFont font(fixed ? QStringLiteral("DejaVu Sans Mono") : QStringLiteral("DejaVu Sans"));
+  font.setStyleHint(fixed ? QFont::Monospace : QFont::SansSerif);
+  font.setPointSizeF(points);
+  font.setBold(bold);
+  font.setLetterSpacing(QFont::AbsoluteSpacing, 0.05);
+  return font;
+}
+
+// Lays the certificate out page by page. Run once without a painter to count the pages, then with one
+// to draw them: both runs break the pages at the same places.
+class TCertificatePages {
+ public:
+  TCertificatePages(QPdfWriter& writer, const TManifest& manifest, const QString& manifestPath,
+                    const QString& sha256)
+      : writer_(writer), manifest_(manifest), manifestPath_(manifestPath), sha256_(sha256) {
+    const QRectF paint = writer.pageLayout().paintRectPixels(writer.resolution());
+    width_ = paint.width();
+    point_ = writer.resolution() / 72.0;
+    footerHeight_ = 2.5 * QFontMetricsF(Font(8), &writer_).height();
+    bodyHeight_ = paint.height() - footerHeight_;
+    padding_ = 2.5 * point_;
+  }
+
+  int Pages() const { return page_; }
+
+  void Run(QPainter* painter, int pages) {
+    painter_ = painter;
+    pages_ = pages;
+    page_ = 1;
+    y_ = 0;
+    Heading();
+    Table();
+    Fingerprint();
+    Footer();
+  }
+
+ private:
+  // Text in a box of the given width at the current line; the height it takes.
+  double Height(const QString& text, const QFont& font, double width, int wrap = kWrap) const {
+    return QFontMetricsF(font, &writer_).boundingRect(QRectF(0, 0, width, 1e6), wrap, text).height();
+  }
+  void Draw(const QRectF& box, const QString& text, const QFont& font, int wrap = kWrap) {
+    if (!painter_) return;
+    painter_->setFont(font);
+    painter_->drawText(box, wrap, text);
+  }
+  // A paragraph of the body, on the next page when it does not fit on this one.
+  void Paragraph(const QString& text, const QFont& font, double spaceBeforePoints) {
+    const double height = Height(text, font, width_);
+    y_ += spaceBeforePoints * point_;
+    if (y_ + height > bodyHeight_) NewPage();
+    Draw(QRectF(0, y_, width_, height), text, font);
+    y_ += height;
+  }
+  void Labelled(const QString& label, const QString& value, double size, bool fixedValue = false,
+                int wrap = kWrap) {
+    const QFont bold = Font(size, true);
+    const double labelWidth = QFontMetricsF(bold, &writer_).horizontalAdvance(label);
+    const QFont valueFont = Font(size, false, fixedValue);
+    const double height =
+        std::max(Height(label, bold, width_), Height(value, valueFont, width_ - labelWidth, wrap));
+    y_ += 2 * point_;
+    if (y_ + height > bodyHeight_) NewPage();
+    Draw(QRectF(0, y_, labelWidth, height), label, bold);
+    Draw(QRectF(labelWidth, y_, width_ - labelWidth, height), value, valueFont, wrap);
+    y_ += height;
+  }
+
+  void Heading() {
+    Paragraph(QStringLiteral("Certificado de transmisión"), Font(16, true), 0);
+    y_ += 6 * point_;
+    Labelled(QStringLiteral("Estación: "), manifest_.station, 10);
+    Labelled(QStringLiteral("Periodo: "), PeriodText(manifest_), 10);
+    if (!manifest_.key.isEmpty()) Labelled(QStringLiteral("Clave: "), manifest_.key, 10);
+    Labelled(QStringLiteral("Fecha de emisión: "),
+             QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")), 10);
+    Paragraph(
+        QStringLiteral("Los spots de la tabla se transmitieron en las fechas y horas indicadas según la "
+                       "bitácora de la estación. Cada uno está respaldado por un clarigo: la grabación del "
+                       "aire desde %1 segundos antes hasta %1 segundos después del spot, en el archivo "
+                       "indicado.")
+            .arg(manifest_.margin),
+        Font(9), 8);
+    y_ += 6 * point_;
+  }
+
+  // One table row: every cell wraps in its column; the row is as tall as its tallest cell.
+  double RowHeight(const QStringList& cells, const QFont& font) const {
+    double height = 0;
+    for (int column = 0; column < cells.size(); ++column)
+      height =
+          std::max(height, Height(cells[column], font, ColumnWidth(column) - 2 * padding_, Wrap(column)));
+    return height + 2 * padding_;
+  }
+  void DrawRow(const QStringList& cells, const QFont& font, double height, bool shaded) {
+    if (painter_) {
+      painter_->setPen(QPen(Qt::black, 0.5 * point_));
+      painter_->setBrush(shaded ? QBrush(QColor(225, 225, 225)) : QBrush(Qt::NoBrush));
+      double x = 0;
+      for (int column = 0; column < cells.size(); ++column) {
+        painter_->drawRect(QRectF(x, y_, ColumnWidth(column), height));
+        x += ColumnWidth(column);
+      }
+    }
+    double x = 0;
+    for (int column = 0; column < cells.size(); ++column) {
+      Draw(QRectF(x + padding_, y_ + padding_, ColumnWidth(column) - 2 * padding_, height - 2 * padding_),
+           cells[column], font, Wrap(column));
+      x += ColumnWidth(column);
+    }
+    y_ += height;
+  }
+  void HeaderRow() {
+    const QFont bold = Font(8, true);
+    DrawRow(kColumns, bold, RowHeight(kColumns, bold), true);
+  }
+  void Table() {
+    const QFont text = Font(8);
+    const double headerHeight = RowHeight(kColumns, Font(8, true));
+    if (y_ + headerHeight * 2 > bodyHeight_) NewPage();
+    HeaderRow();
+    for (const TManifestClip& clip : manifest_.clips) {
+      const QStringList cells = RowCells(clip);
+      const double height = RowHeight(cells, text);
+      if (y_ + height > bodyHeight_) {
+        NewPage();
+        HeaderRow();
+      }
+      DrawRow(cells, text, height, false);
+    }
+  }
+
+  void Fingerprint() {
+    Paragraph(QStringLiteral("Total de spots: %1").arg(manifest_.clips.size()), Font(9), 10);
+    Labelled(QStringLiteral("Manifiesto: "), QDir::toNativeSeparators(manifestPath_), 9, false,
+             kWrapAnywhere);
+    Labelled(QStringLiteral("SHA-256 del manifiesto: "), sha256_, 9, true);
+  }
+
+  void Footer() {
+    if (!painter_) return;
+    const QRectF footer(0, bodyHeight_, width_, footerHeight_);
+    painter_->setFont(Font(8));
+    painter_->drawText(
+        footer, Qt::AlignLeft | Qt::AlignBottom,
+        QStringLiteral("Certificado de transmisión · %1 · %2").arg(manifest_.station, PeriodText(manifest_)));
+    painter_->drawText(footer, Qt::AlignRight | Qt::AlignBottom,
+                       QStringLiteral("Página %1 de %2").arg(page_).arg(pages_));
+  }
+
+  void NewPage() {
+    Footer();
+    if (painter_) writer_.newPage();
+    ++page_;
+    y_ = 0;
+  }
+
+  double ColumnWidth(int column) const { return width_ * kColumnShares[column]; }
+  static int Wrap(int column) { return column == kFileColumn ? kWrapAnywhere : kWrap; }
+
+  QPdfWriter& writer_;
+  const TManifest& manifest_;
+  const QString& manifestPath_;
+  const QString& sha256_;
+  QPainter* painter_ = nullptr;
+  double width_ = 0;
+  double point_ = 1;  // device pixels per typographic point
+  double footerHeight_ = 0;
+  double bodyHeight_ = 0;
+  double padding_ = 0;
+  int page_ = 1;
+  int pages_ = 1;
+  double y_ = 0;
+};
+}  // namespace
+
+bool WriteCertificate(const QString& pdfPath, const TManifest& manifest, const QString& manifestPath,
+                      const QString& manifestSha256, QString& reason) {
+  const QString temporary = TemporarySiblingName(pdfPath);
+  bool written = false;
+  {
+    QPdfWriter writer(temporary);
+    writer.setResolution(kResolution);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
+                                     QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                                     QPageLayout::Millimeter));
+    writer.setTitle(QStringLiteral("Certificado de transmisión - %1").arg(manifest.station));
+    writer.setCreator(GetProductName() + u' ' + GetProgramVersion());
+    TCertificatePages pages(writer, manifest, manifestPath, manifestSha256);
+    pages.Run(nullptr, 1);
+    QPainter painter;
+    if (painter.begin(&writer)) {
+      pages.Run(&painter, pages.Pages());
+      written = painter.end();
+    }
+    if (!written) reason = QStringLiteral("no se pudo crear el PDF");
+  }
+  if (written && QFileInfo(temporary).size() > 0 && ReplaceFile(temporary, pdfPath, reason)) return true;
+  if (written && reason.isEmpty()) reason = QStringLiteral("el PDF quedó vacío");
+  QFile::remove(temporary);
+  return false;
+}

@@ -1,0 +1,43 @@
+#include "proof/ProvenClip.h"
+
+#include <QFileInfo>
+
+#include "clips/ClarigosUtils.h"
+#include "clips/Mp4BoxSettings.h"
+#include "support/FileHash.h"
+
+TProvenClip CutProvenClip(const TClipRequest& request, const TSplitterLimits& limits,
+                          const TVerificationSettings& verification) {
+  TProvenClip clip;
+  TClipCut cut(request, limits);
+  clip.made = cut.Run(clip.errors);
+  clip.stopped = cut.Stopped();
+  TManifestClip& entry = clip.entry;
+  entry.file = cut.OutFile();
+  if (!clip.made) return clip;
+  entry.airedStart = request.start;
+  entry.airedLengthMs = Milliseconds(request.duration);
+  entry.clipStart = cut.ClipStart();
+  entry.clipLengthMs = cut.ClipLengthMs();
+  entry.recordings = cut.Recordings();
+  if (verification.enabled) {
+    const TClipExpectation expected{entry.clipLengthMs,
+                                    Milliseconds(entry.airedStart) - Milliseconds(entry.clipStart),
+                                    entry.airedLengthMs, verification.silenceThresholdDb};
+    entry.verification = VerificarClarigo(entry.file, expected);
+    if (!entry.verification->Passed())
+      AgregarError(FalloDeVerificacion(entry.file, *entry.verification), clip.errors);
+  }
+  entry.bytes = QFileInfo(entry.file).size();
+  entry.sha256 = FileSha256(entry.file);
+  return clip;
+}
+
+bool ObtenerClarigoVerificado(QString root, QString& outFile, int margin, QStringList& errors,
+                              double duration, TDateTime start) {
+  const TProvenClip clip = CutProvenClip({root, outFile, margin, duration, start},
+                                         {nullptr, Mp4BoxTimeoutSeconds()}, LeerVerificacion());
+  for (const QString& line : clip.errors) AgregarError(line, errors);
+  outFile = clip.entry.file;
+  return errors.isEmpty();
+}

@@ -1,0 +1,98 @@
+// The certificate of broadcast read back with pdftotext: from clarigos-cli generate --certificate, and a
+// long one written directly, whose pages are numbered "Página N de M" and repeat the table's header.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "CliGenerateFixture.h"
+#include "ProofRecordings.h"
+#include "proof/Certificate.h"
+#include "proof/Manifest.h"
+#include "support/FileHash.h"
+
+class CertificateTest : public CliGenerateTest {};
+
+TEST_F(CertificateTest, GenerateWritesTheCertificateOfTheRunsClips) {
+  Place(ToneRecording(64), At(10, 0, 0));
+  WriteDalet({{QStringLiteral("10:00:20"), 10, QStringLiteral("DENTRO")},
+              {QStringLiteral("11:00:20"), 75, QStringLiteral("MUDO")}});
+  Place(SilentRecording(120), At(11, 0, 0));
+  const QString pdf = QDir(out_).filePath(QStringLiteral("certificado.pdf"));
+  const TRun run = Generate({QStringLiteral("--out"), out_, QStringLiteral("--margin"), QStringLiteral("5"),
+                             QStringLiteral("--certificate"), pdf});
+  EXPECT_EQ(run.code, 1) << "the silent clip does not pass";
+  // Without --manifest the manifest goes beside the clips, and the certificate names it.
+  const QString manifest = QDir(out_).filePath(QStringLiteral("clarigos.json"));
+  ASSERT_TRUE(QFileInfo(manifest).isFile());
+  const QString text = PdfText(pdf);
+  ASSERT_FALSE(text.isEmpty());
+  const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+  for (const QString& expected :
+       {QStringLiteral("Certificado de transmisión"), QStringLiteral("Estación: Radio Norte"),
+        QStringLiteral("Periodo: del 16/11/2023"), QStringLiteral("Fecha de emisión: ") + today,
+        QStringLiteral("Fecha y hora"), QStringLiteral("Anunciante / descripción"),
+        QStringLiteral("16/11/2023 10:00:20"), QStringLiteral("16/11/2023 11:00:20"),
+        QStringLiteral("SPOT DENTRO"), QStringLiteral("SPOT MUDO"), QStringLiteral("COMERCIAL"),
+        QStringLiteral("0:10"), QStringLiteral("1:15"), QStringLiteral("Radio Norte_20231116_100020.m4a"),
+        QStringLiteral("silencio"), QStringLiteral("Total de spots: 2"),
+        QStringLiteral("Manifiesto: ") + manifest,
+        QStringLiteral("SHA-256 del manifiesto: ") + FileSha256(manifest), QStringLiteral("Página 1 de 1")})
+    EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
+  EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("DENTRO.*ok")))) << text.toStdString();
+  // Only the certificate, the manifest, the clips and the lock: nothing half-written.
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden).size(), 5)
+      << QDir(out_).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+}
+
+TEST_F(CertificateTest, ALongCertificateNumbersItsPagesAndRepeatsTheHeader) {
+  TManifest manifest;
+  manifest.station = QStringLiteral("Radio Norte");
+  manifest.from = QDate(2023, 11, 16);
+  manifest.to = QDate(2023, 11, 22);
+  manifest.margin = 5;
+  manifest.verified = true;
+  for (int i = 0; i < 90; ++i) {
+    TManifestClip clip;
+    clip.file = QDir(out_).filePath(
+        QStringLiteral("Radio Norte_202311%1_%2.m4a").arg(16 + i / 15).arg(100000 + i * 100));
+    clip.key = QStringLiteral("SPOT%1").arg(i, 3, 10, QLatin1Char('0'));
+    clip.title =
+        QStringLiteral("Promoción de temporada número %1 con un título largo que ocupa dos líneas").arg(i);
+    clip.description = QStringLiteral("Anunciante %1, S.A. de C.V.").arg(i);
+    clip.airedStart = At(10, i % 60, 0, 16 + i / 15);
+    clip.airedLengthMs = 30000;
+    clip.verification = TVerificacion{TVeredicto::Ok, QStringLiteral("dura 40.00 s")};
+    manifest.clips.push_back(clip);
+  }
+  const QString manifestPath = QDir(out_).filePath(QStringLiteral("clarigos.json"));
+  const QString sha = QStringLiteral("ab").repeated(32);
+  const QString pdf = QDir(out_).filePath(QStringLiteral("largo.pdf"));
+  QString reason;
+  ASSERT_TRUE(WriteCertificate(pdf, manifest, manifestPath, sha, reason)) << reason.toStdString();
+  const QStringList pages = PdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+  ASSERT_GE(pages.size(), 3);
+  const int count = int(pages.size());
+  for (int page = 0; page < count; ++page) {
+    SCOPED_TRACE(page + 1);
+    EXPECT_TRUE(pages[page].contains(QStringLiteral("Página %1 de %2").arg(page + 1).arg(count)));
+    EXPECT_TRUE(pages[page].contains(QStringLiteral("Fecha y hora")));
+    EXPECT_TRUE(pages[page].contains(QStringLiteral("Radio Norte · del 16/11/2023 al 22/11/2023")));
+  }
+  EXPECT_TRUE(pages.first().contains(QStringLiteral("Periodo: del 16/11/2023 al 22/11/2023")));
+  const QString all = pages.join(u'\n');
+  for (int i = 0; i < 90; ++i)
+    EXPECT_TRUE(all.contains(QStringLiteral("SPOT%1").arg(i, 3, 10, QLatin1Char('0')))) << i;
+  EXPECT_TRUE(pages.last().contains(QStringLiteral("SHA-256 del manifiesto: ") + sha));
+  EXPECT_FALSE(pages.first().contains(sha));
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("largo.pdf")});
+}
+
+TEST_F(CertificateTest, AFileThatCannotBeWrittenLeavesNothingBehind) {
+  TManifest manifest;
+  manifest.station = QStringLiteral("Radio Norte");
+  QString reason;
+  EXPECT_FALSE(
+      WriteCertificate(QStringLiteral("/proc/certificado.pdf"), manifest, QString(), QString(), reason));
+  EXPECT_FALSE(reason.isEmpty());
+}
