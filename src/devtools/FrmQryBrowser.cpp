@@ -56,10 +56,7 @@ TFrmQryBrowser::TFrmQryBrowser(QWidget* parent)
   connect(ui_->btnCerrar, &QPushButton::clicked, this, &QDialog::reject);
   connect(ui_->chkReadOnly, &QCheckBox::toggled, this, [this] {
     ApplyReadOnly();
-    if (!ui_->chkReadOnly->isChecked() && writeBack_ && !writeBack_->Writable())
-      Interaction().ShowMessage(TMessageKind::Information,
-                                QStringLiteral("Los cambios de este resultado no se pueden guardar: ") +
-                                    writeBack_->Reason() + u'.');
+    if (!ui_->chkReadOnly->isChecked()) SayWhyNotWritable(writeBack_.get());
   });
   connect(ui_->grdResultado->horizontalHeader(), &QHeaderView::sectionClicked, this,
           &TFrmQryBrowser::ShowColumnType);

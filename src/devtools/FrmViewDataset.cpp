@@ -60,10 +60,7 @@ TFrmViewDataset::TFrmViewDataset(QWidget* form, QObject* dataModule, bool modele
 
   connect(ui_->chkReadOnly, &QCheckBox::toggled, this, [this] {
     ApplyReadOnly();
-    if (!ui_->chkReadOnly->isChecked() && writeBack_ && !writeBack_->Writable())
-      Interaction().ShowMessage(TMessageKind::Information,
-                                QStringLiteral("Los cambios de este resultado no se pueden guardar: ") +
-                                    writeBack_->Reason() + u'.');
+    if (!ui_->chkReadOnly->isChecked()) SayWhyNotWritable(writeBack_.get());
   });
   connect(ui_->chkActive, &QCheckBox::clicked, this, &TFrmViewDataset::chkActiveClick);
   connect(ui_->chkFiltered, &QCheckBox::clicked, this, &TFrmViewDataset::ApplyFilter);

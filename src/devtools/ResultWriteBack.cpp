@@ -13,6 +13,7 @@
 #include "db/MemTableLoad.h"
 #include "support/DateTime.h"
 #include "support/MvkStrings.h"
+#include "support/UserInteraction.h"
 
 namespace {
 // The table of "SELECT <columns> FROM <table> [alias] [WHERE ...] [ORDER BY ...] [LIMIT ...]"; empty for
@@ -209,4 +210,11 @@ void TResultWriteBack::DeleteRow(TMemTable& result, int row) {
   result.MoveTo(row);
   result.Delete();
   keys_.erase(keys_.begin() + row);
+}
+
+void SayWhyNotWritable(const TResultWriteBack* writeBack) {
+  if (!writeBack || writeBack->Writable()) return;
+  Interaction().ShowMessage(
+      TMessageKind::Information,
+      QStringLiteral("Los cambios de este resultado no se pueden guardar: ") + writeBack->Reason() + u'.');
 }

@@ -55,3 +55,7 @@ class TResultWriteBack {
   std::vector<bool> writable_;   // per result column
   std::vector<TRowKey> keys_;    // per result row
 };
+
+// Tells the person why edits of this result cannot be saved, when writeBack says they cannot; for the
+// moment "Read Only" is unticked. Nothing when there is no result or it can be written back.
+void SayWhyNotWritable(const TResultWriteBack* writeBack);

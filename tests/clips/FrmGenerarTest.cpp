@@ -10,9 +10,9 @@
 #include <QFileInfo>
 #include <QTableView>
 
-#include "ClipsFixture.h"
 #include "RecordingInteraction.h"
 #include "Recordings.h"
+#include "ReportWindowFixture.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
@@ -22,21 +22,10 @@
 #include "log/FrmClarigos.h"
 #include "support/FileHash.h"
 
-class FrmGenerarTest : public ClipsTest {
+class FrmGenerarTest : public ReportWindowTest {
  protected:
   void SetUp() override {
-    ClipsTest::SetUp();
-    dalet_ = TestEnv::NewTempFolder(QStringLiteral("dalet"));
-    config_ = std::make_unique<TDBConnection>(kProtocolSQLite);
-    config_->SetDatabase(dalet_ + QStringLiteral("/Config.db"));
-    config_->Connect();
-    EjecutaSQL(config_.get(),
-               QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
-    EjecutaSQL(config_.get(),
-               QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (3, 'Norte'), (4, 'Sur')"));
-    estaciones_ = std::make_unique<TMVKZQuery>(config_.get());
-    estaciones_->SetSQL(QStringLiteral("SELECT ID, Nombre FROM Estaciones ORDER BY Nombre"));
-
+    ReportWindowTest::SetUp();
     callbacks_.OnRutaOyentor = [this](int) { return root_; };
     callbacks_.OnRutaGuardar = [](int) { return QStringLiteral("/anterior/"); };
     callbacks_.OnCabinaIP = [this](int) { return u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'"); };
@@ -51,26 +40,7 @@ class FrmGenerarTest : public ClipsTest {
     callbacks_.OnCerrar = [this] { ++closes_; };
   }
 
-  void WriteDalet(const QStringList& times) const {
-    QFile file(dalet_ + QStringLiteral("/20231116.txt"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (const QString& at : times) {
-      const QStringList values{"NORTE", at, "10", "K" + at, "SPOT", "COMERCIAL", "CARTUCHERA", "C"};
-      QString line;
-      for (size_t i = 0; i < DaletLayout().size(); ++i)
-        line += values.value(qsizetype(i)).leftJustified(DaletLayout()[i].width, u' ', true);
-      file.write((line + QStringLiteral("\r\n")).toLatin1());
-    }
-  }
-
-  TfrmClarigos* Show() {
-    owner_ = std::make_unique<QWidget>();
-    TfrmClarigos* frm = CrearClarigos(owner_.get(), estaciones_.get(), 5, callbacks_);
-    owner_->show();
-    for (QDateEdit* edit : frm->findChildren<QDateEdit*>()) edit->setDate(QDate(2023, 11, 16));
-    frm->actMostrarExecute();
-    return frm;
-  }
+  TfrmClarigos* Show() { return ShowDay(QDate(2023, 11, 16)); }
 
   // Ticks a grid row through the grid's own model, as a click on its tick box does.
   static void Tick(TfrmClarigos* frm, int row) {
@@ -78,11 +48,6 @@ class FrmGenerarTest : public ClipsTest {
     ASSERT_TRUE(model->setData(model->index(row, 0), int(Qt::Checked), Qt::CheckStateRole));
   }
 
-  QString dalet_;
-  std::unique_ptr<TDBConnection> config_;
-  std::unique_ptr<TMVKZQuery> estaciones_;
-  std::unique_ptr<QWidget> owner_;
-  TClarigosCallbacks callbacks_;
   QStringList stored_;
   std::function<void()> duringBatch_;
   int loads_ = 0;

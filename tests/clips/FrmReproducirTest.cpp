@@ -19,10 +19,10 @@
 
 #include "../log/ReporteAureviaFixture.h"
 #include "AudioProbe.h"
-#include "ClipsFixture.h"
 #include "HourTone.h"
 #include "RecordingInteraction.h"
 #include "Recordings.h"
+#include "ReportWindowFixture.h"
 #include "TestEnv.h"
 #include "audio/ClarigosPlayer.h"
 #include "audio/MvkDXPlayer.h"
@@ -33,20 +33,10 @@
 #include "log/FormatoArchivo.h"
 #include "log/FrmClarigos.h"
 
-class FrmReproducirTest : public ClipsTest {
+class FrmReproducirTest : public ReportWindowTest {
  protected:
   void SetUp() override {
-    ClipsTest::SetUp();
-    dalet_ = TestEnv::NewTempFolder(QStringLiteral("dalet"));
-    config_ = std::make_unique<TDBConnection>(kProtocolSQLite);
-    config_->SetDatabase(dalet_ + QStringLiteral("/Config.db"));
-    config_->Connect();
-    EjecutaSQL(config_.get(),
-               QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
-    EjecutaSQL(config_.get(),
-               QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (3, 'Norte'), (4, 'Sur')"));
-    estaciones_ = std::make_unique<TMVKZQuery>(config_.get());
-    estaciones_->SetSQL(QStringLiteral("SELECT ID, Nombre FROM Estaciones ORDER BY Nombre"));
+    ReportWindowTest::SetUp();
     roots_[3] = root_;
     roots_[4] = TestEnv::NewTempFolder(QStringLiteral("grabaciones de Sur"));
     callbacks_.OnRutaOyentor = [this](int id) { return roots_.value(id); };
@@ -54,27 +44,10 @@ class FrmReproducirTest : public ClipsTest {
     callbacks_.OnExtra = [this](int) { return extra_; };
   }
 
-  void WriteDalet(const QStringList& times) const {
-    QFile file(dalet_ + QStringLiteral("/20231116.txt"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (const QString& at : times) {
-      const QStringList values{"NORTE", at, "10", "K" + at, "SPOT", "COMERCIAL", "CARTUCHERA", "C"};
-      QString line;
-      for (size_t i = 0; i < DaletLayout().size(); ++i)
-        line += values.value(qsizetype(i)).leftJustified(DaletLayout()[i].width, u' ', true);
-      file.write((line + QStringLiteral("\r\n")).toLatin1());
-    }
-  }
-
   // The report window with its pop-up wired as the program wires it, showing day's rows.
   TfrmClarigos* Show(QDate day) {
-    owner_ = std::make_unique<QWidget>();
-    TfrmClarigos* frm = CrearClarigos(owner_.get(), estaciones_.get(), 5, callbacks_);
-    frm->SetOnReproducirAudio([frm] { frm->Reproduciraudio1Click(); });
-    owner_->show();
-    for (QDateEdit* edit : frm->findChildren<QDateEdit*>()) edit->setDate(day);
-    frm->actMostrarExecute();
-    return frm;
+    return ShowDay(
+        day, [](TfrmClarigos* frm) { frm->SetOnReproducirAudio([frm] { frm->Reproduciraudio1Click(); }); });
   }
 
   static void Focus(TfrmClarigos* frm, int row) {
@@ -98,14 +71,9 @@ class FrmReproducirTest : public ClipsTest {
     return shown;
   }
 
-  QString dalet_;
   QString cabina_;
   QString extra_ = QStringLiteral("DALET");
   QHash<int, QString> roots_;
-  std::unique_ptr<TDBConnection> config_;
-  std::unique_ptr<TMVKZQuery> estaciones_;
-  std::unique_ptr<QWidget> owner_;
-  TClarigosCallbacks callbacks_;
 };
 
 TEST_F(FrmReproducirTest, RowOfADaletDayOpensAtItsStartAndSavesTheChosenStretch) {
