@@ -4,6 +4,7 @@
 
 #include "audio/MvkDXPlayer.h"
 #include "forms/Anchors.h"
+#include "proof/ProvenClip.h"
 #include "ui_ClarigosPlayer.h"
 
 namespace {
@@ -116,5 +117,7 @@ void TFrmClarigosPlayer::btnSetFinClick() {
 
 void TFrmClarigosPlayer::btnGeneraClick() {
   MarkUserAction();
-  lastClip_ = GenerarClarigoMarcado({recordingsRoot_, FileName(), Window(), StartMoment(), EndMoment()});
+  // The saved stretch is proof like a batch's clip: verified unless the INI turns it off.
+  lastClip_ = GenerarClarigoMarcado(
+      {recordingsRoot_, FileName(), Window(), StartMoment(), EndMoment(), ObtenerClarigoVerificado});
 }

@@ -57,13 +57,13 @@ QString MarkedClipName(TDateTime start, const QString& playedFile) {
 }
 
 bool SaveMarkedClip(const QString& root, QString& outFile, TDateTime start, TDateTime end,
-                    QStringList& errors) {
+                    QStringList& errors, TClipCutter cut) {
   const QString folder = QFileInfo(outFile).absolutePath();
   TFolderLock lock(folder);
   if (!ClaimOutputFolder(folder, root, lock, errors)) return false;
   CleanClipLeftovers(folder, ClipTempFolder());
   const double duration = TDateTime::FromMilliseconds(Milliseconds(end) - Milliseconds(start)).value;
-  return ObtenerClarigoOyentor(root, outFile, 0, errors, duration, start);
+  return cut(root, outFile, 0, errors, duration, start);
 }
 
 TMarkedClipResult GenerarClarigoMarcado(const TMarkedStretch& stretch) {
@@ -79,7 +79,8 @@ TMarkedClipResult GenerarClarigoMarcado(const TMarkedStretch& stretch) {
   bool made = false;
   {
     const TWaitCursor busy;
-    made = SaveMarkedClip(stretch.recordingsRoot, clip, stretch.start, stretch.end, result.errors);
+    made =
+        SaveMarkedClip(stretch.recordingsRoot, clip, stretch.start, stretch.end, result.errors, stretch.cut);
   }
   if (!made) {
     OfferErrors(result.errors);

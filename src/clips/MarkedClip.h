@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include "clips/ClarigosUtils.h"
 #include "support/DateTime.h"
 
 // The stretch of air a played recording holds: from its start (named in its file) for its whole seconds.
@@ -30,14 +31,18 @@ QString MarkedClipName(TDateTime start, const QString& playedFile);
 // recording's. The clip's folder must be usable and outside the recordings, and is locked meanwhile; the
 // clip is written under a temporary name and takes its own only when complete. Problems become lines of
 // errors; true when made.
+// cut is the clip extraction itself, or one that also verifies the clip.
+using TClipCutter = bool (*)(QString root, QString& outFile, int margin, QStringList& errors, double duration,
+                             TDateTime start);
 bool SaveMarkedClip(const QString& root, QString& outFile, TDateTime start, TDateTime end,
-                    QStringList& errors);
+                    QStringList& errors, TClipCutter cut = ObtenerClarigoOyentor);
 
 struct TMarkedStretch {
   QString recordingsRoot;  // the station's recordings root
   QString playedFile;      // the recording being played
   TRecordingWindow window;
   TDateTime start, end;  // what the time editors stand for
+  TClipCutter cut = ObtenerClarigoOyentor;
 };
 
 struct TMarkedClipResult {

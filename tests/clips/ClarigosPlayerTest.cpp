@@ -177,6 +177,7 @@ TEST_F(ClarigosPlayerTest, RefusedStretchIsOfferedThroughTheErrorListAndWritesNo
 }
 
 TEST_F(ClarigosPlayerTest, SavedStretchIsExactlyTheChosenSeconds) {
+  TurnVerificationOff();
   // The marker tone sounds from 12:40 to 12:50 into the hour.
   const QString file = Place(MarkedRecording(3600.7, {{760, 770}, {3590, 3600.7}}), May17(14, 0, 0));
   const auto form = Open(file, May17(14, 0, 0), 754);
@@ -206,6 +207,24 @@ TEST_F(ClarigosPlayerTest, SavedStretchIsExactlyTheChosenSeconds) {
   ASSERT_EQ(facts.loud.size(), 1u);
   EXPECT_NEAR(facts.loud[0].from, 6, 0.05);
   EXPECT_NEAR(facts.loud[0].to, 16, 0.05);
+}
+
+// A saved stretch is verified as a batch's clip is: one that holds long silence is kept and said.
+TEST_F(ClarigosPlayerTest, SavedStretchThatFailsTheVerificationIsKeptAndSaid) {
+  const QString file = Place(MarkedRecording(3600.7, {{760, 770}, {3590, 3600.7}}), May17(14, 0, 0));
+  const auto form = Open(file, May17(14, 0, 0), 754);
+  form->edTimeFin()->setTime(QTime(14, 13, 4));
+  Recorder().Clear();
+  const QString chosen = out_ + QStringLiteral("/prueba.m4a");
+  Recorder().saveFileAnswers.push_back(chosen);
+  form->btnGenera()->click();
+
+  EXPECT_TRUE(QFileInfo(chosen).isFile()) << "the clip is what the logger holds and stays";
+  EXPECT_TRUE(Recorder().messages.empty()) << "no success message";
+  EXPECT_TRUE(Recorder().questions.contains(kQuestion));
+  ASSERT_EQ(form->LastClip().errors.size(), 1);
+  EXPECT_TRUE(form->LastClip().errors[0].contains(QStringLiteral("no pasó la verificación: silencio")))
+      << form->LastClip().errors[0].toStdString();
 }
 
 // A clip is never written among the recordings, nor into a folder that another run is writing clips into.
@@ -243,6 +262,7 @@ TEST_F(ClarigosPlayerTest, ClipFolderThatCannotTakeTheClipIsRefused) {
 }
 
 TEST_F(ClarigosPlayerTest, WindowAcrossMidnightTakesTheEndOnTheNextDay) {
+  TurnVerificationOff();
   // The last recording of 31 January and the first of 1 February, in their own month folders.
   const TDateTime last = TDateTime::FromDateTime(2024, 1, 31, 23, 59, 0);
   const TDateTime first = TDateTime::FromDateTime(2024, 2, 1, 0, 0, 0);

@@ -1,5 +1,6 @@
 #include "ClipsFixture.h"
 
+#include <QFile>
 #include <cmath>
 
 #include "RecordingInteraction.h"
@@ -9,6 +10,8 @@
 #include "clips/Mp4BoxSettings.h"
 #include "support/CmdSwitch.h"
 #include "support/DebugLog.h"
+#include "support/IniFile.h"
+#include "support/ProgramInfo.h"
 
 void ClipsTest::SetUp() {
   SetDebugMode(false);
@@ -19,7 +22,13 @@ void ClipsTest::SetUp() {
   out_ = TestEnv::NewTempFolder(QStringLiteral("clarigos"));
 }
 
+void ClipsTest::TurnVerificationOff() {
+  ASSERT_TRUE(TIniFile(GetIniFileName())
+                  .WriteInteger(QStringLiteral("CONFIG"), QStringLiteral("VerificarClarigos"), 0));
+}
+
 void ClipsTest::TearDown() {
+  QFile::remove(GetIniFileName());
   SetCmdParameters({});
   ResetMp4BoxSettingsCache();
   SetDebugMode(false);

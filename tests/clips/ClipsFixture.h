@@ -18,6 +18,10 @@ class ClipsTest : public testing::Test {
 
   static TDateTime At(int hour, int minute, double second, int day = 16, int month = 11, int year = 2023);
 
+  // Tests about where a clip is cut use recordings that are silent outside their marker tones; they turn
+  // the verification of saved clips off through the INI, as a station can.
+  static void TurnVerificationOff();
+
   QString root_;
   QString out_;
 };

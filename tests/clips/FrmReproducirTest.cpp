@@ -77,6 +77,7 @@ class FrmReproducirTest : public ReportWindowTest {
 };
 
 TEST_F(FrmReproducirTest, RowOfADaletDayOpensAtItsStartAndSavesTheChosenStretch) {
+  TurnVerificationOff();
   // No sound card: the default output is the no-sound device.
   qputenv("CLARIGOS_NO_SOUND", "1");
   cabina_ = u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'");
