@@ -6,7 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh" test
 "$root/scripts/check-format.sh"
-CMAKE_OPTIONS="-DCLARIGOS_BUILD_TESTS=ON" "$root/scripts/build.sh"
+CMAKE_OPTIONS="-DCLARIGOS_BUILD_TESTS=ON -DCLARIGOS_BUILD_BENCHMARKS=ON" "$root/scripts/build.sh"
 
 # Private servers for the tests, stopped on exit: MariaDB with table names that ignore letter case (as on
 # the Windows booths) and one that keeps them (Linux servers); a PulseAudio null sink for the sound output.

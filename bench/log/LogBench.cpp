@@ -19,6 +19,7 @@
 #include "log/EstructuraBDAurevia.h"
 #include "log/FormatoArchivo.h"
 #include "log/GridReporteModel.h"
+#include "log/SentenciaReporte.h"
 
 namespace {
 constexpr int kRounds = 5;
