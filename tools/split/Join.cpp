@@ -1,10 +1,10 @@
 #include "Join.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "AudioInput.h"
 #include "FrameDecoder.h"
+#include "Messages.h"
 #include "SeamlessJoin.h"
 #include "StreamCopy.h"
 
@@ -70,9 +70,9 @@ Status JoinRecordings(const SplitCommand& command) {
     seamless = SeamCanBeEncoded(first) && SeamCanBeEncoded(last);
   }
   if (seamless) return JoinSeamlessly(command);
-  std::fprintf(stderr,
-               "clarigos-split: aviso: el formato de \"%s\" no se puede recodificar; la union se hace por "
-               "copia y puede oirse un corte breve donde empieza \"%s\"\n",
-               command.source.c_str(), command.last.c_str());
+  Report("clarigos-split: aviso: el formato de \"" + command.source +
+         "\" no se puede recodificar; la union se hace por copia y puede oirse un corte breve donde empieza "
+         "\"" +
+         command.last + "\"");
   return JoinByStreamCopy(command);
 }

@@ -1,7 +1,7 @@
 // clarigos-split: the program's splitter. Joins two recordings or cuts a stretch out of one. Exit code 0
 // on success; 1 when the work failed, 2 for a bad command line (including an output that is one of the
 // inputs); the reason goes to stderr and no partial output is left behind, also when SIGINT, SIGTERM or
-// SIGHUP ends the run.
+// SIGHUP ends the run. With -serve alone it takes one command after another (see Serve.h).
 #include <cstdio>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -9,33 +9,29 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 #include "Interruption.h"
 #include "Join.h"
+#include "Messages.h"
 #include "SameFile.h"
+#include "Serve.h"
 #include "SplitCommand.h"
 #include "StreamCopy.h"
 
 namespace {
 int Refuse(const std::string& reason, bool showUsage) {
-  std::fprintf(stderr, "clarigos-split: %s\n%s", reason.c_str(), showUsage ? SplitUsage() : "");
+  std::string text = "clarigos-split: " + reason;
+  if (showUsage) {
+    text += '\n';
+    text += SplitUsage();
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+  }
+  Report(text);
   return 2;
 }
-}  // namespace
 
-int main(int argc, char** argv) {
-  InstallInterruptionHandlers();
-  av_log_set_level(AV_LOG_ERROR);
-#ifdef __GLIBC__
-  // The container indexes grow by reallocation; kept in their own mappings they grow in place instead of
-  // being copied, which keeps a two-hour join's peak memory low.
-  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-#endif
+int RunCommand(const std::vector<std::string>& args) {
   std::string error;
-  const auto command = ParseSplitCommand(std::vector<std::string>(argv + 1, argv + argc), error);
+  const auto command = ParseSplitCommand(args, error);
   if (!command) return Refuse(error, true);
   std::vector<std::string> inputs{command->source};
   if (command->kind == SplitCommand::Kind::Join) inputs.push_back(command->last);
@@ -48,8 +44,22 @@ int main(int argc, char** argv) {
   const Status status =
       command->kind == SplitCommand::Kind::Join ? JoinRecordings(*command) : CutRecording(*command);
   if (!status.ok()) {
-    std::fprintf(stderr, "clarigos-split: %s\n", status.message().c_str());
+    Report("clarigos-split: " + status.message());
     return 1;
   }
   return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  InstallInterruptionHandlers();
+  RouteLibraryMessages();
+#ifdef __GLIBC__
+  // The container indexes grow by reallocation; kept in their own mappings they grow in place instead of
+  // being copied, which keeps a two-hour join's peak memory low.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == kServeSwitch) return Serve(RunCommand);
+  return RunCommand(args);
 }
