@@ -139,7 +139,7 @@ void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& res
   const auto stopRequested = [&batch, &stop] {
     return stop.load() || (batch.stopRequested && batch.stopRequested());
   };
-  const TSplitterLimits limits{stopRequested, Mp4BoxTimeoutSeconds()};
+  const TSplitterLimits limits{stopRequested, Mp4BoxTimeoutSeconds(), true};
   const TProgressLevel progress(result.ticked, QStringLiteral("Generando clarigos ..."), 3,
                                 QStringLiteral("Por favor espere ..."), true);
   size_t taken = 0;  // rows before this one have been added to the result, in row order

@@ -1,17 +1,10 @@
 #include "clips/SplitterProcess.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 
-#ifdef Q_OS_LINUX
-#include <sys/prctl.h>
-#include <unistd.h>
-
-#include <csignal>
-#endif
-
+#include "clips/SplitterChild.h"
+#include "clips/SplitterServer.h"
 #include "support/MainThread.h"
-#include "support/UserInteraction.h"
 
 QStringList SplitTemplate(const QString& commandTemplate) {
   QStringList arguments;
@@ -49,35 +42,17 @@ QString CommandLineText(const QString& program, const QStringList& arguments) {
   return text;
 }
 
-namespace {
-constexpr int kSliceMs = 10;
-constexpr int kGraceMs = 2000;
-
-// Asks the child to end, then kills it when it does not within the grace period.
-void EndChild(QProcess& process) {
-  process.terminate();
-  if (!process.waitForFinished(kGraceMs)) {
-    process.kill();
-    process.waitForFinished(-1);
-  }
-}
-}  // namespace
-
 TSplitterRun RunSplitter(const QString& program, const QStringList& arguments,
                          const TSplitterLimits& limits) {
+  if (limits.keepRunning && !IsMainThread())
+    if (std::optional<TSplitterRun> served = RunOnServingSplitter(program, arguments, limits)) return *served;
   TSplitterRun run;
   QProcess process;
   process.setProgram(program);
   process.setArguments(arguments);
   process.setStandardInputFile(QProcess::nullDevice());
   process.setStandardOutputFile(QProcess::nullDevice());
-#ifdef Q_OS_LINUX
-  const pid_t parent = ::getpid();
-  process.setChildProcessModifier([parent] {
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != parent) ::_exit(1);  // the parent died before the request took hold
-  });
-#endif
+  PrepareSplitterChild(process);
   process.start();
   if (!process.waitForStarted(-1)) {
     run.problem = process.errorString();
@@ -85,23 +60,15 @@ TSplitterRun RunSplitter(const QString& program, const QStringList& arguments,
   }
   run.started = true;
   run.pid = process.processId();
-  QDeadlineTimer deadline = limits.timeoutSeconds > 0 ? QDeadlineTimer(limits.timeoutSeconds * 1000LL)
-                                                      : QDeadlineTimer(QDeadlineTimer::Forever);
-  const bool mainThread = IsMainThread();
-  while (!process.waitForFinished(kSliceMs) && process.state() != QProcess::NotRunning) {
-    if (mainThread) Interaction().ProcessEvents();
-    if (limits.stopRequested && limits.stopRequested()) {
-      run.stopped = true;
-      break;
-    }
-    if (deadline.hasExpired()) {
-      run.timedOut = true;
-      break;
-    }
-  }
-  if (run.stopped || run.timedOut) EndChild(process);
-  // A terminal's Ctrl-C reaches the child too: its end is then the stop, not a failure of the cut.
-  if (!run.timedOut && limits.stopRequested && limits.stopRequested()) run.stopped = true;
+  const TSplitterWait end = WaitForSplitter(
+      [&process] {
+        return process.waitForFinished(kSplitterSliceMs) || process.state() == QProcess::NotRunning;
+      },
+      limits);
+  run.stopped = end == TSplitterWait::Stopped;
+  run.timedOut = end == TSplitterWait::TimedOut;
+  if (run.stopped || run.timedOut) EndSplitterChild(process);
+  NoteStopFromTerminal(run, limits);
   run.normalExit = process.exitStatus() == QProcess::NormalExit;
   run.exitCode = process.exitCode();
   run.problem = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();

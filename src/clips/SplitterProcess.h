@@ -23,6 +23,9 @@ QString CommandLineText(const QString& program, const QStringList& arguments);
 struct TSplitterLimits {
   std::function<bool()> stopRequested;  // optional
   int timeoutSeconds = 0;               // 0: no limit
+  // On a worker thread, a splitter that can serve is kept running between calls and handed the next
+  // command instead of being started again (see SplitterServer.h); it ends with the thread.
+  bool keepRunning = false;
 };
 
 struct TSplitterRun {

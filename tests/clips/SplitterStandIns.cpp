@@ -6,13 +6,18 @@
 
 #include "TestEnv.h"
 
+namespace {
+// These stand-ins are run once per command, as splitters other than the program's own are.
+constexpr const char* kRefuseToServe = "[ \"$1\" = -serve ] && exit 2\n";
+}  // namespace
+
 THangingSplitter::THangingSplitter(int hangAt)
     : folder_(TestEnv::NewTempFolder(QStringLiteral("hanging-splitter"))),
       program_(folder_ + QStringLiteral("/split.sh")) {
   QFile script(program_);
   script.open(QIODevice::WriteOnly);
   QTextStream(&script) << "#!/bin/sh\n"
-                       << "calls='" << folder_ << "/calls'\n"
+                       << kRefuseToServe << "calls='" << folder_ << "/calls'\n"
                        << "n=$(( $(cat \"$calls\" 2>/dev/null || echo 0) + 1 ))\n"
                        << "echo $n > \"$calls\"\n"
                        << "[ $n -eq " << hangAt << " ] || exec '" << CLARIGOS_SPLIT_EXE << "' \"$@\"\n"
@@ -48,7 +53,7 @@ TStuckSplitter::TStuckSplitter()
   QFile script(program_);
   script.open(QIODevice::WriteOnly);
   QTextStream(&script) << "#!/bin/sh\n"
-                       << "out=; previous=\n"
+                       << kRefuseToServe << "out=; previous=\n"
                        << "for a in \"$@\"; do [ \"$previous\" = -out ] && out=$a; previous=$a; done\n"
                        << ": > \"$(dirname \"$out\")/.$(basename \"$out\").$$.partial\"\n"
                        << ": > '" << folder_ << "/pids/'$$\n"
@@ -69,7 +74,8 @@ QString SlowFirstSplitter() {
   QFile script(program);
   script.open(QIODevice::WriteOnly);
   QTextStream(&script) << "#!/bin/sh\n"
-                       << "if mkdir '" << folder << "/first' 2>/dev/null; then sleep 2; fi\n"
+                       << kRefuseToServe << "if mkdir '" << folder
+                       << "/first' 2>/dev/null; then sleep 2; fi\n"
                        << "exec '" << CLARIGOS_SPLIT_EXE << "' \"$@\"\n";
   MakeExecutable(script);
   return program;
@@ -81,7 +87,7 @@ QString ShortWritingSplitter() {
   QFile script(program);
   script.open(QIODevice::WriteOnly);
   QTextStream(&script) << "#!/bin/sh\n"
-                       << "'" << CLARIGOS_SPLIT_EXE << "' \"$@\" || exit $?\n"
+                       << kRefuseToServe << "'" << CLARIGOS_SPLIT_EXE << "' \"$@\" || exit $?\n"
                        << "out=; previous=\n"
                        << "for a in \"$@\"; do [ \"$previous\" = -out ] && out=$a; previous=$a; done\n"
                        << "truncate -s $(( $(stat -c %s \"$out\") / 2 )) \"$out\"\n";
