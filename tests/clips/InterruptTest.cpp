@@ -37,6 +37,20 @@ bool WaitFor(const std::function<bool()>& condition, const QProcess& process) {
   return false;
 }
 
+// The splitters this process started that serve one command after another.
+QList<qint64> ServingSplitters(qint64 parent) {
+  QList<qint64> pids;
+  for (const QString& name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(name));
+    QFile status(QStringLiteral("/proc/%1/status").arg(name));
+    if (!cmdline.open(QIODevice::ReadOnly) || !status.open(QIODevice::ReadOnly)) continue;
+    const QList<QByteArray> words = cmdline.readAll().split('\0');
+    if (words.value(1) != "-serve" || !words.value(0).endsWith("clarigos-split")) continue;
+    if (status.readAll().contains("\nPPid:\t" + QByteArray::number(parent) + '\n')) pids << name.toLongLong();
+  }
+  return pids;
+}
+
 bool WaitUntilEnded(qint64 pid) {
   for (int waited = 0; waited < 60000 && ProcessRuns(pid); waited += 20) QThread::msleep(20);
   return !ProcessRuns(pid);
@@ -72,14 +86,14 @@ class InterruptTest : public CliGenerateTest {
   // Starts "generate" into folder with the fixture's private temporary folder, one cut at a time (the
   // stand-in hangs at a chosen call, so the calls must come in the rows' order) and without the clips'
   // verification (the marker recordings are silent around their tones).
-  void Start(QProcess& process, const QString& folder) const {
+  void Start(QProcess& process, const QString& folder, const QString& jobs = QStringLiteral("1")) const {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("TMPDIR"), temp_);
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(CLARIGOS_CLI_EXE),
                   QStringList{QStringLiteral("--home"), home_} +
                       GenerateArguments({QStringLiteral("--out"), folder, QStringLiteral("--margin"),
-                                         QStringLiteral("5"), QStringLiteral("--jobs"), QStringLiteral("1"),
+                                         QStringLiteral("5"), QStringLiteral("--jobs"), jobs,
                                          QStringLiteral("--no-verify")}));
     ASSERT_TRUE(process.waitForStarted());
   }
@@ -132,6 +146,41 @@ TEST_F(InterruptTest, ASignalStopsTheSplitterRemovesWhatWasHalfWrittenAndCountsT
               Listing({TFolderLock::FileName(), Named(QStringLiteral("20231116_103000"))}));
     EXPECT_EQ(Listing(FilesBelow(temp_)), "");
     EXPECT_FALSE(ProcessRuns(splitter.HungPid()));
+  }
+}
+
+TEST_F(InterruptTest, ASignalEndsTheSplittersThatServeABatchAndLeavesOnlyWholeClips) {
+  // Many short items, so that the signal lands while the real splitters, one per worker, are cutting.
+  std::vector<TDaletItem> items;
+  for (int second = 60; second < 3500; second += 20)
+    items.push_back({FormatDateTime(QStringLiteral("hh:nn:ss"), At(10, 0, 0).AddSeconds(second)), 5,
+                     QStringLiteral("S%1").arg(second)});
+  WriteDalet(items);
+  for (const int signal : {SIGINT, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    const QString folder = TestEnv::NewTempFolder(QStringLiteral("clarigos"));
+    UseSplitter(QString());  // the real splitter beside the program
+    QProcess cli;
+    Start(cli, folder, QStringLiteral("2"));
+    QList<qint64> serving;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          serving = ServingSplitters(cli.processId());
+          return serving.size() == 2 && FilesBelow(folder).filter(QStringLiteral("_101")).size() > 0;
+        },
+        cli));
+    ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), signal), 0);
+    const TCliOutcome outcome = Finish(cli);
+    if (signal == SIGINT) EXPECT_EQ(outcome.code, 130);
+    for (const qint64 pid : serving)
+      EXPECT_TRUE(WaitUntilEnded(pid)) << "a serving splitter outlived the batch";
+    if (signal == SIGKILL) RunToEnd(folder);  // the next batch sweeps what the killed one left
+    const QStringList left = FilesBelow(folder);
+    EXPECT_EQ(left.filter(QStringLiteral(".partial")), QStringList());
+    EXPECT_EQ(left.filter(QStringLiteral(".tmp.")), QStringList());
+    EXPECT_EQ(Listing(FilesBelow(temp_)), "");
+    for (const QString& name : left.filter(QStringLiteral(".m4a")))
+      EXPECT_NEAR(ProbeAudio(QDir(folder).filePath(name)).seconds, 15, 0.2) << name.toStdString();
   }
 }
 
