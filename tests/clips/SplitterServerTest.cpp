@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <QFile>
-#include <QTextStream>
 #include <atomic>
 #include <thread>
 
@@ -75,15 +74,7 @@ TEST(SplitterServer, ServedCommandsMatchSingleRunsAndTheSplitterEndsWithItsThrea
 TEST(SplitterServer, AProgramThatCannotServeIsRunOncePerCommand) {
   const QString source = MarkedRecording(10, {{3, 4}});
   const QString folder = TestEnv::NewTempFolder(QStringLiteral("once-per-command"));
-  const QString program = folder + QStringLiteral("/split.sh");
-  {
-    QFile script(program);
-    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    QTextStream(&script) << "#!/bin/sh\n[ \"$1\" = -serve ] && exit 2\necho $$ >> '" << folder
-                         << "/calls'\nexec '" << Splitter() << "' \"$@\"\n";
-  }
-  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
+  const QString program = CountingSplitter();
   std::vector<TSplitterRun> runs;
   bool served = true;
   OnWorkerThread([&] {
@@ -96,7 +87,7 @@ TEST(SplitterServer, AProgramThatCannotServeIsRunOncePerCommand) {
   ASSERT_EQ(runs.size(), 2u);
   for (const TSplitterRun& run : runs) EXPECT_TRUE(run.succeeded()) << run.problem.toStdString();
   EXPECT_NE(runs[0].pid, runs[1].pid);
-  EXPECT_EQ(Bytes(folder + QStringLiteral("/calls")).count('\n'), 2);
+  EXPECT_EQ(Bytes(CallsFile(program)).count('\n'), 2);
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/a.m4a")));
 }
 

@@ -42,5 +42,10 @@ QString SlowFirstSplitter();
 // loses the end of a file would. Returns the script's path.
 QString ShortWritingSplitter();
 
+// Runs the real splitter once per command, as splitters other than the program's own are run, and appends
+// each call's process id to the file CallsFile(program) names. Returns the script's path.
+QString CountingSplitter();
+QString CallsFile(const QString& program);
+
 // Whether a process with this id still runs (a zombie counts as ended).
 bool ProcessRuns(qint64 pid);
