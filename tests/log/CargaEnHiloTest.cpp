@@ -33,16 +33,8 @@ namespace {
 constexpr int kDalet = 1;
 constexpr int kCabina = 2;
 
-// Lets the main thread's events run until done() holds; false after a minute (a hang, not a slow run).
-bool ProcessUntil(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 60000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+// Waiting on the main thread lets its events run; a minute means a hang, not a slow run.
+constexpr int kHangMs = 60000;
 
 // Counts the paint events a widget receives.
 class TPaintCounter : public QObject {
@@ -113,7 +105,7 @@ TEST_F(CargaEnHiloTest, TheThreadAsksTheMainThreadForTheStationShowsItsMessagesT
                        TEstacionReporte{kDalet, "XEABC"});
     bool ended = false;
     carga.Start([&] { ended = true; });
-    ASSERT_TRUE(ProcessUntil([&] { return ended; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kHangMs));
     EXPECT_TRUE(carga.Resultado());
     TMemTable report;
     report.TakeFrom(carga.Tabla());
@@ -131,7 +123,7 @@ TEST_F(CargaEnHiloTest, TheThreadAsksTheMainThreadForTheStationShowsItsMessagesT
                      TEstacionReporte{kDalet, "XEABC"});
   bool ended = false;
   carga.Start([&] { ended = true; });
-  ASSERT_TRUE(ProcessUntil([&] { return ended; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kHangMs));
   EXPECT_FALSE(carga.Resultado());
   ASSERT_EQ(Recorder().messages.size(), 1u);
   EXPECT_TRUE(Recorder().messages[0].text.startsWith(

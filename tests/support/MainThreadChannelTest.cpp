@@ -1,10 +1,10 @@
 // A worker thread's requests to the main thread: they run there while the main thread keeps its events
 // going, errors come back to the worker, and once the main thread closes the channel nothing more runs
 // and nothing waits: the main thread may then wait for the worker without a deadlock.
+#include <QtCore/qtestsupport_core.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QThread>
 #include <atomic>
@@ -17,16 +17,8 @@
 #include "support/UserInteraction.h"
 
 namespace {
-// Lets the main thread's events run until done() holds; false after a minute (a hang, not a slow run).
-bool ProcessUntil(const std::function<bool()>& done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!done()) {
-    if (clock.elapsed() > 60000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  }
-  return true;
-}
+// Waiting on the main thread lets its events run; a minute means a hang, not a slow run.
+constexpr int kHangMs = 60000;
 
 // Holds back the requests posted to the application object, as a main thread busy elsewhere would.
 class THoldRequests : public QObject {
@@ -69,7 +61,7 @@ TEST(MainThreadChannel, RequestsRunOnTheMainThreadAndCarryTheirErrorsBack) {
     ProgressRemove(index);
     done = true;
   });
-  const bool finished = ProcessUntil([&] { return done.load(); });
+  const bool finished = QTest::qWaitFor([&] { return done.load(); }, kHangMs);
   worker.join();
   ASSERT_TRUE(finished);
   EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
@@ -100,7 +92,7 @@ TEST(MainThreadChannel, ClosingReleasesAWaitingWorkerAndItsRequestNeverRuns) {
     index = ProgressAdd(1, QStringLiteral("no se abre"));
   });
   // The request is posted and the worker waits for it; the main thread gives the work up instead.
-  ASSERT_TRUE(ProcessUntil([&] { return hold.held.load() > 0; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return hold.held.load() > 0; }, kHangMs));
   channel->Close();
   worker.join();  // would never return if the worker still waited for the main thread
   EXPECT_FALSE(answered);
@@ -128,7 +120,7 @@ TEST(MainThreadChannel, ARequestAlreadyRunningWhenTheChannelClosesFinishes) {
     second = channel->Run([] {});
     done = true;
   });
-  const bool finished = ProcessUntil([&] { return done.load(); });
+  const bool finished = QTest::qWaitFor([&] { return done.load(); }, kHangMs);
   worker.join();
   ASSERT_TRUE(finished);
   EXPECT_TRUE(first);
