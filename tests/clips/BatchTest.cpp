@@ -20,7 +20,6 @@
 #include "support/Progress.h"
 
 namespace {
-double Days(double seconds) { return seconds / kSecondsPerDay; }
 
 // A progress view that presses cancel once the first clip is done.
 class TCancelAfterFirst : public TSilentProgressView {
@@ -88,7 +87,6 @@ class BatchTest : public ClipsTest {
   }
   void TearDown() override {
     InstallProgressViewFactory(nullptr);
-    QFile::remove(GetIniFileName());  // the settings a test wrote go with it
     ClipsTest::TearDown();
   }
   void UseSplitter(const QString& program) {

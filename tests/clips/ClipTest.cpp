@@ -22,8 +22,6 @@ namespace {
 constexpr double kFrame = 1024.0 / kTestSampleRate;
 constexpr double kSlack = 0.03;
 
-double Days(double seconds) { return seconds / kSecondsPerDay; }
-
 QString LogText() {
   QFile log(DailyLogFileName(QDateTime::currentDateTime()));
   return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();

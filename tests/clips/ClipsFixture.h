@@ -17,6 +17,8 @@ class ClipsTest : public testing::Test {
   QString MonthPath(TDateTime moment) const;
 
   static TDateTime At(int hour, int minute, double second, int day = 16, int month = 11, int year = 2023);
+  // A length in seconds as the log's fraction of a day.
+  static double Days(double seconds) { return seconds / kSecondsPerDay; }
 
   // Tests about where a clip is cut use recordings that are silent outside their marker tones; they turn
   // the verification of saved clips off through the INI, as a station can.

@@ -14,10 +14,6 @@
 #include "support/ProgramInfo.h"
 #include "support/Progress.h"
 
-namespace {
-double Days(double seconds) { return seconds / kSecondsPerDay; }
-}  // namespace
-
 class VerifiedBatchTest : public ClipsTest {
  protected:
   void SetUp() override {
@@ -30,10 +26,6 @@ class VerifiedBatchTest : public ClipsTest {
     batch_.reportEmpty = false;
     batch_.jobs = 2;
     Recorder().folderAnswers.push_back(out_);
-  }
-  void TearDown() override {
-    QFile::remove(GetIniFileName());
-    ClipsTest::TearDown();
   }
   void Row(TDateTime start, double seconds, const QString& key) {
     TClipRow row;
