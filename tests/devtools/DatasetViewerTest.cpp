@@ -11,21 +11,13 @@
 #include <QTableView>
 
 #include "DevtoolsFixture.h"
+#include "FindChild.h"
 #include "FrmDatos.h"
 #include "TestEnv.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
 #include "devtools/DatasetGridModel.h"
 #include "devtools/FrmViewDataset.h"
-
-namespace {
-template <class T>
-T* Find(QWidget* window, const char* name) {
-  T* child = window->findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-}  // namespace
 
 class DatasetViewer : public TDevtoolsTest {
  protected:

@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "DevtoolsFixture.h"
+#include "FindChild.h"
 #include "FrmDatos.h"
 #include "MySqlFixture.h"
 #include "TestEnv.h"
@@ -19,13 +20,6 @@
 #include "devtools/FrmQryBrowser.h"
 
 namespace {
-template <class T>
-T* Find(QWidget* window, const char* name) {
-  T* child = window->findChild<T*>(QString::fromLatin1(name));
-  EXPECT_NE(child, nullptr) << name;
-  return child;
-}
-
 QString Cell(const QAbstractItemModel* model, int row, int column) {
   return model->index(row, column).data().toString();
 }

@@ -17,6 +17,7 @@
 #include <QToolButton>
 
 #include "DaletLine.h"
+#include "FindChild.h"
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
@@ -72,13 +73,6 @@ class FrmClarigos : public ::testing::Test {
                              keyPrefix + QString::number(i), "Título", "Descripción", "CARTUCHERA", "C1"}) +
                   "\r\n")
                      .toUtf8());
-  }
-
-  template <typename T>
-  T* Find(TfrmClarigos* frm, const char* name) {
-    T* child = frm->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
   }
 
   QString folder_;
