@@ -13,6 +13,8 @@ const QByteArray kGreeting = QByteArrayLiteral("clarigos-split serve 1\n");
 const QString kServeSwitch = QStringLiteral("-serve");
 // Starting takes a fraction of a second; a program that has not greeted by then does not serve.
 constexpr int kGreetingSeconds = 5;
+// Between commands a splitter ends at once when its input ends.
+constexpr int kEndOfInputMs = 1000;
 
 std::mutex nonServingLock;
 QSet<QString> nonServing;  // programs that did not greet
@@ -47,7 +49,7 @@ class TServingSplitter {
   ~TServingSplitter() {
     if (process_.state() == QProcess::NotRunning) return;
     process_.closeWriteChannel();  // the end of its input ends it
-    if (!process_.waitForFinished(kSplitterSliceMs * 100)) EndSplitterChild(process_);
+    if (!process_.waitForFinished(kEndOfInputMs)) EndSplitterChild(process_);
   }
   TServingSplitter(const TServingSplitter&) = delete;
   TServingSplitter& operator=(const TServingSplitter&) = delete;
@@ -102,12 +104,11 @@ class TServingSplitter {
     run.timedOut = end == TSplitterWait::TimedOut;
     if (run.stopped || run.timedOut) EndSplitterChild(process_);
     NoteStopFromTerminal(run, limits);
-    if (end == TSplitterWait::Done && !answered_) {
+    if (end == TSplitterWait::Done && !run.normalExit) {
       run.normalExit = false;
       run.problem =
           QStringLiteral("el programa de corte terminó sin responder (%1)").arg(process_.errorString());
     }
-    answered_ = false;
     return run;
   }
 
@@ -119,7 +120,8 @@ class TServingSplitter {
     received_ += process_.readAllStandardOutput();
   }
 
-  // Whether the answer is complete (taken into run) or the splitter has ended without one.
+  // Whether the answer is complete (taken into run, which then counts as a normal exit) or the splitter
+  // has ended without one.
   bool Answer(TSplitterRun& run) {
     const qsizetype lineEnd = received_.indexOf('\n');
     if (lineEnd >= 0) {
@@ -137,7 +139,6 @@ class TServingSplitter {
         run.exitCode = code;
         run.problem = QString::fromLocal8Bit(received_.mid(lineEnd + 1, length)).trimmed();
         received_.remove(0, lineEnd + 1 + length);
-        answered_ = true;
         return true;
       }
     }
@@ -147,7 +148,6 @@ class TServingSplitter {
   QString program_;
   QProcess process_;
   QByteArray received_;
-  bool answered_ = false;
 };
 
 // This thread's splitter; destroyed, and so ended, when the thread ends.
