@@ -46,6 +46,10 @@ TSplitterWait WaitForSplitter(const std::function<bool()>& doneWithinSlice, cons
   return TSplitterWait::Done;
 }
 
-void NoteStopFromTerminal(TSplitterRun& run, const TSplitterLimits& limits) {
+void SettleSplitterRun(TSplitterWait end, QProcess& process, const TSplitterLimits& limits,
+                       TSplitterRun& run) {
+  run.stopped = end == TSplitterWait::Stopped;
+  run.timedOut = end == TSplitterWait::TimedOut;
+  if (run.stopped || run.timedOut) EndSplitterChild(process);
   if (!run.timedOut && limits.stopRequested && limits.stopRequested()) run.stopped = true;
 }

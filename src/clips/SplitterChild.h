@@ -20,6 +20,8 @@ enum class TSplitterWait { Done, Stopped, TimedOut };
 inline constexpr int kSplitterSliceMs = 10;
 TSplitterWait WaitForSplitter(const std::function<bool()>& doneWithinSlice, const TSplitterLimits& limits);
 
-// After a run that was not ended for its time: a stop asked meanwhile makes it a stopped run (a
-// terminal's Ctrl-C reaches the child too, so its end is the stop, not a failure of the cut).
-void NoteStopFromTerminal(TSplitterRun& run, const TSplitterLimits& limits);
+// Records how the wait ended in run; a child stopped or out of time is ended. A stop asked meanwhile also
+// makes a finished run a stopped one (a terminal's Ctrl-C reaches the child too, so its end is the stop,
+// not a failure of the cut).
+void SettleSplitterRun(TSplitterWait end, QProcess& process, const TSplitterLimits& limits,
+                       TSplitterRun& run);

@@ -65,10 +65,7 @@ TSplitterRun RunSplitter(const QString& program, const QStringList& arguments,
         return process.waitForFinished(kSplitterSliceMs) || process.state() == QProcess::NotRunning;
       },
       limits);
-  run.stopped = end == TSplitterWait::Stopped;
-  run.timedOut = end == TSplitterWait::TimedOut;
-  if (run.stopped || run.timedOut) EndSplitterChild(process);
-  NoteStopFromTerminal(run, limits);
+  SettleSplitterRun(end, process, limits, run);
   run.normalExit = process.exitStatus() == QProcess::NormalExit;
   run.exitCode = process.exitCode();
   run.problem = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();

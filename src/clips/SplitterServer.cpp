@@ -100,10 +100,7 @@ class TServingSplitter {
           return Answer(run);
         },
         limits);
-    run.stopped = end == TSplitterWait::Stopped;
-    run.timedOut = end == TSplitterWait::TimedOut;
-    if (run.stopped || run.timedOut) EndSplitterChild(process_);
-    NoteStopFromTerminal(run, limits);
+    SettleSplitterRun(end, process_, limits, run);
     if (end == TSplitterWait::Done && !run.normalExit) {
       run.normalExit = false;
       run.problem =
