@@ -4,9 +4,8 @@
 // a process of its own. A batch thus pays for starting the splitter (loading FFmpeg's libraries, most of
 // a short cut's time) once per worker instead of once per clip.
 //
-// The exchange, in bytes: the splitter greets with the line "clarigos-split serve 1"; a command is its
-// argument count in decimal followed by the arguments, each of these ended by a NUL byte; the answer is
-// the line "EXIT LENGTH" followed by LENGTH bytes of text. At the end of its stdin the splitter ends.
+// The exchange (a greeting, then NUL-ended commands and length-counted answers) is the splitter's, in
+// tools/split/Serve.h.
 //
 // A program that does not greet so (another splitter, a wrapper script) is remembered and run once per
 // command as before. A stop or the time limit ends the serving splitter as they end a single run; the

@@ -34,10 +34,9 @@ void Report(const std::string& line) {
   collected += line;
 }
 
-void StartCollecting() {
+void CollectReports() {
   const std::lock_guard lock(guard);
   collecting = true;
-  collected.clear();
 }
 
 std::string TakeCollected() {

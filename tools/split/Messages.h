@@ -6,9 +6,9 @@
 // Writes one line of text (without its newline) for the caller.
 void Report(const std::string& line);
 
-// From now on, lines are kept for the current command instead of going to stderr.
-void StartCollecting();
-// The lines kept since StartCollecting() or the last call; the store is left empty.
+// From now on, lines are kept for the command being served instead of going to stderr.
+void CollectReports();
+// The lines kept since the last call; the store is left empty.
 std::string TakeCollected();
 
 // Sends FFmpeg's messages through Report() (errors only).

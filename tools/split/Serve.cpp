@@ -44,6 +44,7 @@ int Unreadable() {
 int Serve(const std::function<int(const std::vector<std::string>&)>& run) {
   std::printf("%s\n", kServeGreeting);
   std::fflush(stdout);
+  CollectReports();
   for (;;) {
     bool endOfInput = false;
     const std::optional<std::string> countField = ReadField(endOfInput);
@@ -56,7 +57,6 @@ int Serve(const std::function<int(const std::vector<std::string>&)>& run) {
       if (!arg) return Unreadable();
       args.push_back(std::move(*arg));
     }
-    StartCollecting();
     int code = 1;
     try {
       code = run(args);
