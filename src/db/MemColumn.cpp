@@ -138,9 +138,17 @@ void TMemColumn::AppendReal(double value) {
   nulls_.push_back(false);
 }
 
+bool TMemColumn::IsInvalid(int row) const { return size_t(row) < invalid_.size() && invalid_[size_t(row)]; }
+
+void TMemColumn::MarkInvalid(int row) {
+  if (invalid_.size() <= size_t(row)) invalid_.resize(size_t(row) + 1, false);
+  invalid_[size_t(row)] = true;
+}
+
 void TMemColumn::Set(int row, const QVariant& stored) {
   const size_t i = size_t(row);
   const bool null = !stored.isValid();
+  if (i < invalid_.size()) invalid_[i] = false;
   switch (storage_) {
     case Storage::Integer:
     case Storage::Boolean:
@@ -163,6 +171,7 @@ void TMemColumn::Set(int row, const QVariant& stored) {
 }
 
 void TMemColumn::Erase(int row) {
+  if (size_t(row) < invalid_.size()) invalid_.erase(invalid_.begin() + row);
   switch (storage_) {
     case Storage::Integer:
     case Storage::Boolean:
@@ -202,6 +211,10 @@ void TMemColumn::CompactText() {
 }
 
 void TMemColumn::Reorder(const std::vector<int>& order) {
+  if (!invalid_.empty()) {
+    invalid_.resize(order.size(), false);
+    Permute(invalid_, order);
+  }
   Permute(integers_, order);
   Permute(reals_, order);
   Permute(nulls_, order);
@@ -217,6 +230,7 @@ void TMemColumn::Clear() {
   chunks_.clear();
   liveChars_ = unusedChars_ = 0;
   others_.clear();
+  invalid_.clear();
 }
 
 int TMemColumn::Compare(int a, int b, Qt::CaseSensitivity cs) const {

@@ -1,7 +1,9 @@
 #pragma once
 // The values of one memory-table field for every row, kept by kind so that a table of tens of thousands
 // of rows costs no allocation per cell: whole numbers, reals (floats and date kinds as day counts) and
-// texts, which are packed into shared character chunks. Binary values are kept as they come.
+// texts, which are packed into shared character chunks. Binary values are kept as they come. A cell may be
+// marked invalid: its source held something that is no value of the field (an unreadable time, a
+// negative duration), and whatever the cell stores only stands in for it.
 #include <QString>
 #include <QStringView>
 #include <QVariant>
@@ -26,7 +28,10 @@ class TMemColumn {
   void AppendNull();
   void AppendText(QStringView text);  // text columns only
   void AppendReal(double value);      // real columns only
+  // A new value clears the cell's invalid mark.
   void Set(int row, const QVariant& stored);
+  bool IsInvalid(int row) const;
+  void MarkInvalid(int row);
   void Erase(int row);
   // Row i becomes the former row order[i].
   void Reorder(const std::vector<int>& order);
@@ -67,4 +72,6 @@ class TMemColumn {
   qsizetype liveChars_ = 0;
   qsizetype unusedChars_ = 0;  // left behind by replaced or erased texts
   std::vector<QVariant> others_;
+  // One flag per row once any cell of the column is marked; rows past its end are not marked.
+  std::vector<bool> invalid_;
 };

@@ -104,7 +104,8 @@ bool ToDayCount(const QVariant& value, double& days) {
 
 // The stored form of a value for a bulk append: a value that does not fit its field becomes null.
 QVariant StoredOrNull(const TField& field, QVariant value) {
-  if (!value.isValid() || field.IsStoredForm(value)) return value;
+  if (!value.isValid() || value.isNull()) return QVariant();  // a driver's typed null too
+  if (field.IsStoredForm(value)) return value;
   try {
     return field.Convert(value);
   } catch (const EDatabaseError&) {
@@ -174,6 +175,8 @@ QVariant TField::Convert(const QVariant& value) const {
     double days = 0;
     if (!ToDayCount(value, days)) throw EDatabaseError(TypeError(value, *this));
     if (type_ == TFieldType::ftDate) days = std::floor(days);
+    // A negative time (an end before its start) is no time of day: wrapped, -20 s would read 23:59:40.
+    if (type_ == TFieldType::ftTime && days < 0) throw EDatabaseError(TypeError(value, *this));
     if (type_ == TFieldType::ftTime) days -= std::floor(days);
     return QVariant(days);
   }
@@ -338,7 +341,10 @@ void TMemTable::AppendRecord(std::vector<QVariant> values) {
   RequireRecordSize(values.size());
   if (state_ != TDataSetState::dsBrowse) Post();
   for (size_t i = 0; i < values.size(); ++i) {
-    columns_[i].Append(StoredOrNull(*fields_[i], std::move(values[i])));
+    const bool given = values[i].isValid() && !values[i].isNull();
+    const QVariant stored = StoredOrNull(*fields_[i], std::move(values[i]));
+    columns_[i].Append(stored);
+    if (given && !stored.isValid()) columns_[i].MarkInvalid(rowCount_);
   }
   RowAppended();
 }
@@ -358,8 +364,11 @@ void TMemTable::AppendRecord(std::span<const TCellValue> values) {
     } else if (value.kind == TCellValue::Kind::Number && fields_[i]->IsStoredNumber(value.number)) {
       column.AppendReal(value.number);
     } else {
-      column.Append(StoredOrNull(*fields_[i], value.ToVariant()));
+      const QVariant stored = StoredOrNull(*fields_[i], value.ToVariant());
+      column.Append(stored);
+      if (!stored.isValid()) column.MarkInvalid(rowCount_);
     }
+    if (value.invalid) column.MarkInvalid(rowCount_);
   }
   RowAppended();
 }
@@ -537,6 +546,11 @@ void TMemTable::AnnounceReset() {
 QVariant TMemTable::RowValue(int row, int column) const {
   if (row < 0 || row >= rowCount_ || column < 0 || column >= int(columns_.size())) return QVariant();
   return columns_[size_t(column)].Value(row);
+}
+
+bool TMemTable::IsInvalid(int row, int column) const {
+  if (row < 0 || row >= rowCount_ || column < 0 || column >= int(columns_.size())) return false;
+  return columns_[size_t(column)].IsInvalid(row);
 }
 
 QVariant TMemTable::ActiveValue(int column) const {

@@ -17,14 +17,19 @@
 class TMemTable;
 
 // One value of a bulk append: null, a number, or a text seen in the caller's buffer (the table copies it).
+// invalid marks the cell (TMemTable::IsInvalid): the source held no value of the field there.
 struct TCellValue {
   enum class Kind : uint8_t { Null, Number, Text };
   Kind kind = Kind::Null;
+  bool invalid = false;
   double number = 0;
   QStringView text;
 
   bool IsNull() const { return kind == Kind::Null; }
-  void Clear() { kind = Kind::Null; }
+  void Clear() {
+    kind = Kind::Null;
+    invalid = false;
+  }
   void SetNumber(double value) {
     kind = Kind::Number;
     number = value;
@@ -118,10 +123,11 @@ class TMemTable : public QObject {
 
   void Append();  // posts a pending edit first
   // Bulk form of Append + SetValue + Post: one value per field in field order (an invalid QVariant is
-  // null), converted like SetValue, except that a value that does not fit its field is stored as null.
+  // null), converted like SetValue, except that a value that does not fit its field is stored as null
+  // and its cell marked invalid.
   void AppendRecord(std::vector<QVariant> values);
   // The same for values seen in the caller's buffers: a text for a text field is copied without an
-  // intermediate string.
+  // intermediate string, and a value's own invalid mark is kept.
   void AppendRecord(std::span<const TCellValue> values);
   void Edit();
   void Post();
@@ -154,6 +160,10 @@ class TMemTable : public QObject {
 
   // Stored value of any row, for views (the current row's pending edit is not included).
   QVariant RowValue(int row, int column) const;
+  // Whether a cell is marked invalid: what it stores (null, or a stand-in such as the midnight of an
+  // unreadable time) is not what its source said. The mark follows the row through sorting; a value
+  // set later clears it.
+  bool IsInvalid(int row, int column) const;
 
  signals:
   void DataReset();

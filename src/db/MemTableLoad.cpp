@@ -28,6 +28,15 @@ class TRecordCopier {
     for (const auto& [column, field] : pairs_) field->SetValue(query.Value(column));
   }
 
+  // Appends the query's current row as a new row of table (the table the copier was made for). A value
+  // that does not fit its field (a negative TIME for a time of day) leaves the cell null and marked
+  // invalid instead of ending the load.
+  void Append(const TMVKZQuery& query, TMemTable& table) const {
+    std::vector<QVariant> values(size_t(table.FieldCount()));
+    for (const auto& [column, field] : pairs_) values[size_t(field->Index())] = query.Value(column);
+    table.AppendRecord(std::move(values));
+  }
+
  private:
   std::vector<std::pair<int, TField*>> pairs_;
 };
@@ -93,9 +102,7 @@ void CargarEnMemoria(TMemTable& table, TDBConnection* connection, const QString&
   const TRecordCopier copier(*query, table, QString());
   int pending = 0;
   for (; !query->Eof(); query->Next()) {
-    table.Append();
-    copier.Copy(*query);
-    table.Post();
+    copier.Append(*query, table);
     if (scope.ProgressIndex() >= 0 && ++pending == kProgressStep) {
       ProgressInc(scope.ProgressIndex(), pending);
       pending = 0;

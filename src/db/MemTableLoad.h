@@ -19,6 +19,7 @@ void CopiarCampos(const TMVKZQuery& query, TMemTable& table, const QString& excl
 // Copies the query's current row into the table's row being edited or appended, by field name.
 void CopiarRegistro(const TMVKZQuery& query, TMemTable& table, const QString& skipField = QString());
 // Loads every row of sql into the table with its controls disabled (one redraw), optionally with a
-// progress bar; on return (also on error) the table is on its first row and its controls enabled.
+// progress bar; on return (also on error) the table is on its first row and its controls enabled. A value
+// that does not fit its field is stored as null and marked invalid (TMemTable::IsInvalid).
 void CargarEnMemoria(TMemTable& table, TDBConnection* connection, const QString& sql, const QString& caption,
                      bool showProgress = true, bool clearFields = false, bool addFields = false);

@@ -34,6 +34,8 @@ QVariant TMemTableModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole:
     case StoredValueRole:
       return stored;
+    case InvalidRole:
+      return table_->IsInvalid(index.row(), index.column());
     default:
       return QVariant();
   }

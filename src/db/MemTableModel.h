@@ -13,6 +13,8 @@ class TMemTableModel : public QAbstractTableModel {
  public:
   // The stored value (qlonglong, double day counts, QString, ...) of a cell.
   static constexpr int StoredValueRole = Qt::UserRole + 1;
+  // Whether the cell is marked invalid (TMemTable::IsInvalid), as a bool.
+  static constexpr int InvalidRole = Qt::UserRole + 2;
 
   explicit TMemTableModel(TMemTable* table, QObject* parent = nullptr);
 

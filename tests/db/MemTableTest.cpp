@@ -112,6 +112,53 @@ TEST(MemTable, AppendRecordConvertsLikeSetValueAndEmptiesMisfits) {
   EXPECT_EQ(t.RecordCount(), 3);
 }
 
+// A cell whose source held no value of its field is marked: a misfit of a bulk append (null), a stand-in
+// given by the caller (kept), and a negative time of day, which would otherwise wrap to 23:59:40. The
+// mark follows its row through sorting and deleting, and a value set later clears it.
+TEST(MemTable, InvalidCellsAreMarkedAndTheMarkFollowsTheRow) {
+  TMemTable t;
+  AddReportFields(t);  // Seleccionado, Fecha, Clave, ID, DurAire
+  t.Open();
+  const TDateTime midnight = TDateTime::FromDate(2024, 3, 1);
+  std::vector<TCellValue> cells(5);
+  cells[1].SetNumber(midnight.value);
+  cells[1].invalid = true;
+  cells[3].SetNumber(3);
+  t.AppendRecord(std::span<const TCellValue>(cells));
+  t.AppendRecord(
+      {qlonglong(1), midnight.value + 0.5, QStringLiteral("B"), qlonglong(1), QStringLiteral("-00:00:20")});
+  t.AppendRecord({QStringLiteral("uno"), midnight.value + 0.25, QStringLiteral("C"), qlonglong(2), 0.001});
+  ASSERT_EQ(t.RecordCount(), 3);
+  EXPECT_TRUE(t.IsInvalid(0, 1));
+  EXPECT_DOUBLE_EQ(t.RowValue(0, 1).toDouble(), midnight.value) << "la marca no cambia el valor";
+  EXPECT_TRUE(t.IsInvalid(1, 4));
+  EXPECT_FALSE(t.RowValue(1, 4).isValid()) << "una hora negativa no se guarda como 23:59:40";
+  EXPECT_TRUE(t.IsInvalid(2, 0));
+  EXPECT_FALSE(t.IsInvalid(2, 1));
+  EXPECT_FALSE(t.IsInvalid(5, 1)) << "fuera de la tabla";
+
+  t.SortOnFields(QStringLiteral("ID"));  // rows now: ID 1, 2, 3
+  EXPECT_TRUE(t.IsInvalid(0, 4));
+  EXPECT_TRUE(t.IsInvalid(1, 0));
+  EXPECT_TRUE(t.IsInvalid(2, 1));
+  EXPECT_FALSE(t.IsInvalid(2, 4));
+  t.MoveTo(0);
+  t.Delete();
+  EXPECT_TRUE(t.IsInvalid(0, 0));
+  EXPECT_TRUE(t.IsInvalid(1, 1));
+  t.MoveTo(1);
+  t.Edit();
+  t.FieldByName(QStringLiteral("Fecha")).SetDateTime(TDateTime::FromDateTime(2024, 3, 1, 6, 0, 0));
+  t.Post();
+  EXPECT_FALSE(t.IsInvalid(1, 1)) << "un valor nuevo quita la marca";
+  EXPECT_TRUE(t.IsInvalid(0, 0));
+
+  t.Edit();
+  EXPECT_THROW(t.FieldByName(QStringLiteral("DurAire")).SetString(QStringLiteral("-00:00:20")),
+               EDatabaseError);
+  t.Cancel();
+}
+
 TEST(MemTable, OpeningRejectsUnknownTypesAndDuplicateNames) {
   TMemTable unknown;
   unknown.AddField(QStringLiteral("A"), TFieldType::ftUnknown);
