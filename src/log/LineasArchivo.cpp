@@ -8,24 +8,43 @@ constexpr qsizetype kBlockBytes = 64 * 1024;
 
 TLineasArchivo::TLineasArchivo(QFile& file) : file_(file), buffer_(kBlockBytes, Qt::Uninitialized) {}
 
+bool TLineasArchivo::TooLong(qsizetype length) {
+  if (length <= kMaxLineBytes) return false;
+  error_ = QStringLiteral("la línea %1 pasa de %2 bytes sin un salto de línea: no es un archivo de reporte")
+               .arg(lineNumber_ + 1)
+               .arg(kMaxLineBytes);
+  return true;
+}
+
 bool TLineasArchivo::Next(QByteArrayView& line) {
   for (;;) {
-    const char* begin = buffer_.constData() + start_;
-    if (const void* newline = std::memchr(begin, '\n', size_t(end_ - start_))) {
-      const qsizetype length = static_cast<const char*>(newline) - begin;
-      line = QByteArrayView(begin, length);
-      start_ += length + 1;
-      if (line.endsWith('\r')) line.chop(1);
+    const char* data = buffer_.constData();
+    if (lf_ < start_) {
+      const void* found = std::memchr(data + start_, '\n', size_t(end_ - start_));
+      lf_ = found ? static_cast<const char*>(found) - data : end_;
+    }
+    // A CR before the LF ends the line there: CR LF, or a lone CR.
+    const void* cr = std::memchr(data + start_, '\r', size_t(lf_ - start_));
+    qsizetype stop = cr ? static_cast<const char*>(cr) - data : lf_;
+    if (stop == end_ - 1 && cr && !atEnd_) stop = end_;  // whether an LF follows is in the next block
+    if (stop < end_) {
+      if (TooLong(stop - start_)) return false;
+      line = QByteArrayView(data + start_, stop - start_);
+      qsizetype next = stop + 1;
+      if (data[stop] == '\r' && next < end_ && data[next] == '\n') ++next;
+      start_ = next;
+      ++lineNumber_;
       return true;
     }
     if (atEnd_) {
       if (start_ == end_) return false;
-      line = QByteArrayView(begin, end_ - start_);
+      if (TooLong(end_ - start_)) return false;
+      line = QByteArrayView(data + start_, end_ - start_);
       start_ = end_;
-      if (line.endsWith('\r')) line.chop(1);
+      ++lineNumber_;
       return true;
     }
-    if (!Fill()) return false;
+    if (TooLong(end_ - start_) || !Fill()) return false;
   }
 }
 
@@ -36,6 +55,7 @@ bool TLineasArchivo::Fill() {
   if (start_ > 0) std::memmove(buffer_.data(), buffer_.constData() + start_, size_t(kept));
   start_ = 0;
   end_ = kept;
+  lf_ = -1;
   if (buffer_.size() - kept < kBlockBytes) buffer_.resize(buffer_.size() * 2);
   const qint64 read = file_.read(buffer_.data() + end_, buffer_.size() - end_);
   if (read < 0) {

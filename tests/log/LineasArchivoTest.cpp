@@ -39,3 +39,46 @@ TEST(LineasArchivo, LinesComeBackWhateverTheBlocks) {
   EXPECT_EQ(ReadAll(content + "\r\n"), lines) << "un salto final no agrega una línea";
   EXPECT_TRUE(ReadAll(QByteArray()).isEmpty());
 }
+
+// A lone CR ends a line as LF and CR LF do (files of old Mac systems), also when it is the last byte of
+// a reading block and its LF comes with the next one.
+TEST(LineasArchivo, LoneCarriageReturnsBreakLines) {
+  EXPECT_EQ(ReadAll("uno\rdos\r\ntres\ncuatro\r"), (QList<QByteArray>{"uno", "dos", "tres", "cuatro"}));
+  EXPECT_EQ(ReadAll("a\r\rb"), (QList<QByteArray>{"a", "", "b"}));
+  constexpr qsizetype kBlock = 64 * 1024;
+  for (const qsizetype at : {kBlock - 1, kBlock, 2 * kBlock - 1}) {
+    const QByteArray first(at, 'x');
+    EXPECT_EQ(ReadAll(first + "\r\nfin"), (QList<QByteArray>{first, "fin"})) << at;
+    EXPECT_EQ(ReadAll(first + "\rfin"), (QList<QByteArray>{first, "fin"})) << at;
+  }
+}
+
+// A line longer than the cap is not gathered in memory: the reading stops there, says which line, and
+// the lines before it were read.
+TEST(LineasArchivo, ALineOverTheCapEndsTheReadingWithItsNumber) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("sin-saltos.txt"));
+  for (const qsizetype extra : {0, 1}) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("primera\nsegunda\n");
+    out.write(QByteArray(TLineasArchivo::kMaxLineBytes + extra, 'z'));
+    out.write("\nultima\n");
+    out.close();
+    QFile in(path);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    TLineasArchivo lines(in);
+    QByteArrayView line;
+    int read = 0;
+    while (lines.Next(line)) ++read;
+    if (extra == 0) {
+      EXPECT_EQ(read, 4);
+      EXPECT_TRUE(lines.Error().isEmpty()) << lines.Error().toStdString();
+    } else {
+      EXPECT_EQ(read, 2);
+      EXPECT_TRUE(lines.Error().contains(QStringLiteral("la línea 3 pasa de")))
+          << lines.Error().toStdString();
+      EXPECT_EQ(lines.LineNumber(), 2);
+    }
+  }
+}
