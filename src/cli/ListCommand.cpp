@@ -16,6 +16,11 @@ QVariant StoredOf(const TMemTable& table, int row, const QString& field) {
   return f ? table.RowValue(row, f->Index()) : QVariant();
 }
 
+bool InvalidOf(const TMemTable& table, int row, const QString& field) {
+  const TField* f = table.FindField(field);
+  return f && table.IsInvalid(row, f->Index());
+}
+
 QString Tsv(const TMemTable& table) {
   QStringList header;
   for (const TColumnaReporte& c : ColumnasReporte()) header << c.name;
@@ -23,7 +28,7 @@ QString Tsv(const TMemTable& table) {
   for (int row = 0; row < table.RecordCount(); ++row) {
     QStringList cells;
     for (const TColumnaReporte& c : ColumnasReporte()) {
-      QString cell = TextoColumna(c, StoredOf(table, row, c.field));
+      QString cell = TextoColumna(c, StoredOf(table, row, c.field), InvalidOf(table, row, c.field));
       cell.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
       cells << cell;
     }
@@ -38,12 +43,13 @@ QString Json(const TMemTable& table) {
     QJsonObject object;
     for (const TColumnaReporte& c : ColumnasReporte()) {
       const QVariant stored = StoredOf(table, row, c.field);
-      if (!stored.isValid())
+      const bool invalid = InvalidOf(table, row, c.field);
+      if (c.view == TVistaColumna::Check || c.view == TVistaColumna::Image)
+        object.insert(c.field, stored.isValid() ? QJsonValue(stored.toLongLong()) : QJsonValue::Null);
+      else if (!stored.isValid() && !invalid)
         object.insert(c.field, QJsonValue::Null);
-      else if (c.view == TVistaColumna::Check || c.view == TVistaColumna::Image)
-        object.insert(c.field, stored.toLongLong());
       else
-        object.insert(c.field, TextoColumna(c, stored));
+        object.insert(c.field, TextoColumna(c, stored, invalid));
     }
     rows.append(object);
   }

@@ -27,6 +27,7 @@ struct TClipRow {
   QString titulo;       // "Titulo"
   QString descripcion;  // "Descripcion": the advertiser or performer
   int tipoAudio = 0;    // "TipoAudio"
+  bool startUnreadable = false;
 };
 
 struct TClipBatch {

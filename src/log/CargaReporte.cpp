@@ -7,6 +7,7 @@
 #include "db/MemTable.h"
 #include "db/MemTableLoad.h"
 #include "log/CamposReporte.h"
+#include "log/ColumnasReporte.h"
 #include "log/FormatoArchivo.h"
 #include "log/LeerArchivoLog.h"
 #include "log/TipoFuente.h"
@@ -32,13 +33,29 @@ QString PrepararTablaFormato(TMemTable& table, const std::vector<TCampoArchivo>&
 }
 
 // Told once after a load: how many lines an ordering condition could not compare, and which one.
-QString LineasOmitidasTexto(const TLineasOmitidas& omitted) {
-  const QString lines = omitted.count == 1 ? QStringLiteral("Se dejó fuera 1 línea")
-                                           : QStringLiteral("Se dejaron fuera %1 líneas").arg(omitted.count);
+QString LineasOmitidasTexto(const TLogReadNotes& notes) {
+  const QString lines = notes.uncomparable == 1
+                            ? QStringLiteral("Se dejó fuera 1 línea")
+                            : QStringLiteral("Se dejaron fuera %1 líneas").arg(notes.uncomparable);
   return lines + QStringLiteral(
                      " de los archivos de reporte porque su valor no es un número entero y la condición "
                      "\"%1\" compara números.")
-                     .arg(omitted.condition);
+                     .arg(notes.uncomparableCondition);
+}
+
+QString Lineas(int count, const QString& what) {
+  return (count == 1 ? QStringLiteral("1 línea con ") : QStringLiteral("%1 líneas con ").arg(count)) + what;
+}
+
+// Told once after a load: rows shown but never cut, because their start or their length is not known.
+QString LineasIlegiblesTexto(const TLogReadNotes& notes) {
+  QStringList parts;
+  if (notes.unreadableTimes > 0) parts << Lineas(notes.unreadableTimes, kTextoHoraIlegible);
+  if (notes.invalidDurations > 0) parts << Lineas(notes.invalidDurations, kTextoDuracionInvalida);
+  return QStringLiteral(
+             "Los archivos de reporte tienen %1 (la primera en %2). Esas filas se muestran marcadas "
+             "y no se generan sus clarigos.")
+      .arg(parts.join(QStringLiteral(" y ")), notes.firstUnreadable);
 }
 }  // namespace
 
@@ -98,20 +115,22 @@ bool TCargaReporte::CargarArchivos(const TFiltroReporte& filtro, const TEstacion
   bool ok = true;
   QString firstPath;
   bool anyFile = false;
-  TLineasOmitidas omitted;
+  TLogReadNotes notes;
   const TDateTime last = filtro.hasta.DateOnly();
   for (TDateTime day = filtro.desde.DateOnly(); day <= last; day = TDateTime(day.value + 1.0)) {
     if (StopRequested()) return false;
     const QString path = FormatDateTime(pattern, day);
     if (firstPath.isEmpty()) firstPath = path;
     anyFile = anyFile || QFileInfo::exists(path);
-    if (!LeerArchivoLog(table_, path, layout, conditions, filtro.clave, day, &omitted)) ok = false;
+    if (!LeerArchivoLog(table_, path, layout, conditions, filtro.clave, day, &notes)) ok = false;
   }
   if (table_.Active()) table_.First();
   // A single missing day is normal (the logger was off); none at all usually means a wrong path pattern.
   if (!firstPath.isEmpty() && !anyFile)
     return Fail(QStringLiteral("No se encontró ningún archivo de reporte para las fechas elegidas:\r\n") +
                 firstPath);
-  if (omitted.count > 0) Interaction().ShowMessage(TMessageKind::Warning, LineasOmitidasTexto(omitted));
+  if (notes.uncomparable > 0) Interaction().ShowMessage(TMessageKind::Warning, LineasOmitidasTexto(notes));
+  if (notes.unreadableTimes + notes.invalidDurations > 0)
+    Interaction().ShowMessage(TMessageKind::Warning, LineasIlegiblesTexto(notes));
   return ok;
 }

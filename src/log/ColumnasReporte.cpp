@@ -22,18 +22,29 @@ const std::vector<TColumnaReporte>& ColumnasReporte() {
   return columns;
 }
 
-QString TextoColumna(const TColumnaReporte& column, const QVariant& stored) {
+namespace {
+bool ShowableDays(const QVariant& stored, double& days) {
+  bool ok = false;
+  days = stored.toDouble(&ok);
+  return ok && std::isfinite(days) && days >= -657434.0 && days <= 2958465.0;
+}
+}  // namespace
+
+QString TextoColumna(const TColumnaReporte& column, const QVariant& stored, bool invalid) {
+  double days = 0;
+  if (invalid && column.view == TVistaColumna::Time) return kTextoDuracionInvalida;
+  if (invalid && column.view == TVistaColumna::DateTime) {
+    if (!stored.isValid() || !ShowableDays(stored, days)) return kTextoHoraIlegible;
+    return FormatDateTime(QStringLiteral("dd/mm/yyyy"), TDateTime(days)) + u' ' + kTextoHoraIlegible;
+  }
   if (!stored.isValid() || stored.isNull()) return QString();
   switch (column.view) {
     case TVistaColumna::DateTime:
-    case TVistaColumna::Time: {
-      bool ok = false;
-      const double days = stored.toDouble(&ok);
-      if (!ok || !std::isfinite(days) || days < -657434.0 || days > 2958465.0) return QString();
+    case TVistaColumna::Time:
+      if (!ShowableDays(stored, days)) return QString();
       return FormatDateTime(
           column.view == TVistaColumna::Time ? QStringLiteral("hh:nn:ss") : kFormatoFechaReporte,
           TDateTime(days));
-    }
     default:
       return stored.toString();
   }

@@ -18,7 +18,11 @@ struct TColumnaReporte {
 const std::vector<TColumnaReporte>& ColumnasReporte();
 
 // Display text of a stored value (day counts for date and time columns); empty for null or a value
-// that cannot be shown.
-QString TextoColumna(const TColumnaReporte& column, const QVariant& stored);
+// that cannot be shown. A cell marked invalid says so: a start whose time could not be read shows its
+// day and kTextoHoraIlegible, a duration kTextoDuracionInvalida.
+QString TextoColumna(const TColumnaReporte& column, const QVariant& stored, bool invalid = false);
+
+inline const QString kTextoHoraIlegible = QStringLiteral("hora ilegible");
+inline const QString kTextoDuracionInvalida = QStringLiteral("duración inválida");
 
 inline const QString kFormatoFechaReporte = QStringLiteral("dd/mm/yyyy hh:nn:ss");

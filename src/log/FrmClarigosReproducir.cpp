@@ -9,6 +9,7 @@
 #include "clips/AureviaUtils.h"
 #include "clips/ClarigosUtils.h"
 #include "db/MemTable.h"
+#include "log/ColumnasReporte.h"
 #include "log/FrmClarigos.h"
 #include "support/ApplicationErrors.h"
 #include "support/FolderNames.h"
@@ -38,10 +39,15 @@ void TfrmClarigos::Reproduciraudio1Click() {
     QStringList errors;
     const QString root = callbacks_.RutaOyentor(filasCargadas_ ? filasEstacionID_ : EstacionID());
     const TField* fecha = memReporte_->FindField(QStringLiteral("Fecha"));
+    const int row = FilaActual() >= 0 ? FilaActual() : std::max(memReporte_->CurrentRow(), 0);
     if (memReporte_->IsEmpty() || !fecha) {
       AgregarError(QStringLiteral("La lista de spots se encuentra vacia."), errors);
+    } else if (memReporte_->IsInvalid(row, fecha->Index())) {
+      // Its midnight only stands in for a time the log could not give.
+      AgregarError(QStringLiteral("La hora de inicio de la fila no se pudo leer del reporte (") +
+                       kTextoHoraIlegible + QStringLiteral("): no se sabe qué grabación abrir."),
+                   errors);
     } else if (QFileInfo(root).isDir()) {
-      const int row = FilaActual() >= 0 ? FilaActual() : std::max(memReporte_->CurrentRow(), 0);
       PlayRecordingAt(WithTrailingSeparator(root),
                       TDateTime(memReporte_->RowValue(row, fecha->Index()).toDouble()));
     } else {

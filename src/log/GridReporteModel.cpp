@@ -68,6 +68,11 @@ QVariant TGridReporteModel::Stored(int row, int column) const {
   return source_->index(row, sourceColumn).data(TMemTableModel::StoredValueRole);
 }
 
+bool TGridReporteModel::Invalid(int row, int column) const {
+  const int sourceColumn = sourceColumn_[size_t(column)];
+  return sourceColumn >= 0 && source_->index(row, sourceColumn).data(TMemTableModel::InvalidRole).toBool();
+}
+
 int TGridReporteModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : source_->rowCount();
 }
@@ -94,7 +99,16 @@ QVariant TGridReporteModel::data(const QModelIndex& index, int role) const {
       if (role == Qt::ToolTipRole) return DescripcionTipoAudio(Stored(index.row(), index.column()).toInt());
       return QVariant();
     default:
-      if (role == Qt::DisplayRole) return TextoColumna(column, Stored(index.row(), index.column()));
+      if (role == Qt::DisplayRole)
+        return TextoColumna(column, Stored(index.row(), index.column()),
+                            Invalid(index.row(), index.column()));
+      if (role == Qt::ForegroundRole && Invalid(index.row(), index.column())) return QColor(Qt::red);
+      if (role == Qt::ToolTipRole && Invalid(index.row(), index.column()))
+        return column.view == TVistaColumna::DateTime
+                   ? QStringLiteral(
+                         "La hora de esta línea del reporte no se pudo leer: no se corta su clarigo.")
+                   : QStringLiteral(
+                         "La duración de esta línea del reporte no es válida: no se corta su clarigo.");
       return QVariant();
   }
 }

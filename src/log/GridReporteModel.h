@@ -1,7 +1,8 @@
 #pragma once
 // The report grid's model: the fixed grid columns over the report table's model, matched by field name
 // (a column whose field the table lacks stays empty), with the tick box, the audio-kind images and the
-// date and time texts. Changes of the source arrive as they are, so a bulk fill is one reset.
+// date and time texts; a start or duration the log could not give is shown in red and says so. Changes of the
+// source arrive as they are, so a bulk fill is one reset.
 #include <QAbstractTableModel>
 #include <QIcon>
 #include <vector>
@@ -26,6 +27,7 @@ class TGridReporteModel : public QAbstractTableModel {
  private:
   void MapColumns();
   QVariant Stored(int row, int column) const;
+  bool Invalid(int row, int column) const;
 
   TMemTableModel* source_;
   std::vector<int> sourceColumn_;  // per grid column; -1 when the table has no such field

@@ -28,6 +28,10 @@ int TwoDigits(QStringView text, int at) {
   return a * 10 + b;
 }
 
+// Blanks and control characters (NUL bytes of a file that is not text among them), as the automation
+// systems' own trimming treats them.
+bool IsBlank(QChar c) { return c.unicode() <= 0x20 || c.isSpace(); }
+
 // Blanks around a field. Fixed-width fields are mostly padding, so runs of plain spaces are skipped
 // four characters at a time.
 QStringView Trim(QStringView text) {
@@ -36,8 +40,8 @@ QStringView Trim(QStringView text) {
   const QChar* end = text.end();
   uint64_t four = 0;
   while (end - begin >= 4 && (std::memcpy(&four, end - 4, sizeof four), four == kFourSpaces)) end -= 4;
-  while (end > begin && (end - 1)->isSpace()) --end;
-  while (begin < end && begin->isSpace()) ++begin;
+  while (end > begin && IsBlank(*(end - 1))) --end;
+  while (begin < end && IsBlank(*begin)) ++begin;
   return QStringView(begin, end);
 }
 
@@ -131,18 +135,27 @@ bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<TCellValue
         value.SetText(text);
         break;
       case Role::Moment: {
+        // The log's rule gives midnight to a time that cannot be read; the mark keeps that midnight from
+        // passing for a real one.
         const int seconds = SegundosDeHora(text);
         value.SetNumber(midnight + (seconds < 0 ? 0 : seconds) / kSecondsPerDay);
+        value.invalid = seconds < 0;
         break;
       }
       case Role::DurationTime: {
         const int seconds = SegundosDeHora(text);
-        if (seconds >= 0) value.SetNumber(seconds / kSecondsPerDay);
+        if (seconds >= 0)
+          value.SetNumber(seconds / kSecondsPerDay);
+        else
+          value.invalid = true;
         break;
       }
       case Role::DurationSeconds: {
         double seconds = 0;
-        if (ToSeconds(text, seconds)) value.SetNumber(seconds / kSecondsPerDay);
+        if (ToSeconds(text, seconds) && std::isfinite(seconds) && seconds >= 0)
+          value.SetNumber(seconds / kSecondsPerDay);
+        else
+          value.invalid = true;
         break;
       }
     }
@@ -151,11 +164,16 @@ bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<TCellValue
     const TCellValue& start = values[size_t(fecha_)];
     TCellValue& end = values[size_t(fechaFin_)];
     TCellValue& duration = values[size_t(durAire_)];
-    const auto isNumber = [](const TCellValue& v) { return v.kind == TCellValue::Kind::Number; };
-    if (isNumber(start) && end.IsNull() && isNumber(duration))
+    // Only values that were read take part: an end or a duration made from a stand-in would look real.
+    const auto isRead = [](const TCellValue& v) { return v.kind == TCellValue::Kind::Number && !v.invalid; };
+    if (isRead(start) && end.IsNull() && !end.invalid && isRead(duration)) {
       end.SetNumber(start.number + duration.number);
-    else if (isNumber(start) && isNumber(end) && duration.IsNull())
-      duration.SetNumber(end.number - start.number);
+    } else if (isRead(start) && isRead(end) && duration.IsNull() && !duration.invalid) {
+      if (end.number >= start.number)
+        duration.SetNumber(end.number - start.number);
+      else
+        duration.invalid = true;  // an end before its start
+    }
   }
   return Passes(values, uncomparable);
 }

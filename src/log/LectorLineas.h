@@ -19,13 +19,24 @@ class TLectorLineas {
 
   // Fills values (one per table field; null when unset) and answers whether the row is kept: false for
   // a blank line and for a row that fails the key or a condition. Texts are views into line (valid while
-  // it is); Fecha, FechaFin and DurAire hold day counts. A row left out because an ordering condition
+  // it is); Fecha, FechaFin and DurAire hold day counts. A time that cannot be read gives midnight marked
+  // invalid; a duration that cannot be read, or is negative, stays null marked invalid; neither takes
+  // part in deriving the end or the duration. A row left out because an ordering condition
   // met a text that is no whole number sets uncomparable to that condition's index (-1 otherwise).
   bool Leer(QStringView line, TDateTime day, std::vector<TCellValue>& values,
             int* uncomparable = nullptr) const;
 
   // A condition as the format states it, e.g. "NIVEL >= 5".
   QString CondicionTexto(int index) const { return checks_[size_t(index)].text; }
+
+  // Of the values Leer filled: the start ("Fecha") is a stand-in for a time that could not be read; the
+  // duration ("DurAire") could not be read or is negative.
+  bool HoraIlegible(const std::vector<TCellValue>& values) const {
+    return fecha_ >= 0 && values[size_t(fecha_)].invalid;
+  }
+  bool DuracionInvalida(const std::vector<TCellValue>& values) const {
+    return durAire_ >= 0 && values[size_t(durAire_)].invalid;
+  }
 
   int FieldCount() const { return fieldCount_; }
 

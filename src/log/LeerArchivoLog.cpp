@@ -68,6 +68,42 @@ class TDecodificadorLineas {
   QString buffer_;
 };
 
+void NoteUnreadable(const TLectorLineas& reader, const std::vector<TCellValue>& values,
+                    const QString& fileName, qint64 lineNumber, TLogReadNotes& notes) {
+  const bool time = reader.HoraIlegible(values);
+  const bool duration = reader.DuracionInvalida(values);
+  if (!time && !duration) return;
+  if (notes.unreadableTimes + notes.invalidDurations == 0)
+    notes.firstUnreadable = QStringLiteral("%1, línea %2").arg(fileName).arg(lineNumber);
+  notes.unreadableTimes += time;
+  notes.invalidDurations += duration;
+}
+
+// A UTF-16 file (Windows' "Unicode" text, told by its byte order mark) is rewritten as UTF-8 in place:
+// the lines are then read like any other file's. Answers false with the reason when it cannot be.
+bool Utf16AsUtf8(const QString& copy, QString& error) {
+  constexpr qint64 kMaxUtf16Bytes = 64 * 1024 * 1024;
+  QFile file(copy);
+  if (!file.open(QIODevice::ReadWrite)) {
+    error = file.errorString();
+    return false;
+  }
+  const QByteArray mark = file.peek(2);
+  const bool little = mark == QByteArray("\xff\xfe", 2);
+  if (!little && mark != QByteArray("\xfe\xff", 2)) return true;
+  if (file.size() > kMaxUtf16Bytes) {
+    error = QStringLiteral("el archivo está en UTF-16 y pasa de %1 bytes").arg(kMaxUtf16Bytes);
+    return false;
+  }
+  QStringDecoder decode(little ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+  const QByteArray text = QString(decode(file.readAll())).toUtf8();
+  if (!file.seek(0) || file.write(text) != text.size() || !file.resize(text.size())) {
+    error = file.errorString();
+    return false;
+  }
+  return true;
+}
+
 // Copies with the system's own file copy (no pass through this process's memory).
 bool CopiarArchivo(const QString& from, const QString& to, QString& error) {
   std::error_code code;
@@ -79,7 +115,7 @@ bool CopiarArchivo(const QString& from, const QString& to, QString& error) {
 }  // namespace
 
 bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector<TCampoArchivo>& layout,
-                    const QString& conditions, const QString& key, TDateTime day, TLineasOmitidas* omitted) {
+                    const QString& conditions, const QString& key, TDateTime day, TLogReadNotes* notes) {
   if (!QFileInfo::exists(fileName)) return true;
 
   QStringList fields;
@@ -92,6 +128,11 @@ bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector
   QString copyError;
   if (!CopiarArchivo(fileName, copy.path, copyError)) {
     ReportOpenFailure(fileName, copyError);
+    return false;
+  }
+  QString transcodeError;
+  if (!Utf16AsUtf8(copy.path, transcodeError)) {
+    ReportReadFailure(fileName, transcodeError);
     return false;
   }
   QFile file(copy.path);
@@ -108,8 +149,9 @@ bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector
   while (lines.Next(line)) {
     if (reader.Leer(decoder.Decode(line), day, values, &uncomparable)) {
       table.AppendRecord(std::span<const TCellValue>(values));
-    } else if (uncomparable >= 0 && omitted) {
-      if (omitted->count++ == 0) omitted->condition = reader.CondicionTexto(uncomparable);
+      if (notes) NoteUnreadable(reader, values, fileName, lines.LineNumber(), *notes);
+    } else if (uncomparable >= 0 && notes) {
+      if (notes->uncomparable++ == 0) notes->uncomparableCondition = reader.CondicionTexto(uncomparable);
     }
   }
   if (!lines.Error().isEmpty()) {

@@ -2,7 +2,9 @@
 
 #include "DaletLine.h"
 #include "ReporteFixture.h"
+#include "clips/FilasReporte.h"
 #include "log/FormatoArchivo.h"
+#include "log/LineasArchivo.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -182,4 +184,81 @@ TEST_F(CargaArchivos, FilesInTheBoothsCodePageReadAsWindows1252) {
   ASSERT_TRUE(Mostrar(Day(8), Day(8)));
   ASSERT_EQ(table_.RecordCount(), 1);
   EXPECT_EQ(Text(0, "Titulo"), QString::fromUtf8("Promoción €5 – “Gran venta”"));
+}
+
+// Lines whose time cannot be read stay in the report at midnight, marked through sorting, counted in one
+// message, and never reach a batch as a start; a negative duration is marked too. A line of NUL bytes is
+// blank, and a UTF-16 file (with its byte order mark) is read as text.
+TEST_F(CargaArchivos, UnreadableTimesAreMarkedCountedAndNeverAStart) {
+  extra_ = QStringLiteral("DALET");
+  QByteArray content;
+  content += DaletLine({"X", "10:00:00", "30", "K1"}).toUtf8() + "\n";
+  content += DaletLine({"X", "99:99:99", "30", "K2"}).toUtf8() + "\n";
+  content += DaletLine({"X", "24:00:00", "30", "K6"}).toUtf8() + "\n";
+  content += DaletLine({"X", "10:xx:00", "30", "K7"}).toUtf8().replace("xx", QByteArray(2, '\0')) + "\n";
+  content += QByteArray(158, '\0') + "\n";
+  content += DaletLine({"X", "11:00:00", "-20", "K3"}).toUtf8() + "\n";
+  content += DaletLine({"X", "00:00:00", "30", "K4"}).toUtf8() + "\n";
+  Write(FileOf(9), content);
+  const QString utf16 = DaletLine({"X", "12:00:00", "30", "K5"}) + QStringLiteral("\r\n") +
+                        DaletLine({"X", "ab:cd:ef", "30", "K8"}) + QStringLiteral("\r\n");
+  Write(FileOf(10),
+        QByteArray("\xff\xfe") + QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2));
+  ASSERT_TRUE(Mostrar(Day(9), Day(10)));
+  ASSERT_EQ(Messages().size(), 1) << Messages().join('\n').toStdString();
+  EXPECT_EQ(
+      Messages()[0],
+      QString::fromUtf8("Los archivos de reporte tienen 4 líneas con hora ilegible y 1 línea con duración "
+                        "inválida (la primera en ") +
+          FileOf(9) +
+          QString::fromUtf8(", línea 2). Esas filas se muestran marcadas y no se generan sus clarigos."));
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Warning);
+
+  table_.SortOnFields(QStringLiteral("Fecha"));
+  const TField& fecha = table_.FieldByName(QStringLiteral("Fecha"));
+  const TField& durAire = table_.FieldByName(QStringLiteral("DurAire"));
+  const std::vector<TClipRow> rows = FilasDeClips(table_);
+  ASSERT_EQ(rows.size(), 8u);
+  QStringList real, unreadable;
+  for (int row = 0; row < table_.RecordCount(); ++row) {
+    (table_.IsInvalid(row, fecha.Index()) ? unreadable : real) << Text(row, "Clave");
+    EXPECT_EQ(rows[size_t(row)].startUnreadable, table_.IsInvalid(row, fecha.Index())) << row;
+    if (Text(row, "Clave") == "K3") {
+      EXPECT_TRUE(table_.IsInvalid(row, durAire.Index()));
+      EXPECT_FALSE(Value(row, "DurAire").isValid()) << "no se muestra como 23:59:40";
+      EXPECT_FALSE(Value(row, "FechaFin").isValid());
+      EXPECT_EQ(rows[size_t(row)].durAire, 0.0);
+    }
+  }
+  EXPECT_EQ(real, (QStringList{"K4", "K1", "K3", "K5"}));
+  EXPECT_EQ(unreadable, (QStringList{"K2", "K6", "K7", "K8"}));
+}
+
+TEST_F(CargaArchivos, CarriageReturnOnlyFilesGiveEveryLine) {
+  extra_ = QStringLiteral("DALET");
+  Write(FileOf(11),
+        (DaletLine({"X", "10:00:00", "5", "K1"}) + u'\r' + DaletLine({"X", "10:01:00", "5", "K2"}) + u'\r' +
+         DaletLine({"X", "10:02:00", "5", "K3"}) + u'\r')
+            .toUtf8());
+  ASSERT_TRUE(Mostrar(Day(11), Day(11)));
+  ASSERT_EQ(table_.RecordCount(), 3);
+  EXPECT_EQ(Moment(2, "Fecha"), "11/01/2024 10:02:00");
+}
+
+// A daily file with a line longer than any log's (a file without line breaks) is reported by name and
+// never read whole into memory; the lines before it and the other days stay.
+TEST_F(CargaArchivos, ALineOverTheCapIsReportedWithTheFile) {
+  extra_ = QStringLiteral("DALET");
+  QByteArray content = DaletLine({"X", "10:00:00", "5", "K1"}).toUtf8() + "\n";
+  content += QByteArray(TLineasArchivo::kMaxLineBytes + 1, 'z');
+  Write(FileOf(12), content);
+  Write(FileOf(13), DaletLine({"X", "10:00:00", "5", "K2"}).toUtf8());
+  EXPECT_FALSE(Mostrar(Day(12), Day(13)));
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages()[0].startsWith(QStringLiteral("No posible leer completo el archivo ") + FileOf(12)))
+      << Messages()[0].toStdString();
+  EXPECT_TRUE(Messages()[0].contains(QString::fromUtf8("la línea 2 pasa de"))) << Messages()[0].toStdString();
+  ASSERT_EQ(table_.RecordCount(), 2);
+  EXPECT_EQ(Text(0, "Clave"), "K1");
+  EXPECT_EQ(Text(1, "Clave"), "K2");
 }

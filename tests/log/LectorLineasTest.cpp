@@ -141,3 +141,51 @@ TEST(LectorLineas, TimeOfDayReading) {
                         {"1:15:30", -1},     {"24:00:00", -1},      {"10-15-30", 36930}};
   for (const Case& c : cases) EXPECT_EQ(SegundosDeHora(QString::fromUtf8(c.text)), c.seconds) << c.text;
 }
+
+// A start whose time cannot be read is midnight by the log's rule, but marked: it must never pass for a
+// real midnight item. No end is made from it.
+TEST(LectorLineas, UnreadableTimesAreMarkedMidnight) {
+  const TLectorLineas reader(DaletLayout(), kFields, {}, QString());
+  const QString nul = QStringLiteral("10:") + QChar(0) + QChar(0) + QStringLiteral(":00");
+  for (const QString& time :
+       {QStringLiteral("99:99:99"), QStringLiteral("24:00:00"), QStringLiteral("23:59:60"),
+        QStringLiteral("ab:cd:ef"), QStringLiteral("-1:00:00"), nul}) {
+    std::vector<TCellValue> v;
+    ASSERT_TRUE(reader.Leer(DaletLine({"X", time, "30", "K"}), Day(), v)) << time.toStdString();
+    EXPECT_EQ(Time(V(v[kFecha])), "02/01/2024 00:00:00") << time.toStdString();
+    EXPECT_TRUE(reader.HoraIlegible(v)) << time.toStdString();
+    EXPECT_FALSE(V(v[kFechaFin]).isValid()) << time.toStdString();
+    EXPECT_FALSE(reader.DuracionInvalida(v)) << time.toStdString();
+  }
+  std::vector<TCellValue> v;
+  ASSERT_TRUE(reader.Leer(DaletLine({"X", "00:00:00", "30", "K"}), Day(), v));
+  EXPECT_FALSE(reader.HoraIlegible(v)) << "una medianoche escrita es real";
+  EXPECT_EQ(Time(V(v[kFechaFin])), "02/01/2024 00:00:30");
+  // A whole line of NUL bytes (a file that is not text) is blank, as the automation systems trim.
+  EXPECT_FALSE(reader.Leer(QString(158, QChar(0)), Day(), v));
+}
+
+// A duration that is negative or cannot be read is left empty and marked, and no end is made from it;
+// an end before its start gives no duration.
+TEST(LectorLineas, NegativeOrUnreadableDurationsAreMarked) {
+  const TLectorLineas dalet(DaletLayout(), kFields, {}, QString());
+  for (const char* seconds : {"-20", "-0.5", "n/a", "inf"}) {
+    std::vector<TCellValue> v;
+    ASSERT_TRUE(dalet.Leer(DaletLine({"X", "10:00:00", seconds, "K"}), Day(), v)) << seconds;
+    EXPECT_FALSE(V(v[kDurAire]).isValid()) << seconds;
+    EXPECT_TRUE(dalet.DuracionInvalida(v)) << seconds;
+    EXPECT_FALSE(V(v[kFechaFin]).isValid()) << seconds;
+    EXPECT_FALSE(dalet.HoraIlegible(v)) << seconds;
+  }
+  const std::vector<TCampoArchivo> layout{{QStringLiteral("FECHA"), 8, QStringLiteral("FTTIME")},
+                                          {QStringLiteral("FECHAFIN"), 8, QStringLiteral("FTTIME")}};
+  const QStringList fields{QStringLiteral("FECHA"), QStringLiteral("FECHAFIN"), QStringLiteral("DurAire")};
+  const TLectorLineas described(layout, fields, {}, QString());
+  std::vector<TCellValue> v;
+  ASSERT_TRUE(described.Leer(QStringLiteral("08:01:0008:00:40"), Day(), v));
+  EXPECT_FALSE(V(v[2]).isValid());
+  EXPECT_TRUE(described.DuracionInvalida(v));
+  ASSERT_TRUE(described.Leer(QStringLiteral("08:01:0099:00:40"), Day(), v));
+  EXPECT_TRUE(v[1].invalid) << "un fin ilegible también se marca";
+  EXPECT_FALSE(V(v[2]).isValid()) << "y no da duración";
+}
