@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <atomic>
 
 #include "db/DBError.h"
@@ -84,14 +85,28 @@ void TDBConnection::Connect() {
     if (message.isEmpty()) message = error.text().trimmed();
     throw ESQLError(message.isEmpty() ? QStringLiteral("No se pudo abrir la conexión") : message);
   }
-  if (!IsMySQL()) {
-    try {
-      RegisterSQLiteFunctions(db);
-    } catch (const EDatabaseError&) {
-      db.close();
-      throw;
-    }
+  if (IsMySQL()) {
+    ReadSessionMode(db);
+    return;
   }
+  try {
+    RegisterSQLiteFunctions(db);
+  } catch (const EDatabaseError&) {
+    db.close();
+    throw;
+  }
+}
+
+void TDBConnection::ReadSessionMode(const QSqlDatabase& db) {
+  QSqlQuery mode(db);
+  if (!mode.exec(QStringLiteral("SELECT @@SESSION.sql_mode")) || !mode.next()) {
+    const QString reason = mode.lastError().text();
+    mode = QSqlQuery();
+    Disconnect();
+    throw ESQLError(QStringLiteral("No se pudo leer el modo SQL de la sesión: ") + reason);
+  }
+  noBackslashEscapes_ =
+      mode.value(0).toString().contains(QLatin1String("NO_BACKSLASH_ESCAPES"), Qt::CaseInsensitive);
 }
 
 void TDBConnection::Disconnect() {

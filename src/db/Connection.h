@@ -33,7 +33,8 @@ class TDBConnection {
   void SetPassword(const QString& password);
 
   // Connects with the current settings; raises ESQLError with the server's reason (the driver's text
-  // when the server gave none). A SQLite connection gets the functions of SQLiteFunctions.h.
+  // when the server gave none). A SQLite connection gets the functions of SQLiteFunctions.h; a MySQL
+  // connection learns its session's sql_mode (NoBackslashEscapes).
   void Connect();
   void Disconnect();
   bool Connected() const;
@@ -44,11 +45,16 @@ class TDBConnection {
   void Commit();
   void Rollback();
 
+  // Whether the MySQL session reads backslashes as plain characters (sql_mode NO_BACKSLASH_ESCAPES), so
+  // that text literals must not escape with them. Known once connected.
+  bool NoBackslashEscapes() const { return noBackslashEscapes_; }
+
   QSqlDatabase Db() const { return QSqlDatabase::database(name_, false); }
   QString ConnectionName() const { return name_; }
 
  private:
   void CreateDriver();
+  void ReadSessionMode(const QSqlDatabase& db);
 
   QString name_;
   QString protocol_;
@@ -56,6 +62,7 @@ class TDBConnection {
   QString database_;
   QString user_;
   QString password_;
+  bool noBackslashEscapes_ = false;
 };
 
 // Splits "host:port" (the port when the text after the last colon is a number), else port 3306.

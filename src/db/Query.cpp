@@ -27,22 +27,65 @@ void TMVKZQuery::Fail(const QString& message) {
   throw error;
 }
 
+namespace {
+// SQLITE_BUSY or SQLITE_LOCKED, also as an extended code: another connection holds the file.
+bool IsSQLiteLock(const QSqlError& error) {
+  bool numeric = false;
+  const int code = error.nativeErrorCode().toInt(&numeric);
+  return numeric && ((code & 0xff) == 5 || (code & 0xff) == 6);
+}
+}  // namespace
+
+QString TMVKZQuery::ErrorText(const QSqlError& error) const {
+  if (connection_ && !connection_->IsMySQL() && IsSQLiteLock(error)) {
+    WriteLog(QStringLiteral("MvkDBUtils.TMVKZQuery: %1 -> %2").arg(connection_->Database(), error.text()));
+    return QStringLiteral(
+               "Otro programa está usando la base de datos de configuración %1 y no la libera; ciérrelo o "
+               "espere a que termine y vuelva a intentarlo.")
+        .arg(connection_->Database());
+  }
+  return error.text();
+}
+
 void TMVKZQuery::Run(bool withResult) {
   Close();
   if (!connection_ || !connection_->Connected())
     Fail(QStringLiteral("La conexión a la base de datos no está abierta"));
   query_ = QSqlQuery(connection_->Db());
   if (boundValues_.isEmpty()) {
-    if (!query_.exec(sql_)) Fail(query_.lastError().text());
+    if (!query_.exec(sql_)) Fail(ErrorText(query_.lastError()));
   } else {
-    if (!query_.prepare(sql_)) Fail(query_.lastError().text());
+    if (!query_.prepare(sql_)) Fail(ErrorText(query_.lastError()));
     for (const QVariant& value : boundValues_) query_.addBindValue(value);
-    if (!query_.exec()) Fail(query_.lastError().text());
+    if (!query_.exec()) Fail(ErrorText(query_.lastError()));
   }
   if (!withResult) return;
+  if (connection_->IsMySQL() && !query_.isSelect()) FailWithoutResult();
   record_ = query_.record();
   active_ = true;
   eof_ = !query_.first();
+  if (eof_) FailIfFetchFailed();
+}
+
+// The MySQL client forgets that a statement had a result set when the connection drops while the rows
+// arrive, and Qt then takes the statement for one without rows: asked again, the server tells why.
+void TMVKZQuery::FailWithoutResult() {
+  QSqlQuery probe(connection_->Db());
+  if (probe.exec(QStringLiteral("SELECT 1")))
+    Fail(QStringLiteral("La instrucción no devolvió un conjunto de filas"));
+  QString reason = probe.lastError().databaseText().trimmed();
+  if (reason.isEmpty()) reason = probe.lastError().text();
+  query_ = QSqlQuery();
+  Fail(QStringLiteral("La respuesta del servidor se interrumpió: ") + reason);
+}
+
+// A row that could not be fetched (a connection lost in the middle of the answer) must not pass for the
+// end of the rows.
+void TMVKZQuery::FailIfFetchFailed() {
+  const QSqlError error = query_.lastError();
+  if (error.type() == QSqlError::NoError) return;
+  Close();
+  Fail(QStringLiteral("La respuesta del servidor se interrumpió: ") + ErrorText(error));
 }
 
 void TMVKZQuery::Open() { Run(true); }
@@ -57,11 +100,15 @@ void TMVKZQuery::Close() {
 }
 
 void TMVKZQuery::Next() {
-  if (!eof_) eof_ = !query_.next();
+  if (eof_) return;
+  eof_ = !query_.next();
+  if (eof_) FailIfFetchFailed();
 }
 
 void TMVKZQuery::First() {
-  if (active_) eof_ = !query_.first();
+  if (!active_) return;
+  eof_ = !query_.first();
+  if (eof_) FailIfFetchFailed();
 }
 
 int TMVKZQuery::RecordCount() {

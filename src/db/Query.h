@@ -2,6 +2,7 @@
 // TMVKZQuery: the program's query over a connection. Every statement that fails to open or execute is
 // dumped with LogSQLError (statement and driver error) before the error is raised again as ESQLError.
 #include <QObject>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -30,7 +31,8 @@ class TMVKZQuery : public QObject {
   // Values for the statement's "?" placeholders, in order, passed to the server apart from the text.
   void SetBoundValues(const QVariantList& values) { boundValues_ = values; }
 
-  // Runs the statement as a result set and moves to its first row.
+  // Runs the statement as a result set and moves to its first row. A result set that does not arrive
+  // (a connection lost in the middle of the answer) raises ESQLError with the server's reason.
   void Open();
   // Runs the statement without a result set.
   void ExecSQL();
@@ -38,6 +40,8 @@ class TMVKZQuery : public QObject {
   bool Active() const { return active_; }
 
   bool Eof() const { return eof_; }
+  // Raises ESQLError, with the server's reason, when a row cannot be fetched: a lost connection is never
+  // taken for the end of the rows.
   void Next();
   void First();
   // Rows of the open result (counted by walking it when the driver does not tell).
@@ -57,6 +61,10 @@ class TMVKZQuery : public QObject {
 
  private:
   void Run(bool withResult);
+  void FailIfFetchFailed();
+  [[noreturn]] void FailWithoutResult();
+  // The driver's error as the user should read it (a locked SQLite file is told in Spanish).
+  QString ErrorText(const QSqlError& error) const;
   [[noreturn]] void Fail(const QString& message);
 
   TDBConnection* connection_;

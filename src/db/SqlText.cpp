@@ -110,13 +110,28 @@ QString SQLTextLiteral(const QString& text) {
   return u'\'' + inner + u'\'';
 }
 
+QString MySQLTextLiteral(const QString& text, bool noBackslashEscapes) {
+  return noBackslashEscapes ? SQLTextLiteral(text) : SQLQuoted(text);
+}
+
+namespace {
+bool ReadsBackslashEscapes(const TDBConnection* connection) {
+  return connection && connection->IsMySQL() && !connection->NoBackslashEscapes();
+}
+}  // namespace
+
 QString SQLLiteralFor(const TDBConnection* connection, const QString& text) {
-  return connection && connection->IsMySQL() ? SQLQuoted(text) : SQLTextLiteral(text);
+  return ReadsBackslashEscapes(connection) ? SQLQuoted(text) : SQLTextLiteral(text);
 }
 
 QString SQLContainsPattern(const TDBConnection* connection, const QString& text) {
+  const bool mySql = connection && connection->IsMySQL();
   QString pattern = text;
   // MySQL's LIKE takes a backslash as its escape character.
-  if (connection && connection->IsMySQL()) pattern.replace(QLatin1String("\\"), QLatin1String("\\\\"));
-  return SQLLiteralFor(connection, u'%' + pattern + u'%');
+  if (mySql) pattern.replace(QLatin1String("\\"), QLatin1String("\\\\"));
+  const QString literal = SQLLiteralFor(connection, u'%' + pattern + u'%');
+  // Without backslash escapes MySQL's LIKE has no escape character while MariaDB's keeps the backslash:
+  // named, both read the pattern alike.
+  if (mySql && connection->NoBackslashEscapes()) return literal + QStringLiteral(" ESCAPE '\\'");
+  return literal;
 }

@@ -18,10 +18,15 @@ QString QuoteIdentifier(const QString& name);
 // A standard SQL text literal: single quotes, inner single quotes doubled, nothing else changed.
 QString SQLTextLiteral(const QString& text);
 
+// A MySQL text literal: with MySQL's escapes (SQLQuoted), or the standard literal for a session whose
+// sql_mode has NO_BACKSLASH_ESCAPES (where a backslash is a plain character and \' would end the text).
+QString MySQLTextLiteral(const QString& text, bool noBackslashEscapes);
+
 class TDBConnection;
 // A text literal as the connection's server reads it back unchanged: MySQL's escapes (backslashes
-// included) on MySQL, the standard literal elsewhere.
+// included) on MySQL unless its session reads no backslash escapes, the standard literal elsewhere.
 QString SQLLiteralFor(const TDBConnection* connection, const QString& text);
-// The literal of a LIKE pattern that finds text anywhere ('%text%'). A "%" or "_" in text stays a
-// wildcard; a backslash is matched as itself.
+// The literal of a LIKE pattern that finds text anywhere ('%text%'), followed by its ESCAPE clause on a
+// MySQL session without backslash escapes. A "%" or "_" in text stays a wildcard; a backslash is matched
+// as itself.
 QString SQLContainsPattern(const TDBConnection* connection, const QString& text);

@@ -8,6 +8,7 @@
 #include "db/MemTableLoad.h"
 #include "log/CamposReporte.h"
 #include "log/CargaReporte.h"
+#include "log/ColumnasReporte.h"
 #include "log/ConectarCabina.h"
 #include "log/Locuciones.h"
 #include "log/SentenciaReporte.h"
@@ -19,6 +20,30 @@ std::optional<TDateTime> Moment(const QVariant& value) {
   const QDateTime dt = value.toDateTime();
   if (!dt.isValid()) return std::nullopt;
   return TDateTime::FromQDateTime(dt);
+}
+
+// The booth's rows whose time on air is negative (an end logged before the start) are kept, marked
+// invalid, and told once.
+void AvisarDuracionesInvalidas(const TMemTable& table, const QString& booth) {
+  const TField* durAire = table.FindField(QStringLiteral("DurAire"));
+  const TField* fecha = table.FindField(QStringLiteral("Fecha"));
+  if (!durAire || !fecha) return;
+  int count = 0;
+  int first = -1;
+  for (int row = 0; row < table.RecordCount(); ++row) {
+    if (!table.IsInvalid(row, durAire->Index())) continue;
+    if (count++ == 0) first = row;
+  }
+  if (count == 0) return;
+  Interaction().ShowMessage(
+      TMessageKind::Warning,
+      QStringLiteral(
+          "El reporte de %1 tiene %2 con %3 (la primera del %4). Esas filas se muestran marcadas y "
+          "no se generan sus clarigos.")
+          .arg(booth, count == 1 ? QStringLiteral("1 fila") : QStringLiteral("%1 filas").arg(count),
+               kTextoDuracionInvalida,
+               FormatDateTime(kFormatoFechaReporte,
+                              TDateTime(table.RowValue(first, fecha->Index()).toDouble()))));
 }
 
 void AgregarLocuciones(TMemTable& table, TDBConnection& connection, const TFiltroReporte& filtro,
@@ -71,8 +96,10 @@ bool TCargaReporte::CargarReporteAurevia(const TFiltroReporte& filtro, const TEs
     return false;
   }
   if (StopRequested()) return false;
-  CargarEnMemoria(table_, connection.get(), SentenciaReporte(filtro, tables),
+  CargarEnMemoria(table_, connection.get(),
+                  SentenciaReporte(filtro, tables, connection->NoBackslashEscapes()),
                   QStringLiteral("Cargando datos ..."), true, false, true);
+  AvisarDuracionesInvalidas(table_, callbacks_.CabinaIP(estacion.id));
   if (StopRequested()) return false;
   if (filtro.locuciones) AgregarLocuciones(table_, *connection, filtro, tables);
   if (table_.Active()) table_.First();

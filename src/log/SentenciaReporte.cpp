@@ -1,5 +1,6 @@
 #include "log/SentenciaReporte.h"
 
+#include "db/SqlText.h"
 #include "log/EstructuraBDAurevia.h"
 #include "support/MvkStrings.h"
 
@@ -42,19 +43,20 @@ QString ListaTiposAudio(bool comerciales, bool otrosAudios) {
   return kinds.isEmpty() ? QStringLiteral("-2") : kinds.join(u',');
 }
 
-QString CondicionesReporte(const TFiltroReporte& filtro) {
+QString CondicionesReporte(const TFiltroReporte& filtro, bool noBackslashEscapes) {
   QStringList conditions;
   conditions << QStringLiteral("Fecha BETWEEN %1 AND %2")
                     .arg(SQLDate(InicioRango(filtro)), SQLDate(FinRango(filtro)));
-  if (!filtro.clave.isEmpty()) conditions << QStringLiteral("Clave = ") + SQLQuoted(filtro.clave);
+  if (!filtro.clave.isEmpty())
+    conditions << QStringLiteral("Clave = ") + MySQLTextLiteral(filtro.clave, noBackslashEscapes);
   conditions << QStringLiteral("Tipo = 1");
   conditions
       << QStringLiteral("TipoAudio IN (%1)").arg(ListaTiposAudio(filtro.comerciales, filtro.otrosAudios));
   return u'(' + conditions.join(QStringLiteral(") AND \r\n       (")) + u')';
 }
 
-QString SentenciaReporte(const TFiltroReporte& filtro, const QStringList& tables) {
-  const QString conditions = CondicionesReporte(filtro);
+QString SentenciaReporte(const TFiltroReporte& filtro, const QStringList& tables, bool noBackslashEscapes) {
+  const QString conditions = CondicionesReporte(filtro, noBackslashEscapes);
   QStringList selects;
   for (const QString& table : tables)
     selects << QStringLiteral("(SELECT ") + kListaSelectReporte + QStringLiteral("\r\n FROM ") + table +

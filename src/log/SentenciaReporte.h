@@ -17,9 +17,12 @@ QStringList TablasDelRango(const TFiltroReporte& filtro);
 // "2,7", "1,3,4,5,6,8", both, or "-2" when neither box is ticked.
 QString ListaTiposAudio(bool comerciales, bool otrosAudios);
 
-QString CondicionesReporte(const TFiltroReporte& filtro);
+// The key enters as a MySQL text literal, with backslash escapes unless the booth's session does not
+// read them (sql_mode NO_BACKSLASH_ESCAPES; TDBConnection::NoBackslashEscapes).
+QString CondicionesReporte(const TFiltroReporte& filtro, bool noBackslashEscapes = false);
 // One SELECT per table joined by " UNION ", then "\r\nORDER BY Fecha, ID". tables must not be empty.
-QString SentenciaReporte(const TFiltroReporte& filtro, const QStringList& tables);
+QString SentenciaReporte(const TFiltroReporte& filtro, const QStringList& tables,
+                         bool noBackslashEscapes = false);
 QString SentenciaLocuciones(const TFiltroReporte& filtro, const QStringList& tables);
 
 // The exact select list of every main SELECT.
