@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include "TestEnv.h"
 #include "db/Connection.h"
@@ -224,5 +229,111 @@ TEST(SecretsCli, RevertCodeIsStoredOnlyAsSaltedHashAndBadInputIsRefused) {
     EXPECT_EQ(TestEnv::Run(exe, base + args, &out, &err), 2) << args.join(u' ').toStdString();
     EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
   }
+}
+
+namespace {
+// Runs clarigos-cli as a user who may read the home folder but write nothing in it: as root, through
+// setpriv as the user nobody (root writes past file permissions). Answers -2 when that is not possible.
+int RunWithoutWriting(const QString& home, const QStringList& args, QString& out, QString& err) {
+  QStringList command{QStringLiteral(CLARIGOS_CLI_EXE), QStringLiteral("--home"), home};
+  command << args;
+  if (geteuid() == 0) {
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (setpriv.isEmpty()) return -2;
+    command = QStringList{setpriv, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                          QStringLiteral("--clear-groups"), QStringLiteral("--")} +
+              command;
+  }
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("TMPDIR"), QDir::tempPath());
+  env.insert(QStringLiteral("HOME"), home);
+  process.setProcessEnvironment(env);
+  process.start(command.takeFirst(), command);
+  if (!process.waitForStarted() || !process.waitForFinished(60000)) return -1;
+  out = QString::fromUtf8(process.readAllStandardOutput());
+  err = QString::fromUtf8(process.readAllStandardError());
+  return process.exitCode();
+}
+}  // namespace
+
+// A Config.db the user may only read (a shared installation) still lists the stations and loads a
+// report: opening the store writes nothing it does not need.
+TEST(StationsCli, AReadOnlyStoreListsAndLoads) {
+  QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/clarigos-solo-lectura-XXXXXX"));
+  ASSERT_TRUE(dir.isValid());
+  const QString home = dir.path();
+  QFile::setPermissions(home, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                  QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                  QFileDevice::ExeOther);
+  QFile log(home + QStringLiteral("/20240102.txt"));
+  ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+  log.write(QByteArray("XE           06:00:00 30     K1              Spot\n"));
+  log.close();
+  QString out, err;
+  ASSERT_EQ(TestEnv::Run(QStringLiteral(CLARIGOS_CLI_EXE),
+                         {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("add"),
+                          QStringLiteral("--name"), QStringLiteral("XELECTURA"), QStringLiteral("--booth"),
+                          u'"' + home + QStringLiteral("/\"yyyymmdd\".txt\""), QStringLiteral("--extra"),
+                          QStringLiteral("DALET")},
+                         &out, &err),
+            0)
+      << err.toStdString();
+  const QString config = home + QStringLiteral("/Config.db");
+  ASSERT_TRUE(QFile::setPermissions(
+      config, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+  const QByteArray before = [&] {
+    QFile f(config);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+
+  const int listed = RunWithoutWriting(home, {QStringLiteral("stations")}, out, err);
+  if (listed == -2) GTEST_SKIP() << "sin setpriv para correr sin permiso de escritura";
+  ASSERT_EQ(listed, 0) << err.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("\tXELECTURA\t"))) << out.toStdString();
+  ASSERT_EQ(
+      RunWithoutWriting(home,
+                        {QStringLiteral("list"), QStringLiteral("--station"), QStringLiteral("XELECTURA"),
+                         QStringLiteral("--from"), QStringLiteral("2024-01-02"), QStringLiteral("--to"),
+                         QStringLiteral("2024-01-02")},
+                        out, err),
+      0)
+      << err.toStdString();
+  EXPECT_TRUE(out.contains(QStringLiteral("02/01/2024 06:00:00\tK1"))) << out.toStdString();
+  QFile after(config);
+  ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+  EXPECT_EQ(after.readAll(), before);
+}
+
+// Another program holding Config.db: the command says so in Spanish after the wait, never with the
+// driver's English text.
+TEST(StationsCli, ALockedStoreIsToldInSpanish) {
+  const QString home = TestEnv::NewTempFolder(QStringLiteral("bloqueo"));
+  QString out, err;
+  ASSERT_EQ(TestEnv::Run(QStringLiteral(CLARIGOS_CLI_EXE),
+                         {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("add"),
+                          QStringLiteral("--name"), QStringLiteral("XEBLOQUEO")}),
+            0);
+  TDBConnection holder(kProtocolSQLite);
+  holder.SetDatabase(home + QStringLiteral("/Config.db"));
+  holder.Connect();
+  EjecutaSQL(&holder, QStringLiteral("BEGIN EXCLUSIVE"));
+  for (const QStringList& args :
+       {QStringList{QStringLiteral("stations")},
+        QStringList{QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("1"),
+                    QStringLiteral("--name"), QStringLiteral("XEOTRO")}}) {
+    EXPECT_EQ(TestEnv::Run(QStringLiteral(CLARIGOS_CLI_EXE),
+                           QStringList{QStringLiteral("--home"), home} + args, &out, &err),
+              1)
+        << args.join(u' ').toStdString();
+    EXPECT_TRUE(
+        err.contains(QString::fromUtf8("Otro programa está usando la base de datos de configuración")))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("locked"))) << err.toStdString();
+  }
+  EjecutaSQL(&holder, QStringLiteral("ROLLBACK"));
+  EXPECT_EQ(TestEnv::Run(QStringLiteral(CLARIGOS_CLI_EXE),
+                         {QStringLiteral("--home"), home, QStringLiteral("stations")}, &out, &err),
+            0);
 }
 #endif
