@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 #include "support/DebugLog.h"
 #include "support/Progress.h"
@@ -163,11 +164,19 @@ bool List7ZipFiles(const QString& archive, const QString& destFolder, QStringLis
   TArchiveReader reader;
   bool ok = reader.Open(archive, reason);
   archive_entry* entry = nullptr;
+  QSet<QString> seen;  // in capitals: names that differ only in case are one file on Windows
   while (ok && reader.Next(entry, reason)) {
     QString relative;
     const TEntryKind kind = Classify(entry, relative, reason);
-    if (kind == TEntryKind::File) files << dest + relative;
     ok = kind != TEntryKind::Refused;
+    if (kind != TEntryKind::File) continue;
+    // The second copy would silently replace the first, and which one gets installed would be chance.
+    if (seen.contains(relative.toUpper())) {
+      reason = QStringLiteral("El archivo \"%1\" viene dos veces en el paquete; no se extrae.").arg(relative);
+      ok = false;
+    }
+    seen.insert(relative.toUpper());
+    files << dest + relative;
   }
   ok = ok && reason.isEmpty();
   if (!ok) files.clear();

@@ -1,7 +1,8 @@
 #pragma once
 // Listing and extracting 7z archives (update packages). Every entry must stay inside the destination:
-// an absolute name, a ".." step or a link entry makes the whole archive refused before anything is
-// written, and the refusal is reported like any other extraction failure.
+// an absolute name, a ".." step, a link entry or a file named twice (also in another letter case) makes
+// the whole archive refused before anything is written, and the refusal is reported like any other
+// extraction failure.
 #include <QString>
 #include <QStringList>
 

@@ -77,10 +77,13 @@ bool ExtraerArchivosDeJSON(const QByteArray& body, TArchivosActualizacion& files
   files.clear();
   const TMainThreadWaitCursor waitCursor;
   try {
+    // An answer that is no catalogue is an error, never "no updates": a fault must not look like news.
     const json document = json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (document.is_discarded() || !document.is_object()) return true;
+    if (document.is_discarded() || !document.is_object())
+      throw std::invalid_argument("la respuesta no es un objeto JSON");
     const auto records = document.find("records");
-    if (records == document.end() || !records->is_array()) return true;
+    if (records == document.end() || !records->is_array())
+      throw std::invalid_argument("la respuesta no tiene la lista \"records\"");
     for (const json& record : *records) {
       if (!record.is_object())
         throw std::invalid_argument("un elemento de \"records\" no es un objeto: " + record.dump());

@@ -1,8 +1,8 @@
 // Putting one file in place: never leaves the target half-written or missing.
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <filesystem>
 #include <system_error>
 #ifdef Q_OS_UNIX
@@ -11,7 +11,9 @@
 
 #include "support/DebugLog.h"
 #include "support/FileVersion.h"
+#include "support/Leftovers.h"
 #include "support/MvkStrings.h"
+#include "support/SafeReplace.h"
 #include "updates/mvkActualizaciones.h"
 
 namespace {
@@ -68,6 +70,12 @@ QString BackupName(const QFileInfo& target) {
 // file (a copy where the file system has no hard links), so the target itself never moves.
 bool BackUp(const QFileInfo& target, QString& reason) {
   const QString folder = target.absolutePath() + QStringLiteral("/Versiones_Anteriores");
+  // A link would send the backups (whole copies of the program's files) wherever it points.
+  if (QFileInfo(folder).isSymLink()) {
+    reason =
+        QStringLiteral("la carpeta de respaldos \"%1\" es un enlace; no se respalda en ella").arg(folder);
+    return false;
+  }
   if (!QDir().mkpath(folder)) {
     reason = QStringLiteral("no se pudo crear la carpeta de respaldos \"%1\"").arg(folder);
     return false;
@@ -100,7 +108,9 @@ bool Install(const QString& source, const QString& target, QString& reason) {
   const bool replacing = targetInfo.exists() || targetInfo.isSymLink();
   const QFileDevice::Permissions permissions = QFile::permissions(replacing ? target : source);
   const QString temporary = folder + QStringLiteral("/.") + targetInfo.fileName() + u'.' +
-                            QString::number(QCoreApplication::applicationPid()) + QStringLiteral(".nuevo");
+                            QString::number(CurrentProcessId()) + QStringLiteral(".nuevo");
+  static const QRegularExpression leftover(QStringLiteral(R"(^\..+\.(\d+)\.nuevo$)"));
+  RemoveLeftoversIn(folder, leftover, QStringLiteral("mvkActualizaciones.InstallFile"));
   bool ok =
       CopyToTemporary(source, temporary, permissions, reason) && (!replacing || BackUp(targetInfo, reason));
   if (ok) {

@@ -6,6 +6,7 @@
 #include "support/ProgramInfo.h"
 
 namespace {
+constexpr int kDefaultTimeLimitSeconds = 600;
 std::mutex overrideMutex;
 QString serverOverride;
 
@@ -26,4 +27,11 @@ QString UpdateServerURL() {
 void SetUpdateServerURL(const QString& url) {
   std::lock_guard lock(overrideMutex);
   serverOverride = url.trimmed();
+}
+
+int UpdateTimeLimitSeconds() {
+  const int seconds = TIniFile(GetIniFileName())
+                          .ReadInteger(QStringLiteral("ACTUALIZACIONES"),
+                                       QStringLiteral("TiempoLimiteSegundos"), kDefaultTimeLimitSeconds);
+  return seconds > 0 ? seconds : kDefaultTimeLimitSeconds;
 }

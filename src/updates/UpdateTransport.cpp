@@ -2,9 +2,14 @@
 
 #include <curl/curl.h>
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
+#include <chrono>
 
+#include "updates/UpdateSettings.h"
 #include "updates/UpdateURL.h"
 
 namespace {
@@ -87,6 +92,10 @@ bool IsTlsFailure(CURLcode code) {
 
 QString CurlFailure(CURLcode code, const char* detail) {
   const QString text = detail[0] ? QString::fromUtf8(detail) : QString::fromUtf8(curl_easy_strerror(code));
+  if (code == CURLE_OPERATION_TIMEDOUT)
+    return QStringLiteral("ETimeoutError: %1 (tiempo límite: %2 s, [ACTUALIZACIONES] TiempoLimiteSegundos)")
+        .arg(text)
+        .arg(UpdateTimeLimitSeconds());
   return (IsTlsFailure(code) ? QStringLiteral("ETLSError: ") : QStringLiteral("ESocketError: ")) + text;
 }
 
@@ -95,6 +104,11 @@ QString CurlFailure(CURLcode code, const char* detail) {
 bool TrustedRoots(CURL* curl, QByteArray& bundle, QString& error) {
   const QString privateFile = qEnvironmentVariable("CLARIGOS_CA_FILE");
   if (privateFile.isEmpty()) return true;
+  // A device or a pipe could be read forever.
+  if (const QFileInfo info(privateFile); info.exists() && !info.isFile()) {
+    error = QStringLiteral("ETLSError: CLARIGOS_CA_FILE \"%1\" no es un archivo regular.").arg(privateFile);
+    return false;
+  }
   QFile authority(privateFile);
   if (!authority.open(QIODevice::ReadOnly)) {
     error = QStringLiteral("ETLSError: no se pudo leer la autoridad de CLARIGOS_CA_FILE \"%1\": %2")
@@ -113,7 +127,7 @@ bool TrustedRoots(CURL* curl, QByteArray& bundle, QString& error) {
 enum class THopResult { Done, Redirect, Failed };
 
 THopResult GetOnce(const QUrl& url, bool followRedirects, const TTransferHandlers& handlers,
-                   QString& location, QString& error) {
+                   qint64 timeLimitMs, QString& location, QString& error) {
   TCurl curl;
   if (!curl.get()) {
     error = QStringLiteral("ESocketError: no se pudo iniciar la conexión.");
@@ -140,6 +154,7 @@ THopResult GetOnce(const QUrl& url, bool followRedirects, const TTransferHandler
   curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeLimitMs));
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, detail);
@@ -178,6 +193,8 @@ THopResult GetOnce(const QUrl& url, bool followRedirects, const TTransferHandler
 bool UpdateServerGet(const QString& url, bool followRedirects, const TTransferHandlers& handlers,
                      QString& error) {
   InitCurlOnce();
+  // One limit for the request with all its redirects.
+  const QDeadlineTimer deadline{std::chrono::seconds(UpdateTimeLimitSeconds())};
   QString address = url;
   for (int hop = 0; hop <= kMaxRedirects; ++hop) {
     QString refusal;
@@ -186,7 +203,8 @@ bool UpdateServerGet(const QString& url, bool followRedirects, const TTransferHa
       error = QStringLiteral("ERefusedURL: ") + refusal;
       return false;
     }
-    switch (GetOnce(checked, followRedirects, handlers, address, error)) {
+    switch (GetOnce(checked, followRedirects, handlers, std::max<qint64>(deadline.remainingTime(), 1),
+                    address, error)) {
       case THopResult::Done:
         return true;
       case THopResult::Failed:

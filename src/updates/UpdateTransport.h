@@ -1,8 +1,9 @@
 #pragma once
 // GET from the update server with libcurl: TLS 1.2 or newer, with the server's certificate and host
-// name checked against the system's trusted roots, plus the authority in the PEM file named by the
-// environment variable CLARIGOS_CA_FILE when it is set. Every address, and every redirect hop when
-// redirects are followed, must pass CheckedUpdateURL before it is asked.
+// name checked against the system's trusted roots, plus the authority in the PEM file (a regular file)
+// named by the environment variable CLARIGOS_CA_FILE when it is set. Every address, and every redirect
+// hop when redirects are followed, must pass CheckedUpdateURL before it is asked. The whole request,
+// redirects included, ends within UpdateTimeLimitSeconds.
 #include <QByteArrayView>
 #include <QString>
 #include <functional>

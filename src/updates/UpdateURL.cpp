@@ -15,10 +15,16 @@ QUrl CheckedUpdateURL(const QString& url, QString& error) {
     error = QStringLiteral("La dirección \"%1\" no usa https; se rechaza.").arg(url);
     return QUrl();
   }
-  if (candidate.host().compare(server.host(), Qt::CaseInsensitive) != 0) {
-    error =
-        QStringLiteral("La dirección \"%1\" no está en el servidor de actualizaciones \"%2\"; se rechaza.")
-            .arg(url, server.host());
+  // Another port of the same host is another server, which may belong to anyone who can open a port.
+  constexpr int kHttpsPort = 443;
+  if (candidate.host().compare(server.host(), Qt::CaseInsensitive) != 0 ||
+      candidate.port(kHttpsPort) != server.port(kHttpsPort) ||
+      server.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0) {
+    error = QStringLiteral(
+                "La dirección \"%1\" no está en el servidor de actualizaciones \"%2\" (mismo esquema, "
+                "máquina y puerto); se rechaza.")
+                .arg(url, server.toString(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment |
+                                          QUrl::RemoveUserInfo));
     return QUrl();
   }
   return candidate;

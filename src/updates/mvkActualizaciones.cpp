@@ -2,12 +2,15 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "support/DebugLog.h"
 #include "support/FileVersion.h"
+#include "support/Leftovers.h"
 #include "support/MvkStrings.h"
 #include "support/ProgramInfo.h"
+#include "support/SafeReplace.h"
 #include "support/TempFolder.h"
 #include "updates/MainThreadWaitCursor.h"
 #include "updates/UpdateSettings.h"
@@ -96,8 +99,13 @@ bool MayInstallToday(const TArchivoActualizacion& file) {
 void InstallUpdates(const TArchivosActualizacion& approved, TArchivosActualizacion& installed) {
   installed.clear();
   const TMainThreadWaitCursor waitCursor;
-  // A working folder of this run's own, so that two instances updating at once never share downloads.
-  QTemporaryDir workingFolder(GetProgramTempPath() + QStringLiteral("actualizacion-XXXXXX"));
+  // A working folder of this run's own, so that two instances updating at once never share downloads;
+  // its name carries the process id, so that the folders of runs that were killed can be removed.
+  static const QRegularExpression leftover(QStringLiteral(R"(^actualizacion-(\d+)-.+$)"));
+  if (!IsDebugMode())
+    RemoveLeftoversIn(GetProgramTempPath(), leftover, QStringLiteral("mvkActualizaciones.InstallUpdates"));
+  QTemporaryDir workingFolder(GetProgramTempPath() +
+                              QStringLiteral("actualizacion-%1-XXXXXX").arg(CurrentProcessId()));
   workingFolder.setAutoRemove(!IsDebugMode());
   for (TArchivoActualizacion file : approved) {
     file.Errores.clear();

@@ -7,8 +7,9 @@
 
 #include "updates/ArchivoActualizacion.h"
 
-// Parses a catalogue answer: the array "records" of a JSON object, one record per element. A body that
-// is not JSON, or has no "records" array, gives no files and true; a malformed record gives false.
+// Parses a catalogue answer: the array "records" of a JSON object, one record per element (an empty
+// array: no files). A body that is not a JSON object, has no "records" array or holds a malformed record
+// gives no files and false.
 bool ExtraerArchivosDeJSON(const QByteArray& body, TArchivosActualizacion& files);
 
 // Asks the server for the catalogue of a program version (programa empty: this program; version -1:

@@ -26,12 +26,17 @@ void mvkWSGet(const QString& baseURL, const QString& path, QString& error, QByte
   const QString url = QString::fromUtf8(QUrl(JoinURL(baseURL, path), QUrl::TolerantMode).toEncoded());
   const TMainThreadWaitCursor waitCursor;
 
+  bool tooLarge = false;
   TTransferHandlers handlers;
-  handlers.onData = [&body](QByteArrayView piece) {
-    body.append(piece);
-    return true;
+  handlers.onData = [&body, &tooLarge](QByteArrayView piece) {
+    tooLarge = body.size() + piece.size() > kMaxAnswerBytes;
+    if (!tooLarge) body.append(piece);
+    return !tooLarge;
   };
   if (!UpdateServerGet(url, true, handlers, error)) {
+    if (tooLarge)
+      error = QStringLiteral("ETooLargeError: la respuesta pasa de %1 bytes; no es un catálogo.")
+                  .arg(kMaxAnswerBytes);
     body.clear();
     WriteLog(QStringLiteral("mvkRESTws.mvkWSGet(") + url + QStringLiteral(") ") + error);
     ShowInDebugMode(QStringLiteral("ERROR"), url, error);

@@ -77,16 +77,18 @@ TEST(Catalogue, DatesAreReadFromTheirFixedPlaces) {
   }
 }
 
-TEST(Catalogue, AnswersWithoutRecordsGiveNoFilesAndAMalformedRecordFails) {
-  for (const char* body :
-       {"", "no es json", "[1,2]", "{\"records\": 3}", "{\"otros\": []}", "{\"records\": []}"}) {
+// Only an object with a "records" list is a catalogue (an empty list: no files). Anything else is an
+// error, never "no updates".
+TEST(Catalogue, OnlyAListOfRecordsIsACatalogueAndAMalformedRecordFails) {
+  for (const char* body : {"", "no es json", "[1,2]", "{\"records\": 3}", "{\"otros\": []}",
+                           "{\"records\": [{\"archivo\": \"a\"}, \"b\"]}"}) {
     SCOPED_TRACE(body);
     TArchivosActualizacion files{TArchivoActualizacion{}};
-    EXPECT_TRUE(ExtraerArchivosDeJSON(body, files));
+    EXPECT_FALSE(ExtraerArchivosDeJSON(body, files));
     EXPECT_TRUE(files.empty());
   }
-  TArchivosActualizacion files;
-  EXPECT_FALSE(ExtraerArchivosDeJSON(R"({"records": [{"archivo": "a"}, "b"]})", files));
+  TArchivosActualizacion files{TArchivoActualizacion{}};
+  EXPECT_TRUE(ExtraerArchivosDeJSON("{\"records\": []}", files));
   EXPECT_TRUE(files.empty());
 }
 

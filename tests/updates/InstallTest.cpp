@@ -1,8 +1,10 @@
 // Installing files: backups, atomic replacement, permissions, packages and every refusal.
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include "Make7z.h"
 #include "QtPrinters.h"
@@ -254,6 +256,14 @@ TEST_F(UpdatesTest, APackageThatCannotBeUnpackedIsReportedAndInstallsNothing) {
          return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
        }(),
        QStringLiteral("quedaría fuera")},
+      {"a file named twice",
+       [] {
+         QFile f(Make7z(QStringLiteral("malo.7z"), {{QStringLiteral("bueno.dat"), "uno"},
+                                                    {QStringLiteral("sub/x.dat"), "x"},
+                                                    {QStringLiteral("Bueno.DAT"), "dos"}}));
+         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+       }(),
+       QStringLiteral("viene dos veces en el paquete")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -264,6 +274,7 @@ TEST_F(UpdatesTest, APackageThatCannotBeUnpackedIsReportedAndInstallsNothing) {
         << file.Errores.toStdString();
     EXPECT_TRUE(file.Errores.contains(c.reason)) << file.Errores.toStdString();
     EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/bueno.dat")));
+    EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/sub/x.dat")));
     EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/../fuera.dat")));
   }
   EXPECT_TRUE(Recorder().messages.empty());  // reported in the list, not in a box of its own
@@ -284,4 +295,51 @@ TEST_F(UpdatesTest, InstallUpdatesWorksInAFolderOfItsOwnAndReportsEveryFile) {
   EXPECT_TRUE(workingFolder.fileName().startsWith(QLatin1String("actualizacion-")));
   EXPECT_EQ(workingFolder.absolutePath(), GetProgramTempFolder());
   EXPECT_FALSE(workingFolder.exists());
+}
+
+// A backup folder that is a link would take whole copies of the program's files wherever it points: the
+// install is refused and the old file stays.
+TEST_F(UpdatesTest, ABackupFolderThatIsALinkIsRefused) {
+  const QString source = TestEnv::NewTempFolder() + QStringLiteral("/lib.dll");
+  WriteFile(source, "nuevo");
+  const QString target = home_ + QStringLiteral("/lib.dll");
+  WriteFile(target, "viejo");
+  const QString elsewhere = TestEnv::NewTempFolder(QStringLiteral("fuera"));
+  ASSERT_TRUE(QFile::link(elsewhere, home_ + QStringLiteral("/Versiones_Anteriores")));
+  EXPECT_FALSE(InstallFile(source, target));
+  EXPECT_EQ(ReadFile(target), "viejo");
+  EXPECT_TRUE(Entries(elsewhere).isEmpty());
+  EXPECT_TRUE(TodaysLog().contains(QStringLiteral("es un enlace"))) << TodaysLog().toStdString();
+}
+
+// What installs killed outright leave (a half-copied ".NAME.<pid>.nuevo" beside the file, a download
+// folder in the scratch folder) is removed by the next install once its process has ended; a running
+// process's work is left alone.
+TEST_F(UpdatesTest, LeftoversOfKilledInstallsAreSwept) {
+  QProcess ended;
+  ended.start(QStringLiteral("true"), {});
+  ASSERT_TRUE(ended.waitForStarted());
+  const QString dead = QString::number(ended.processId());
+  ASSERT_TRUE(ended.waitForFinished());
+  const QString alive = QString::number(QCoreApplication::applicationPid());
+  WriteFile(home_ + QStringLiteral("/.lib.dll.") + dead + QStringLiteral(".nuevo"), "a medias");
+  WriteFile(home_ + QStringLiteral("/.otro.dll.") + alive + QStringLiteral(".nuevo"), "en curso");
+  const QString scratch = GetProgramTempPath();
+  WriteFile(scratch + QStringLiteral("actualizacion-") + dead + QStringLiteral("-AbCdEf/paquete.7z"),
+            "grande");
+  WriteFile(scratch + QStringLiteral("actualizacion-") + alive + QStringLiteral("-GhIjKl/paquete.7z"), "mio");
+
+  const QString good = Server().Put(QStringLiteral("lib.dll"), "nuevo");
+  TArchivosActualizacion installed;
+  InstallUpdates({Offered(Registro(QStringLiteral("lib.dll"), QStringLiteral("1"), good))}, installed);
+  ASSERT_EQ(installed.size(), 1u);
+  EXPECT_EQ(installed[0].Errores, "");
+  EXPECT_EQ(ReadFile(home_ + QStringLiteral("/lib.dll")), "nuevo");
+  EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/.lib.dll.") + dead + QStringLiteral(".nuevo")));
+  EXPECT_TRUE(QFile::exists(home_ + QStringLiteral("/.otro.dll.") + alive + QStringLiteral(".nuevo")));
+  EXPECT_FALSE(
+      QFileInfo::exists(scratch + QStringLiteral("actualizacion-") + dead + QStringLiteral("-AbCdEf")));
+  EXPECT_TRUE(
+      QFileInfo::exists(scratch + QStringLiteral("actualizacion-") + alive + QStringLiteral("-GhIjKl")));
+  QDir(scratch + QStringLiteral("actualizacion-") + alive + QStringLiteral("-GhIjKl")).removeRecursively();
 }

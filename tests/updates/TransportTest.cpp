@@ -8,6 +8,7 @@
 #include "TestEnv.h"
 #include "UpdatesFixture.h"
 #include "support/DebugLog.h"
+#include "support/ProgramInfo.h"
 #include "support/Progress.h"
 #include "updates/UpdateSettings.h"
 #include "updates/mvkActualizaciones.h"
@@ -252,4 +253,70 @@ TEST_F(UpdatesTest, DownloadShowsItsProgressAndReplacesTheFileOnlyWhenComplete) 
   EXPECT_EQ(record.windowsOpened, 1);
   EXPECT_EQ(record.windowsClosed, 1);
   EXPECT_FALSE(ProgressWindowExists());
+}
+
+// A server that trickles (2.5 bytes a second, under the stall guard's radar) is given up at the time limit
+// of the INI, for the catalogue and for a download; a setting that is no positive number reads as the
+// default.
+TEST_F(UpdatesTest, ATricklingServerIsGivenUpAtTheTimeLimit) {
+  EXPECT_EQ(UpdateTimeLimitSeconds(), 600);
+  WriteFile(GetIniFileName(), "[ACTUALIZACIONES]\nTiempoLimiteSegundos=abc\n");
+  EXPECT_EQ(UpdateTimeLimitSeconds(), 600);
+  WriteFile(GetIniFileName(), "[ACTUALIZACIONES]\nTiempoLimiteSegundos=2\n");
+  ASSERT_EQ(UpdateTimeLimitSeconds(), 2);
+  TArchivosActualizacion files;
+  QString error;
+  EXPECT_FALSE(GetUpdateCatalogue(QStringLiteral("goteo"), 1, QString(), files, &error));
+  EXPECT_TRUE(error.startsWith(QLatin1String("ETimeoutError: "))) << error.toStdString();
+  EXPECT_TRUE(error.contains(QLatin1String("TiempoLimiteSegundos"))) << error.toStdString();
+  const QString local = TestEnv::NewTempFolder() + QStringLiteral("/goteo");
+  EXPECT_FALSE(DownloadFile(Server().URL(QStringLiteral("goteo")), local, error, false));
+  EXPECT_TRUE(error.startsWith(QLatin1String("ETimeoutError: "))) << error.toStdString();
+  EXPECT_FALSE(QFile::exists(local));
+  QFile::remove(GetIniFileName());
+}
+
+// A catalogue answer without end is cut at the size cap and is an error, never "no updates"; so is an
+// answer that is no catalogue.
+TEST_F(UpdatesTest, AnAnswerWithoutEndOrNoCatalogueIsAnError) {
+  TArchivosActualizacion files;
+  QString error;
+  EXPECT_FALSE(GetUpdateCatalogue(QStringLiteral("infinito"), 1, QString(), files, &error));
+  EXPECT_TRUE(error.startsWith(QLatin1String("ETooLargeError: "))) << error.toStdString();
+  EXPECT_TRUE(files.empty());
+  Server().PutCatalogue(QStringLiteral("html"), 1, "<html>Mantenimiento</html>");
+  EXPECT_FALSE(GetUpdateCatalogue(QStringLiteral("html"), 1, QString(), files, &error));
+  EXPECT_EQ(error,
+            QString::fromUtf8("La respuesta del servidor de actualizaciones no es un catálogo válido."));
+}
+
+// Another port of the update host is another server: neither a download nor a redirect may go there.
+TEST_F(UpdatesTest, AnotherPortOfTheUpdateHostIsRefused) {
+  TUpdateServer other;
+  other.Put(QStringLiteral("otro.txt"), "de otro puerto");
+  QString error;
+  const QString local = TestEnv::NewTempFolder() + QStringLiteral("/otro.txt");
+  EXPECT_FALSE(DownloadFile(other.URL(QStringLiteral("otro.txt")), local, error, false));
+  EXPECT_TRUE(error.startsWith(QLatin1String("ERefusedURL: "))) << error.toStdString();
+  EXPECT_FALSE(QFile::exists(local));
+  QByteArray body;
+  mvkWSGet(Server().BaseURL(), QStringLiteral("redirigir?a=") + other.URL(QStringLiteral("otro.txt")), error,
+           body);
+  EXPECT_TRUE(error.startsWith(QLatin1String("ERefusedURL: "))) << error.toStdString();
+  EXPECT_TRUE(body.isEmpty());
+  EXPECT_TRUE(other.Requests().isEmpty());
+}
+
+// CLARIGOS_CA_FILE must name a regular file: a device would be read without end.
+TEST_F(UpdatesTest, TheAuthorityFileMustBeARegularFile) {
+  Server().Put(QStringLiteral("confianza.txt"), "ok");
+  for (const char* path : {"/dev/zero", "/tmp"}) {
+    qputenv("CLARIGOS_CA_FILE", path);
+    QString error;
+    QByteArray body;
+    mvkWSGet(Server().BaseURL(), QStringLiteral("confianza.txt"), error, body);
+    EXPECT_TRUE(error.startsWith(QLatin1String("ETLSError: CLARIGOS_CA_FILE"))) << error.toStdString();
+    EXPECT_TRUE(body.isEmpty());
+  }
+  qputenv("CLARIGOS_CA_FILE", QFile::encodeName(TestAuthority().caFile));
 }

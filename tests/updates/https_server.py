@@ -2,14 +2,17 @@
 """HTTPS server for the update tests, on loopback with a throwaway certificate.
 
 Serves the files of --root; answers the catalogue query (api/actualizaciones/actualizaciones.php) with
-catalogos/<programa>_<version>.json; /redirigir?a=URL answers 302 to URL. Every request line goes to
---log. Prints the chosen port on the first line of stdout, then serves until it is ended.
+catalogos/<programa>_<version>.json; /redirigir?a=URL answers 302 to URL. A server at fault: /goteo (and
+the catalogue of programa "goteo") trickles its answer at 2.5 bytes a second, /infinito (and the catalogue
+of programa "infinito") sends bytes without end. Every request line goes to --log. Prints the chosen port
+on the first line of stdout, then serves until it is ended.
 """
 import argparse
 import http.server
 import os
 import ssl
 import threading
+import time
 import urllib.parse
 import warnings
 
@@ -35,7 +38,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if url.path == "/api/actualizaciones/actualizaciones.php":
             programa = query.get("programa", [""])[0]
             version = query.get("version", [""])[0]
+            if programa in ("goteo", "infinito"):
+                return self.without_end(programa == "goteo")
             self.path = "/catalogos/%s_%s.json" % (programa, version)
+        elif url.path in ("/goteo", "/infinito"):
+            return self.without_end(url.path == "/goteo")
         elif url.path == "/redirigir":
             self.send_response(302)
             self.send_header("Location", query.get("a", [""])[0])
@@ -43,6 +50,20 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.end_headers()
             return
         super().do_GET()
+
+    def without_end(self, trickle):
+        self.send_response(200)
+        self.send_header("Content-Length", str(1 << 40))
+        self.end_headers()
+        piece = b"{" if trickle else b" " * 65536
+        try:
+            while True:
+                self.wfile.write(piece)
+                self.wfile.flush()
+                if trickle:
+                    time.sleep(0.4)
+        except OSError:
+            pass
 
     def log_message(self, *a):
         pass
