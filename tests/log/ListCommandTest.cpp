@@ -139,4 +139,30 @@ TEST(ListCommand, CtrlCStopsTheLoadWhileABoothNeverAnswers) {
   }
   EXPECT_TRUE(QDir(out).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }
+// The listing shows what the grid shows: a start whose time cannot be read as its day and "hora
+// ilegible", a negative duration as "duración inválida", and the load's warning on stderr.
+TEST(ListCommand, UnreadableTimesAndInvalidDurationsSaySo) {
+  const QString home = TestEnv::NewTempFolder(QStringLiteral("cli-home"));
+  const QString logs = TestEnv::NewTempFolder(QStringLiteral("cli-logs"));
+  QFile file(logs + QStringLiteral("/20240102.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write((DaletLine({"XE", "06:00:00", "-20", "K1", "Uno"}) + "\n" +
+              DaletLine({"XE", "99:99:99", "30", "K2", "Dos"}) + "\n")
+                 .toUtf8());
+  file.close();
+  QString out, err;
+  ASSERT_EQ(Cli(home, {"station", "add", "--name", "XEDALET", "--booth", u'"' + logs + "/\"yyyymmdd\".txt\"",
+                       "--extra", "DALET"}),
+            0);
+  ASSERT_EQ(
+      Cli(home, {"list", "--station", "XEDALET", "--from", "2024-01-02", "--to", "2024-01-02"}, &out, &err),
+      0)
+      << err.toStdString();
+  EXPECT_EQ(out,
+            QString::fromUtf8("Seleccionado\tTipoAudio\tFecha\tClave\tDuración\tDescripción\tTítulo\tFuente\n"
+                              "\t\t02/01/2024 06:00:00\tK1\tduración inválida\t\tUno\t\n"
+                              "\t\t02/01/2024 hora ilegible\tK2\t00:00:30\t\tDos\t\n"));
+  EXPECT_TRUE(err.contains(QString::fromUtf8("1 línea con hora ilegible y 1 línea con duración inválida")))
+      << err.toStdString();
+}
 #endif
