@@ -21,7 +21,9 @@ std::vector<TClipRow> FilasDeClips(const TMemTable& table) {
   rows.reserve(static_cast<size_t>(table.RecordCount()));
   for (int row = 0; row < table.RecordCount(); ++row) {
     TClipRow clip;
-    if (fecha >= 0) clip.fecha = TDateTime(table.RowValue(row, fecha).toDouble());
+    const QVariant start = fecha >= 0 ? table.RowValue(row, fecha) : QVariant();
+    clip.hasStart = start.isValid() && !start.isNull();
+    if (clip.hasStart) clip.fecha = TDateTime(start.toDouble());
     if (clave >= 0) clip.clave = table.RowValue(row, clave).toString().trimmed();
     if (durAire >= 0) clip.durAire = table.RowValue(row, durAire).toDouble();
     if (titulo >= 0) clip.titulo = table.RowValue(row, titulo).toString().trimmed();
