@@ -32,8 +32,8 @@ bool Report(const QString& path, const TManifestCheck& check) {
 int VerifyFolder(const QString& folder) {
   int checked = 0;
   int failed = 0;
-  const QFileInfoList files =
-      QDir(folder).entryInfoList({QStringLiteral("*.json")}, QDir::Files | QDir::Hidden, QDir::Name);
+  // Hidden files are passed over: a manifest is never hidden, a half-written one left by a killed run is.
+  const QFileInfoList files = QDir(folder).entryInfoList({QStringLiteral("*.json")}, QDir::Files, QDir::Name);
   for (const QFileInfo& file : files) {
     const QString path = file.absoluteFilePath();
     const TManifestCheck check = CheckManifest(path);

@@ -483,6 +483,11 @@ TEST_F(ManifestTest, VerifyOfAFolderPassesOverOtherJsonAndNeedsAManifest) {
             (QStringList{QStringLiteral("Se omite \"%1\": no es un manifiesto de clarigos.").arg(notes),
                          QStringLiteral("No hay manifiestos de clarigos en la carpeta \"%1\".").arg(out_)}));
   ASSERT_EQ(GenerateWithManifest().code, 0);
+  // A half-written manifest that a killed run left under its hidden temporary name is no manifest.
+  QFile leftover(QDir(out_).filePath(QStringLiteral(".clarigos_20231116_120000.json.4242-1.tmp.json")));
+  ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
+  leftover.write("{\"formato\": \"manifiesto de clar");
+  leftover.close();
   EXPECT_EQ(Cli({QStringLiteral("verify"), out_}).code, 0);
   // A damaged manifest is not passed over.
   WriteJson(QDir(out_).filePath(QStringLiteral("roto.json")), QJsonObject{{QStringLiteral("formato"), 3}});
