@@ -158,10 +158,10 @@ bool WriteManifest(const QString& path, const TManifest& manifest, bool replace,
   return true;
 }
 
-std::optional<TManifest> ReadManifest(const QString& path, QString& reason, bool* foreign) {
+std::optional<TManifest> ReadManifest(const QString& path, QString& reason) {
   QByteArray json;
   if (!ReadRegularFile(path, kMaxManifestBytes, json, reason)) return std::nullopt;
-  return ParseManifest(json, QFileInfo(path).absolutePath(), reason, foreign);
+  return ParseManifest(json, QFileInfo(path).absolutePath(), reason);
 }
 
 std::optional<TManifest> ParseManifest(const QByteArray& text, const QString& folderPath, QString& reason,

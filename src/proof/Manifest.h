@@ -73,4 +73,4 @@ inline constexpr qint64 kMaxManifestBytes = 64LL * 1024 * 1024;
 std::optional<TManifest> ParseManifest(const QByteArray& json, const QString& folder, QString& reason,
                                        bool* foreign = nullptr);
 // The same for a file, read only when it is a regular file of at most kMaxManifestBytes.
-std::optional<TManifest> ReadManifest(const QString& path, QString& reason, bool* foreign = nullptr);
+std::optional<TManifest> ReadManifest(const QString& path, QString& reason);
