@@ -4,8 +4,8 @@
 // Each clip's path goes to stdout as it is made (in row order), then the final message; progress goes
 // to stderr. Clips are cut --jobs at a time (the machine's cores by default) and verified unless
 // --no-verify or the INI says otherwise; --manifest and --certificate write the run's record and the
-// certificate of broadcast. SIGINT, SIGTERM and SIGHUP stop the report's load or every running cut cleanly:
-// exit 130 or 143 after the count of clips made.
+// certificate of broadcast, never over an existing file unless --force. SIGINT, SIGTERM and SIGHUP stop the
+// report's load or every running cut cleanly: exit 130 or 143 after the count of clips made.
 #include <QDir>
 #include <QFileInfo>
 
@@ -75,28 +75,45 @@ int ParseJobs(const TCliArgs& a) {
   return jobs;
 }
 
-// A file the run will write (--manifest, --certificate), made absolute; its folder must exist already, so
-// that a wrong path is refused before anything is cut.
-QString OutputFile(const TCliArgs& a, const QString& option) {
+// The output folder: --out, else the station's; made absolute so the messages name it fully.
+QString PlannedOutputFolder(const TCliArgs& a, const TStation& station) {
+  const QString folder = a.Has(QStringLiteral("out")) ? a.Value(QStringLiteral("out")) : station.rutaGuardar;
+  if (folder.trimmed().isEmpty())
+    throw TCliUsageError(QStringLiteral("La estación %1 no tiene carpeta de salida; indique --out CARPETA.")
+                             .arg(station.nombre));
+  return QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+// A file the run will write (--manifest, --certificate), made absolute. Its folder must exist already, or
+// be the output folder (made when missing), so that a wrong path is refused before anything is cut; a
+// manifest's folder must hold the clips; an existing file is refused unless --force says to replace it.
+QString OutputFile(const TCliArgs& a, const QString& option, const QString& outputFolder) {
   if (!a.Has(option)) return QString();
   const QString given = a.Value(option);
   const QFileInfo file(QDir::current().absoluteFilePath(given));
   if (given.trimmed().isEmpty() || given.endsWith(u'/') || file.isDir())
     throw TCliUsageError(QStringLiteral("--%1 espera el nombre de un archivo: %2").arg(option, given));
-  if (!file.absoluteDir().exists())
-    throw TCliUsageError(QStringLiteral("No existe la carpeta de --%1: %2")
-                             .arg(option, QDir::toNativeSeparators(file.absolutePath())));
+  const QString folder = QDir::cleanPath(file.absolutePath());
+  if (!QFileInfo(folder).isDir() && folder != outputFolder)
+    throw TCliUsageError(
+        QStringLiteral("No existe la carpeta de --%1: %2").arg(option, QDir::toNativeSeparators(folder)));
+  // The manifest names its clips relative to its own folder, which must hold them: verify refuses a clip
+  // outside it.
+  if (option == QStringLiteral("manifest") && folder != outputFolder &&
+      !outputFolder.startsWith(folder.endsWith(u'/') ? folder : folder + u'/'))
+    throw TCliUsageError(
+        QStringLiteral("El manifiesto debe quedar en la carpeta de los clarigos (%1) o en una "
+                       "carpeta que la contenga: %2")
+            .arg(QDir::toNativeSeparators(outputFolder), QDir::toNativeSeparators(folder)));
+  if (file.exists() && !a.Has(QStringLiteral("force")))
+    throw TCliUsageError(QStringLiteral("Ya existe el archivo de --%1: %2; no se reemplaza sin --force.")
+                             .arg(option, QDir::toNativeSeparators(file.absoluteFilePath())));
   return QDir::cleanPath(file.absoluteFilePath());
 }
 
-// The output folder: --out, else the station's; made absolute so the messages name it fully, and checked
-// (made when missing) before the report loads, so a wrong one is refused before anything is stored.
-QString OutputFolder(const TCliArgs& a, const TStation& station, const QString& recordingsRoot) {
-  const QString folder = a.Has(QStringLiteral("out")) ? a.Value(QStringLiteral("out")) : station.rutaGuardar;
-  if (folder.trimmed().isEmpty())
-    throw TCliUsageError(QStringLiteral("La estación %1 no tiene carpeta de salida; indique --out CARPETA.")
-                             .arg(station.nombre));
-  const QString absolute = QDir(folder).absolutePath();
+// The output folder, checked (made when missing) before the report loads, so a wrong one is refused
+// before anything is stored.
+QString OutputFolder(const QString& absolute, const QString& recordingsRoot) {
   const QString problem = OutputFolderProblem(absolute, recordingsRoot);
   if (!problem.isEmpty()) throw TCliUsageError(problem + u'.');
   return absolute;
@@ -107,16 +124,17 @@ int Generate(const QStringList& args) {
                    CliReportOptions() + QStringList{QStringLiteral("out"), QStringLiteral("margin"),
                                                     QStringLiteral("jobs"), QStringLiteral("manifest"),
                                                     QStringLiteral("certificate")},
-                   {QStringLiteral("no-verify")});
+                   {QStringLiteral("no-verify"), QStringLiteral("force")});
   if (!a.Positionals().isEmpty())
     throw TCliUsageError(QStringLiteral("generate no lleva argumentos sueltos."));
   const int margin = ParseMargin(a);
   const int jobs = ParseJobs(a);
-  const QString manifest = OutputFile(a, QStringLiteral("manifest"));
-  const QString certificate = OutputFile(a, QStringLiteral("certificate"));
   TCliReport report(a);
+  const QString planned = PlannedOutputFolder(a, report.Station());
+  const QString manifest = OutputFile(a, QStringLiteral("manifest"), planned);
+  const QString certificate = OutputFile(a, QStringLiteral("certificate"), planned);
   const QString recordingsRoot = report.Callbacks().RutaOyentor(report.Station().id);
-  const QString folder = OutputFolder(a, report.Station(), recordingsRoot);
+  const QString folder = OutputFolder(planned, recordingsRoot);
   const TTerminationSignals termination;
   if (!report.Load()) return TTerminationSignals::Received() ? TTerminationSignals::ExitCode() : kExitFailure;
 
@@ -131,17 +149,22 @@ int Generate(const QStringList& args) {
   for (TClipRow& row : batch.rows) row.seleccionado = true;
   batch.filtro = report.Filtro();
   batch.jobs = jobs;
-  batch.verification = LeerVerificacion();
+  batch.verification = ReadVerificationSettings();
   if (a.Has(QStringLiteral("no-verify"))) batch.verification.enabled = false;
-  // The certificate names the manifest it was made from: without --manifest it goes beside the clips.
-  batch.manifest = !manifest.isEmpty() ? manifest : certificate.isEmpty() ? QString() : kManifestFileName;
+  // The certificate names the manifest it was made from: without --manifest the batch's own goes beside
+  // the clips.
+  batch.manifest = !manifest.isEmpty() || !certificate.isEmpty();
+  batch.manifestFile = manifest;
   batch.certificate = certificate;
+  batch.replaceRecords = a.Has(QStringLiteral("force"));
   batch.storeOutputFolder = report.Callbacks().OnGuardarRutaGuardar;
   batch.onClipMade = [](const QString& clip) { CliOut(QDir::toNativeSeparators(clip) + u'\n'); };
   batch.stopRequested = [] { return TTerminationSignals::Received() != 0; };
 
   TInteractionScope scope(std::make_unique<TGenerateInteraction>(folder));
   const TClipBatchResult result = GenerarArchivos(batch);
+  if (!result.manifestPath.isEmpty())
+    CliOut(QStringLiteral("Manifiesto: %1\n").arg(QDir::toNativeSeparators(result.manifestPath)));
   if (TTerminationSignals::Received()) return TTerminationSignals::ExitCode();
   return result.errors.isEmpty() ? kExitOk : kExitFailure;
 }
@@ -151,6 +174,6 @@ const TCliCommandRegistration kGenerate(QStringLiteral("generate"),
                                                        "AAAA-MM-DD [--kinds comerciales,otros,locuciones] "
                                                        "[--key CLAVE] [--out CARPETA] [--margin SEGUNDOS] "
                                                        "[--jobs N] [--no-verify] [--manifest ARCHIVO.json] "
-                                                       "[--certificate ARCHIVO.pdf]"),
+                                                       "[--certificate ARCHIVO.pdf] [--force]"),
                                         Generate);
 }  // namespace

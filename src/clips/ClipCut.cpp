@@ -12,6 +12,7 @@
 #include "clips/ClipScratch.h"
 #include "clips/Mp4BoxSettings.h"
 #include "support/DebugLog.h"
+#include "support/DiskReason.h"
 #include "support/MvkStrings.h"
 #include "support/SafeReplace.h"
 
@@ -79,6 +80,13 @@ QString TooShort(const QString& file, const char* end, double seconds, long long
              .arg(needed);
 }
 
+// A failed step's line, with the reason when the disk is what failed (what the splitter or the system
+// said is in the diagnostic log either way).
+QString WithDiskReason(const QString& line, const QString& said) {
+  const QString disk = DiskReason(said);
+  return disk.isEmpty() ? line + u'.' : line + QStringLiteral("; ") + disk + u'.';
+}
+
 }  // namespace
 
 TClipCut::TClipCut(TClipRequest request, TSplitterLimits limits)
@@ -109,6 +117,17 @@ bool TClipCut::Run(QStringList& errors) {
 bool TClipCut::CheckInputs(QStringList& errors) {
   if (!ValidClipDuration(request_.duration)) {
     AgregarError(QStringLiteral("La duracion del audio es inválida"), errors);
+    return false;
+  }
+  if (const TClipSpan span = ClipSpan(request_.start, request_.duration, request_.margin);
+      span.endMs <= span.startMs) {
+    AgregarError(
+        QStringLiteral("El margen de %1 segundos no deja nada que cortar del spot del %2, que dura %3 "
+                       "segundos")
+            .arg(request_.margin)
+            .arg(FormatDateTime(kMomentPattern, request_.start))
+            .arg(CeilSeconds(Milliseconds(request_.duration))),
+        errors);
     return false;
   }
   catParams_ = Mp4BoxCatParams();
@@ -233,14 +252,17 @@ bool TClipCut::Join(QStringList& errors) {
   TSplitterRun run;
   const bool ran = RunStep(kJoinStep, arguments, joined_, run, errors);
   if (ran && run.succeeded() && QFileInfo::exists(joined_)) {
+    KeepWarnings(run);
     source_ = joined_;
     return true;
   }
   QFile::remove(joined_);
   if (ran) {
     LogSplitterStep(kJoinStep, exePath_, arguments, &run);
-    AgregarError(QStringLiteral("Hubo un error al crear el archivo temporal para unir dos audios:\r\n  \"") +
-                     joined_ + QStringLiteral("\"."),
+    AgregarError(WithDiskReason(QStringLiteral("Hubo un error al crear el archivo temporal para unir dos "
+                                               "audios:\r\n  \"") +
+                                    joined_ + u'"',
+                                run.problem),
                  errors);
   }
   return false;
@@ -255,9 +277,12 @@ bool TClipCut::Cut(QStringList& errors) {
                                   {QStringLiteral("%RUTA_TEMP%"), ClipTempFolder()}});
   TSplitterRun run;
   const bool ran = RunStep(kCutStep, arguments, temporary_, run, errors);
+  QString reason;
   if (ran && run.succeeded() && CompleteClip(temporary_)) {
-    QString reason;
-    if (ReplaceFile(temporary_, request_.outFile, reason)) return true;
+    if (ReplaceFile(temporary_, request_.outFile, reason)) {
+      KeepWarnings(run);
+      return true;
+    }
     WriteLog(QStringLiteral("ClarigosUtils.ObtenerClarigoOyentor -> no se pudo renombrar ") + temporary_ +
              QStringLiteral(" como ") + request_.outFile + QStringLiteral(": ") + reason);
   } else if (ran) {
@@ -265,9 +290,10 @@ bool TClipCut::Cut(QStringList& errors) {
   }
   QFile::remove(temporary_);
   if (ran)
-    AgregarError(QStringLiteral("Ocurrió un error al generar el archivo: \"") + request_.outFile +
-                     QStringLiteral("\"."),
-                 errors);
+    AgregarError(
+        WithDiskReason(QStringLiteral("Ocurrió un error al generar el archivo: \"") + request_.outFile + u'"',
+                       run.problem + u'\n' + reason),
+        errors);
   return false;
 }
 
@@ -284,4 +310,10 @@ bool TClipCut::CompleteClip(const QString& file) const {
   WriteLog(QStringLiteral("ClarigosUtils.ObtenerClarigoOyentor -> el corte ") + file +
            QStringLiteral(" no está completo (dura %1 s de %2 s) %3").arg(seconds).arg(asked).arg(errorText));
   return false;
+}
+
+void TClipCut::KeepWarnings(const TSplitterRun& run) {
+  static const QString prefix = QStringLiteral("clarigos-split: aviso: ");
+  for (const QString& line : run.problem.split(u'\n'))
+    if (line.trimmed().startsWith(prefix)) warnings_ << line.trimmed().mid(prefix.size());
 }

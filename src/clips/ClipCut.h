@@ -38,6 +38,9 @@ class TClipCut {
   TDateTime ClipStart() const;
   long long ClipLengthMs() const;
   QStringList Recordings() const;
+  // The splitter's warnings ("clarigos-split: aviso: " lines, without that prefix) of the steps that
+  // succeeded, for instance a join it could not make seamless.
+  const QStringList& Warnings() const { return warnings_; }
 
  private:
   bool CheckInputs(QStringList& errors);
@@ -49,6 +52,7 @@ class TClipCut {
   bool RunStep(const QString& step, const QStringList& arguments, const QString& output, TSplitterRun& run,
                QStringList& errors);
   bool CompleteClip(const QString& file) const;
+  void KeepWarnings(const TSplitterRun& run);
 
   TClipRequest request_;
   TSplitterLimits limits_;
@@ -62,5 +66,6 @@ class TClipCut {
   QString source_;                          // the recording the clip is cut from
   QString joined_;                          // the joined recording, when the clip crosses an hour
   QString temporary_;                       // where the splitter writes the clip
+  QStringList warnings_;
   bool stopped_ = false;
 };

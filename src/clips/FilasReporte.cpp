@@ -21,10 +21,10 @@ std::vector<TClipRow> FilasDeClips(const TMemTable& table) {
   rows.reserve(static_cast<size_t>(table.RecordCount()));
   for (int row = 0; row < table.RecordCount(); ++row) {
     TClipRow clip;
-    if (fecha >= 0) {
-      clip.fecha = TDateTime(table.RowValue(row, fecha).toDouble());
-      clip.startUnreadable = table.IsInvalid(row, fecha);
-    }
+    const QVariant start = fecha >= 0 ? table.RowValue(row, fecha) : QVariant();
+    clip.hasStart = start.isValid() && !start.isNull();
+    if (clip.hasStart) clip.fecha = TDateTime(start.toDouble());
+    clip.startUnreadable = fecha >= 0 && table.IsInvalid(row, fecha);
     if (clave >= 0) clip.clave = table.RowValue(row, clave).toString().trimmed();
     if (durAire >= 0) clip.durAire = table.RowValue(row, durAire).toDouble();
     if (titulo >= 0) clip.titulo = table.RowValue(row, titulo).toString().trimmed();

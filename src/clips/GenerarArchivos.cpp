@@ -16,6 +16,7 @@
 #include "proof/Certificate.h"
 #include "proof/ProvenClip.h"
 #include "support/DebugLog.h"
+#include "support/DiskReason.h"
 #include "support/ErrorList.h"
 #include "support/FolderLock.h"
 #include "support/ParallelTasks.h"
@@ -24,6 +25,9 @@
 #include "support/UserInteraction.h"
 
 namespace {
+// A row can be cut when it has a start that the log could read.
+bool Cuttable(const TClipRow& row) { return row.hasStart && !row.startUnreadable; }
+
 int TickedRows(const TClipBatch& batch) {
   int ticked = 0;
   for (const TClipRow& row : batch.rows) ticked += row.seleccionado ? 1 : 0;
@@ -49,10 +53,17 @@ bool Preconditions(const TClipBatch& batch, QString& root, QStringList& errors) 
     AgregarError(QStringLiteral("No hay spots seleccionados para generar."), errors);
     return false;
   }
-  const QDate first = batch.rows.front().fecha.Date();
-  const QDate last = batch.rows.back().fecha.Date();
+  // The months the rows span, from the rows that have a start the log could read.
+  QDate first, last;
+  for (const TClipRow& row : batch.rows) {
+    if (!Cuttable(row)) continue;
+    const QDate day = row.fecha.Date();
+    if (!first.isValid() || day < first) first = day;
+    if (!last.isValid() || day > last) last = day;
+  }
   bool monthsPresent = true;
-  for (QDate month(first.year(), first.month(), 1); month <= last; month = month.addMonths(1)) {
+  for (QDate month(first.year(), first.month(), 1); first.isValid() && month <= last;
+       month = month.addMonths(1)) {
     const QString folder = MonthFolder(root, TDateTime::FromDate(month.year(), month.month(), 1));
     if (!QFileInfo(folder).isDir()) {
       AgregarError(QStringLiteral("No existe el directorio \"") + folder + QStringLiteral("\"."), errors);
@@ -82,7 +93,32 @@ QString CountLine(const TClipBatchResult& result) {
       QStringLiteral("Se generaron %1 de %2 clarigos").arg(result.clips.size()).arg(result.ticked);
   if (result.failedVerification > 0)
     count += QStringLiteral("; %1 no pasaron la verificación").arg(result.failedVerification);
+  if (result.unreadableStarts > 0)
+    count += QStringLiteral("; %1 líneas con hora ilegible").arg(result.unreadableStarts);
   return count + u'.';
+}
+
+// Ticked rows that cannot be cut, each kind in one line ahead of the clips' lines.
+void CountUncuttableRows(const TClipBatch& batch, TClipBatchResult& result) {
+  int withoutStart = 0;
+  for (const TClipRow& row : batch.rows) {
+    if (!row.seleccionado) continue;
+    if (!row.hasStart)
+      ++withoutStart;
+    else if (row.startUnreadable)
+      ++result.unreadableStarts;
+  }
+  if (withoutStart > 0)
+    AgregarError(withoutStart == 1
+                     ? QStringLiteral("1 fila sin fecha de inicio no se generó")
+                     : QStringLiteral("%1 filas sin fecha de inicio no se generaron").arg(withoutStart),
+                 result.errors);
+  if (result.unreadableStarts > 0)
+    AgregarError(
+        result.unreadableStarts == 1
+            ? QStringLiteral("1 línea con hora ilegible no se generó")
+            : QStringLiteral("%1 líneas con hora ilegible no se generaron").arg(result.unreadableStarts),
+        result.errors);
 }
 
 // The batch ran: the count line, then the folder, or the per-clip errors in the list window.
@@ -126,7 +162,7 @@ void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& res
   std::vector<TRowJob> jobs;
   TClipFileNames names(result.outputFolder, batch.stationName);
   for (const TClipRow& row : batch.rows) {
-    if (!row.seleccionado) continue;
+    if (!row.seleccionado || !Cuttable(row)) continue;
     TRowJob& job = jobs.emplace_back();
     job.row = &row;
     job.outFile = names.Next(row.fecha);
@@ -183,8 +219,14 @@ void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& res
   }
 }
 
-// The run's record, written when asked and when a clip was made (an earlier manifest stays otherwise),
-// then the certificate made from it.
+// A write's reason, in Spanish when it lies with the disk.
+QString InWords(const QString& reason) {
+  const QString disk = DiskReason(reason);
+  return disk.isEmpty() ? reason : disk;
+}
+
+// The run's record, written when asked and when a clip was made, then the certificate made from it.
+// Neither takes the place of an existing file unless the batch allows it.
 void WriteProof(const TClipBatch& batch, TClipBatchResult& result) {
   TManifest& manifest = result.manifest;
   manifest.station = batch.stationName;
@@ -199,20 +241,22 @@ void WriteProof(const TClipBatch& batch, TClipBatchResult& result) {
   manifest.generated = QDateTime::currentDateTime();
   manifest.verified = batch.verification.enabled;
   manifest.silenceThresholdDb = batch.verification.silenceThresholdDb;
-  if (batch.manifest.isEmpty() || manifest.clips.empty()) return;
-  const QString path = QDir(result.outputFolder).absoluteFilePath(batch.manifest);
+  if (!batch.manifest || manifest.clips.empty()) return;
+  const QString path = batch.manifestFile.isEmpty()
+                           ? NewManifestPath(result.outputFolder, manifest.generated)
+                           : QDir(result.outputFolder).absoluteFilePath(batch.manifestFile);
   QString reason;
-  if (!WriteManifest(path, manifest, result.manifestSha256, reason)) {
-    AgregarError(QStringLiteral("No se pudo escribir el manifiesto \"%1\": %2").arg(path, reason),
+  if (!WriteManifest(path, manifest, batch.replaceRecords, result.manifestSha256, reason)) {
+    AgregarError(QStringLiteral("No se pudo escribir el manifiesto \"%1\": %2").arg(path, InWords(reason)),
                  result.errors);
     return;
   }
   result.manifestPath = path;
-  if (!batch.certificate.isEmpty() &&
-      !WriteCertificate(batch.certificate, manifest, path, result.manifestSha256, reason))
-    AgregarError(
-        QStringLiteral("No se pudo escribir el certificado \"%1\": %2").arg(batch.certificate, reason),
-        result.errors);
+  if (!batch.certificate.isEmpty() && !WriteCertificate(batch.certificate, manifest, path,
+                                                        result.manifestSha256, batch.replaceRecords, reason))
+    AgregarError(QStringLiteral("No se pudo escribir el certificado \"%1\": %2")
+                     .arg(batch.certificate, InWords(reason)),
+                 result.errors);
 }
 }  // namespace
 
@@ -241,6 +285,7 @@ TClipBatchResult GenerarArchivos(const TClipBatch& batch) {
   result.ticked = TickedRows(batch);
   if (batch.storeOutputFolder) batch.storeOutputFolder(batch.stationId, result.outputFolder);
   CleanClipLeftovers(result.outputFolder, ClipTempFolder());
+  CountUncuttableRows(batch, result);
   RunRows(batch, root, result);
   WriteProof(batch, result);
   ShowOutcome(result);

@@ -6,9 +6,11 @@
 // own splitter); each clip is verified after its cut unless that is turned off, and the clips come out,
 // are reported and are listed in the row order whatever order they finish in. The run's manifest (and
 // the certificate of broadcast) are written at the end when asked. It ends with one message: how many
-// clips were made and how many failed the verification, then the folder or the per-clip errors. The
-// report window and `clarigos-cli generate` both run it; everything it needs is taken once, before the
-// loop, so nothing the user does meanwhile can change the batch.
+// clips were made and how many failed the verification, then the folder or the per-clip errors. Rows
+// without a start, or whose time the log could not read, are never cut; they are counted apart and
+// block nothing else. The report window and `clarigos-cli generate` both run it; everything it needs is
+// taken once, before the loop, so nothing the user does meanwhile can change the batch. A manifest or a
+// certificate is never written over another unless the batch says so.
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -23,11 +25,12 @@ struct TClipRow {
   TDateTime fecha;       // "Fecha": the start on air
   double durAire = 0.0;  // "DurAire": time on air, a fraction of a day
   bool seleccionado = false;
-  QString clave;        // "Clave": the item's key
-  QString titulo;       // "Titulo"
-  QString descripcion;  // "Descripcion": the advertiser or performer
-  int tipoAudio = 0;    // "TipoAudio"
-  bool startUnreadable = false;
+  bool hasStart = true;          // false when "Fecha" is empty: there is nothing to cut
+  bool startUnreadable = false;  // the log's time could not be read (the row shows midnight): never cut
+  QString clave;                 // "Clave": the item's key
+  QString titulo;                // "Titulo"
+  QString descripcion;           // "Descripcion": the advertiser or performer
+  int tipoAudio = 0;             // "TipoAudio"
 };
 
 struct TClipBatch {
@@ -41,8 +44,12 @@ struct TClipBatch {
   TFiltroReporte filtro;       // what the rows were loaded for (the manifest records it)
   int jobs = 1;                // clips cut at once
   TVerificationSettings verification;
-  QString manifest;     // the manifest's file: relative to the output folder, or absolute; empty: none
-  QString certificate;  // the certificate's PDF (absolute), written after the manifest; empty: none
+  bool manifest = false;  // write the run's record (only when a clip was made)
+  // The manifest's file, relative to the output folder or absolute; empty: a new name of the batch's own
+  // in the output folder (NewManifestPath).
+  QString manifestFile;
+  QString certificate;          // the certificate's PDF (absolute), written after the manifest; empty: none
+  bool replaceRecords = false;  // an existing manifestFile or certificate may be replaced (asked for)
   std::function<void(int stationId, const QString& folder)> storeOutputFolder;  // OnGuardarRutaGuardar
   std::function<void(const QString& clip)> onClipMade;                          // optional
   // Optional: a stop from outside (a termination signal). Asked on the cutting threads too.
@@ -55,6 +62,7 @@ struct TClipBatchResult {
   QString outputFolder;        // the chosen folder, once checked and locked (empty otherwise)
   int ticked = 0;              // the clips asked for, once the folder was taken
   int failedVerification = 0;  // clips made that did not pass the verification
+  int unreadableStarts = 0;    // ticked rows whose time the log could not read, not cut
   bool cancelled = false;
   TManifest manifest;      // the run's record: its clips are the clips made
   QString manifestPath;    // once written

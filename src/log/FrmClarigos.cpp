@@ -398,7 +398,13 @@ void TfrmClarigos::RefrescarEstaciones() {
   EstacionCambiada();
 }
 
+void TfrmClarigos::ForgetLastBatch() {
+  lastBatch_.reset();
+  actCertificado_->setEnabled(false);
+}
+
 void TfrmClarigos::EstacionCambiada() {
+  if (lastBatch_ && lastBatchStationId_ != EstacionID()) ForgetLastBatch();
   // The label never keeps the previous station's folder, also when reading this one's fails.
   edRutaOyentor_->clear();
   edRutaOyentor_->setToolTip(QString());
@@ -431,7 +437,7 @@ bool TfrmClarigos::EmpezarTrabajo() {
 void TfrmClarigos::TerminarTrabajo() {
   loading_ = false;
   for (QAction* action : {actMostrar_, actGenerarArchivos_, actEstaciones_}) action->setEnabled(true);
-  actCertificado_->setEnabled(bool(ultimoLote_));
+  actCertificado_->setEnabled(bool(lastBatch_));
   cbEstaciones_->setEnabled(true);
   // Disabling the button that started the work moved the focus on (into the margin box, all of it
   // selected); it goes back where it was.
@@ -452,6 +458,7 @@ void TfrmClarigos::actMostrarExecute() {
   if (TCargaReporte::RevisarTipos(filtro)) {
     RunReportingErrors(QStringLiteral("TfrmClarigos.actMostrarExecute"), [&] {
       if (!CargarEnHilo(filtro, estacionID, estacion)) return;
+      ForgetLastBatch();
       filasCargadas_ = true;
       filasEstacionID_ = estacionID;
       filasEstacion_ = estacion;

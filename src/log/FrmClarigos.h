@@ -46,7 +46,7 @@ class TfrmClarigos : public QWidget {
 
   QAction* actGenerarArchivos() const { return actGenerarArchivos_; }
   // "Certificado": the certificate of broadcast of the last batch's clips; enabled once a batch made
-  // clips and wrote their manifest.
+  // clips and wrote their manifest, until other rows are shown or another station is chosen.
   QAction* actCertificado() const { return actCertificado_; }
   // The action whose behaviour lives elsewhere: it stays disabled until its handler is set.
   QAction* actReproducirAudio() const { return actReproducirAudio_; }
@@ -79,6 +79,8 @@ class TfrmClarigos : public QWidget {
   QWidget* CrearPanelBotones();
   void CrearGrid();
   void EstacionCambiada();
+  // "Certificado" no longer belongs to what the window shows.
+  void ForgetLastBatch();
   void ActualizarPie();
   void AjustarAnchos();
   // The grid's stored layout is kept under this window's class (TfrmClarigos).
@@ -144,8 +146,9 @@ class TfrmClarigos : public QWidget {
   QString filasEstacion_;
   TFiltroReporte filasFiltro_;
 
-  // The last batch that made clips: their manifest, for the certificate.
-  std::shared_ptr<const TClipBatchResult> ultimoLote_;
+  // The last batch of the rows on screen, when it wrote its manifest: for the certificate.
+  std::shared_ptr<const TClipBatchResult> lastBatch_;
+  int lastBatchStationId_ = 0;
 };
 
 // Creates the report window inside owner (filling its client area, no border), selects the first

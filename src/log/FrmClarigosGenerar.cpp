@@ -1,32 +1,21 @@
 // "Generar archivos" and "Certificado" of the report window: the station, its folders, the margin, the
 // grid's rows and the settings are taken once, then the clip batch runs (several cuts at once, each clip
-// verified, the manifest "clarigos.json" written beside the clips) with the window held busy until it
-// ends. The certificate of broadcast is made afterwards from that batch's manifest.
+// verified, the batch's own manifest written beside the clips) with the window held busy until it ends.
+// The certificate of broadcast is made afterwards from that batch's manifest, under the matching name.
 #include <QDir>
 #include <exception>
 
-#include "clips/ClipFileNames.h"
 #include "clips/FilasReporte.h"
 #include "clips/GenerarArchivos.h"
 #include "db/MemTable.h"
 #include "log/FrmClarigos.h"
 #include "proof/Certificate.h"
+#include "proof/Manifest.h"
 #include "proof/VerificationSettings.h"
 #include "support/DebugLog.h"
 #include "support/ParallelTasks.h"
 #include "support/Progress.h"
 #include "support/UserInteraction.h"
-
-namespace {
-// "Certificado_<station>_<from>[-<to>].pdf" in the batch's folder.
-QString SuggestedCertificate(const TClipBatchResult& lote) {
-  const TManifest& manifest = lote.manifest;
-  QString period = manifest.from.toString(QStringLiteral("yyyyMMdd"));
-  if (manifest.to != manifest.from) period += u'-' + manifest.to.toString(QStringLiteral("yyyyMMdd"));
-  return QDir(lote.outputFolder)
-      .filePath(QStringLiteral("Certificado_%1_%2.pdf").arg(SafeFileNamePart(manifest.station), period));
-}
-}  // namespace
 
 void TfrmClarigos::actGenerarArchivosExecute() {
   if (!EmpezarTrabajo()) return;
@@ -42,11 +31,16 @@ void TfrmClarigos::actGenerarArchivosExecute() {
     batch.rows = FilasDeClips(*memReporte_);
     batch.filtro = filasCargadas_ ? filasFiltro_ : Filtro();
     batch.jobs = DefaultParallelTasks();
-    batch.verification = LeerVerificacion();
-    batch.manifest = kManifestFileName;
+    batch.verification = ReadVerificationSettings();
+    batch.manifest = true;
     batch.storeOutputFolder = callbacks_.OnGuardarRutaGuardar;
     auto result = std::make_shared<TClipBatchResult>(GenerarArchivos(batch));
-    if (!result->manifestPath.isEmpty()) ultimoLote_ = std::move(result);
+    // A batch that took its folder is the last one, whether it wrote a manifest or not.
+    if (!result->outputFolder.isEmpty()) ForgetLastBatch();
+    if (!result->manifestPath.isEmpty()) {
+      lastBatch_ = std::move(result);
+      lastBatchStationId_ = batch.stationId;
+    }
   } catch (const std::exception& e) {
     WriteLog(QStringLiteral("TfrmClarigos.actGenerarArchivosExecute -> ") + QString::fromUtf8(e.what()));
     Interaction().ShowMessage(TMessageKind::Error, QString::fromUtf8(e.what()));
@@ -55,18 +49,19 @@ void TfrmClarigos::actGenerarArchivosExecute() {
 }
 
 void TfrmClarigos::actCertificadoExecute() {
-  if (!ultimoLote_ || Cargando()) return;
-  const std::shared_ptr<const TClipBatchResult> lote = ultimoLote_;
+  if (!lastBatch_ || Cargando()) return;
+  const std::shared_ptr<const TClipBatchResult> lote = lastBatch_;
   QString path = Interaction().SelectSaveFile(QStringLiteral("Guardar el certificado de transmisión"),
                                               QStringLiteral("Documentos PDF (*.pdf)"), QStringLiteral("pdf"),
-                                              SuggestedCertificate(*lote));
+                                              CertificatePathFor(lote->manifestPath));
   if (path.isEmpty()) return;
   if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
   QString reason;
   bool written = false;
   {
     const TWaitCursor busy;
-    written = WriteCertificate(path, lote->manifest, lote->manifestPath, lote->manifestSha256, reason);
+    // The save dialog has asked before a file of that name is replaced.
+    written = WriteCertificate(path, lote->manifest, lote->manifestPath, lote->manifestSha256, true, reason);
   }
   if (written)
     Interaction().ShowMessage(

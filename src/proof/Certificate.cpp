@@ -7,6 +7,7 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <algorithm>
 #include <functional>
 
 #include "proof/Manifest.h"
@@ -43,8 +44,41 @@ QString PeriodText(const TManifest& manifest) {
              : QStringLiteral("del %1 al %2").arg(DateText(manifest.from), DateText(manifest.to));
 }
 
+QString SecondsText(int seconds) {
+  return seconds == 1 ? QStringLiteral("1 segundo") : QStringLiteral("%1 segundos").arg(seconds);
+}
+
+// What the certificate attests, in words that hold for the batch's margin (none, or negative: the clips
+// then hold only part of each spot) and its verdicts.
+QString Statement(const TManifest& manifest) {
+  const int margin = manifest.margin;
+  QString clip;
+  if (margin > 0)
+    clip = QStringLiteral("la grabación del aire desde %1 antes hasta %1 después del spot")
+               .arg(SecondsText(margin));
+  else if (margin == 0)
+    clip = QStringLiteral("la grabación del aire del spot, de su inicio a su fin, sin margen");
+  else
+    clip = QStringLiteral(
+               "la grabación del aire desde %1 después del inicio del spot hasta %1 antes de su fin, "
+               "que no contiene el spot completo")
+               .arg(SecondsText(-margin));
+  QString text = QStringLiteral(
+                     "Los spots de la tabla se transmitieron en las fechas y horas indicadas según la "
+                     "bitácora de la estación. Cada uno tiene su clarigo: %1, en el archivo indicado.")
+                     .arg(clip);
+  const auto failed = std::count_if(manifest.clips.begin(), manifest.clips.end(), [](const TManifestClip& c) {
+    return c.verification && !c.verification->Passed();
+  });
+  if (failed > 0)
+    text +=
+        QStringLiteral(" Solo los clarigos cuya verificación es \"ok\" respaldan su spot; %1 no la pasaron.")
+            .arg(failed);
+  return text;
+}
+
 QString VerdictText(const TManifestClip& clip) {
-  return clip.verification ? NombreVeredicto(clip.verification->veredicto) : QStringLiteral("sin verificar");
+  return clip.verification ? VerdictName(clip.verification->verdict) : QStringLiteral("sin verificar");
 }
 
 QStringList RowCells(const TManifestClip& clip) {
@@ -136,13 +170,7 @@ class TCertificatePages {
     if (!manifest_.key.isEmpty()) Labelled(QStringLiteral("Clave: "), manifest_.key, 10);
     Labelled(QStringLiteral("Fecha de emisión: "),
              QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm")), 10);
-    Paragraph(
-        QStringLiteral("Los spots de la tabla se transmitieron en las fechas y horas indicadas según la "
-                       "bitácora de la estación. Cada uno está respaldado por un clarigo: la grabación del "
-                       "aire desde %1 segundos antes hasta %1 segundos después del spot, en el archivo "
-                       "indicado.")
-            .arg(manifest_.margin),
-        Font(9), 8);
+    Paragraph(Statement(manifest_), Font(9), 8);
     y_ += 6 * point_;
   }
 
@@ -237,7 +265,7 @@ class TCertificatePages {
 }  // namespace
 
 bool WriteCertificate(const QString& pdfPath, const TManifest& manifest, const QString& manifestPath,
-                      const QString& manifestSha256, QString& reason) {
+                      const QString& manifestSha256, bool replace, QString& reason) {
   const QString temporary = TemporarySiblingName(pdfPath);
   bool written = false;
   {
@@ -257,7 +285,9 @@ bool WriteCertificate(const QString& pdfPath, const TManifest& manifest, const Q
     }
     if (!written) reason = QStringLiteral("no se pudo crear el PDF");
   }
-  if (written && QFileInfo(temporary).size() > 0 && ReplaceFile(temporary, pdfPath, reason)) return true;
+  if (written && QFileInfo(temporary).size() > 0 &&
+      (replace ? ReplaceFile(temporary, pdfPath, reason) : PlaceNewFile(temporary, pdfPath, reason)))
+    return true;
   if (written && reason.isEmpty()) reason = QStringLiteral("el PDF quedó vacío");
   QFile::remove(temporary);
   return false;

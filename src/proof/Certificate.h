@@ -9,5 +9,7 @@
 
 struct TManifest;
 
+// An existing pdfPath is replaced only when replace is set (the person asked for that file); otherwise
+// the write fails ("ya existe").
 bool WriteCertificate(const QString& pdfPath, const TManifest& manifest, const QString& manifestPath,
-                      const QString& manifestSha256, QString& reason);
+                      const QString& manifestSha256, bool replace, QString& reason);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "audio/engine/AudioDecoder.h"
+#include "proof/CutSearch.h"
 
 namespace {
 constexpr int kBlockFrames = 4096;
@@ -15,8 +16,9 @@ constexpr int kWindowsPerSecond = 100;  // dropouts are looked for in windows of
 constexpr int kAacFrame = 1024;         // the tolerance when no frame was decoded to measure it
 constexpr double kFullScale = 32768.0;
 
-const std::array<QString, 4> kNombres{QStringLiteral("ok"), QStringLiteral("silencio"),
-                                      QStringLiteral("corto"), QStringLiteral("ilegible")};
+const std::array<QString, 6> kNames{QStringLiteral("ok"),         QStringLiteral("silencio"),
+                                    QStringLiteral("corto"),      QStringLiteral("ilegible"),
+                                    QStringLiteral("incompleto"), QStringLiteral("corte")};
 
 double Decibels(double meanSquare) {
   return meanSquare > 0 ? 10.0 * std::log10(meanSquare) : -std::numeric_limits<double>::infinity();
@@ -87,25 +89,50 @@ class TAiredLevel {
 int64_t MsToFrames(long long ms, int rate) { return ms * rate / 1000; }
 }  // namespace
 
-QString NombreVeredicto(TVeredicto veredicto) { return kNombres[static_cast<size_t>(veredicto)]; }
+QString VerdictName(TVerdict verdict) { return kNames[static_cast<size_t>(verdict)]; }
 
-std::optional<TVeredicto> VeredictoDeNombre(const QString& nombre) {
-  for (size_t i = 0; i < kNombres.size(); ++i)
-    if (kNombres[i] == nombre) return static_cast<TVeredicto>(i);
+std::optional<TVerdict> VerdictFromName(const QString& name) {
+  for (size_t i = 0; i < kNames.size(); ++i)
+    if (kNames[i] == name) return static_cast<TVerdict>(i);
   return std::nullopt;
 }
 
-TVerificacion VerificarClarigo(const QString& path, const TClipExpectation& expected) {
+std::optional<TVerification> MissingPartOfItem(const TClipExpectation& expected) {
+  const long long before = std::clamp(-expected.airedFromMs, 0LL, expected.airedLengthMs);
+  const long long after = std::clamp(expected.airedFromMs + expected.airedLengthMs - expected.lengthMs, 0LL,
+                                     expected.airedLengthMs - before);
+  if (before + after == 0) return std::nullopt;
+  QStringList parts;
+  if (before > 0) parts << QStringLiteral("los primeros %1 s").arg(Seconds(before / 1000.0));
+  if (after > 0) parts << QStringLiteral("los últimos %1 s").arg(Seconds(after / 1000.0));
+  return TVerification{TVerdict::Incomplete,
+                       QStringLiteral("al clarigo le faltan %1 s del spot: %2")
+                           .arg(Seconds((before + after) / 1000.0), parts.join(QStringLiteral(" y ")))};
+}
+
+std::optional<TVerification> WithSplitterWarnings(std::optional<TVerification> verification,
+                                                  const QStringList& warnings) {
+  const bool cutFound = verification && verification->verdict == TVerdict::Dropout;
+  if (warnings.isEmpty() || (verification && !verification->Passed() && !cutFound)) return verification;
+  QString detail = QStringLiteral("el programa de corte avisó: ") + warnings.join(QStringLiteral("; "));
+  if (cutFound) detail += QStringLiteral("; ") + verification->detail;
+  return TVerification{TVerdict::Dropout, detail};
+}
+
+TVerification VerifyClip(const QString& path, const TClipExpectation& expected) {
   Audio::TError error = Audio::kOk;
   QString errorText;
   const std::unique_ptr<TAudioDecoder> decoder = TAudioDecoder::Open(path, false, error, errorText);
   if (!decoder)
-    return {TVeredicto::Ilegible, QStringLiteral("no se puede abrir como audio (%1)").arg(errorText)};
+    return {TVerdict::Unreadable, QStringLiteral("no se puede abrir como audio (%1)").arg(errorText)};
   const int rate = decoder->SampleRate();
   const int channels = decoder->Channels();
   const int64_t airedFrom = std::max<int64_t>(0, MsToFrames(expected.airedFromMs, rate));
   const int64_t airedTo = MsToFrames(expected.airedFromMs + expected.airedLengthMs, rate);
   TAiredLevel aired(rate, channels, airedFrom, airedTo);
+  const int64_t edge = MsToFrames(kCutSearchEdgeMs, rate);
+  TCutSearch cuts(channels, airedFrom + edge, airedTo - edge, MsToFrames(kDigitalSilenceMinimumMs, rate),
+                  rate / kWindowsPerSecond, kDropoutThresholdDb);
 
   std::vector<int16_t> block(static_cast<size_t>(kBlockFrames) * channels);
   int64_t played = 0;
@@ -114,10 +141,11 @@ TVerificacion VerificarClarigo(const QString& path, const TClipExpectation& expe
     const bool damagedBefore = decoder->DamagedPackets() > 0;
     const int frames = decoder->Read(block.data(), kBlockFrames);
     if (frames < 0)
-      return {TVeredicto::Ilegible, QStringLiteral("el audio deja de decodificarse en el segundo %1")
+      return {TVerdict::Unreadable, QStringLiteral("el audio deja de decodificarse en el segundo %1")
                                         .arg(Seconds(double(played) / rate))};
     if (frames == 0) break;
     aired.Add(block.data(), frames, played);
+    cuts.Add(block.data(), frames);
     played += frames;
     if (damagedBefore) playedAfterDamage += frames;
   }
@@ -127,35 +155,44 @@ TVerificacion VerificarClarigo(const QString& path, const TClipExpectation& expe
       QStringLiteral("%1 paquetes de audio dañados que no se pueden decodificar").arg(damaged);
   // Damage with audio after it is a broken file; damage only at its very end is a file that lost its
   // end, which the length tells better.
-  if (damaged > 0 && playedAfterDamage > 0) return {TVeredicto::Ilegible, damagedText};
-  if (played == 0) return {TVeredicto::Ilegible, QStringLiteral("no tiene audio que se pueda decodificar")};
+  if (damaged > 0 && playedAfterDamage > 0) return {TVerdict::Unreadable, damagedText};
+  if (played == 0) return {TVerdict::Unreadable, QStringLiteral("no tiene audio que se pueda decodificar")};
 
   const double playedSeconds = double(played) / rate;
   const double askedSeconds = expected.lengthMs / 1000.0;
   const int64_t tolerance = decoder->LargestFrame() > 0 ? decoder->LargestFrame() : kAacFrame;
   if (std::llabs(played - MsToFrames(expected.lengthMs, rate)) > tolerance)
-    return {TVeredicto::Corto,
+    return {TVerdict::Short,
             QStringLiteral("dura %1 s y se pidieron %2 s%3")
                 .arg(Seconds(playedSeconds), Seconds(askedSeconds),
                      damaged > 0 ? QStringLiteral("; el archivo termina a medias") : QString())};
-  if (damaged > 0) return {TVeredicto::Ilegible, damagedText};
+  if (damaged > 0) return {TVerdict::Unreadable, damagedText};
+  if (const std::optional<TVerification> missing = MissingPartOfItem(expected)) return *missing;
 
   const double level = aired.LevelDb();
   if (aired.Frames() == 0 || !std::isfinite(level))
-    return {TVeredicto::Silencio, QStringLiteral("el spot no tiene señal")};
+    return {TVerdict::Silent, QStringLiteral("el spot no tiene señal")};
   if (level < expected.silenceThresholdDb)
-    return {TVeredicto::Silencio, QStringLiteral("el spot tiene un nivel de %1, por debajo de %2")
-                                      .arg(LevelText(level), LevelText(expected.silenceThresholdDb))};
+    return {TVerdict::Silent, QStringLiteral("el spot tiene un nivel de %1, por debajo de %2")
+                                  .arg(LevelText(level), LevelText(expected.silenceThresholdDb))};
   if (aired.LongestQuiet() * 1000 >= kDropoutMinimumMs * rate)
-    return {TVeredicto::Silencio,
+    return {TVerdict::Silent,
             QStringLiteral("el spot queda %1 s por debajo de %2 desde el segundo %3 del clarigo")
                 .arg(Seconds(double(aired.LongestQuiet()) / rate), LevelText(kDropoutThresholdDb),
                      Seconds(double(aired.LongestQuietStart()) / rate))};
-  return {TVeredicto::Ok, QStringLiteral("dura %1 s; el spot tiene un nivel de %2")
-                              .arg(Seconds(playedSeconds), LevelText(level))};
+  if (cuts.Count() > 0)
+    return {
+        TVerdict::Dropout,
+        QStringLiteral("el spot se corta: %1 s de silencio digital (por debajo de %2) desde el segundo %3 "
+                       "del clarigo%4")
+            .arg(QString::number(double(cuts.FirstLength()) / rate, 'f', 3), LevelText(kDigitalSilenceDb),
+                 Seconds(double(cuts.FirstStart()) / rate),
+                 cuts.Count() > 1 ? QStringLiteral("; %1 cortes en total").arg(cuts.Count()) : QString())};
+  return {TVerdict::Ok, QStringLiteral("dura %1 s; el spot tiene un nivel de %2")
+                            .arg(Seconds(playedSeconds), LevelText(level))};
 }
 
-QString FalloDeVerificacion(const QString& clip, const TVerificacion& verificacion) {
+QString VerificationFailure(const QString& clip, const TVerification& verification) {
   return QStringLiteral("El clarigo \"%1\" no pasó la verificación: %2 (%3)")
-      .arg(QDir::toNativeSeparators(clip), NombreVeredicto(verificacion.veredicto), verificacion.detalle);
+      .arg(QDir::toNativeSeparators(clip), VerdictName(verification.verdict), verification.detail);
 }

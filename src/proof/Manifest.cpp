@@ -7,13 +7,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
+#include "support/RegularFile.h"
 #include "support/SafeReplace.h"
 
 namespace {
 const QString kFormat = QStringLiteral("manifiesto de clarigos");
 constexpr int kFormatVersion = 1;
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+const QString kFileStampFormat = QStringLiteral("yyyyMMdd_HHmmss");
 
 // Moments of the log as the log has them (local wall-clock time), to the millisecond.
 QString MomentText(TDateTime moment) {
@@ -43,43 +46,65 @@ QJsonObject ClipJson(const TManifestClip& clip, const QDir& folder) {
       {QStringLiteral("inicioClarigo"), MomentText(clip.clipStart)},
       {QStringLiteral("duracionClarigoMs"), clip.clipLengthMs},
       {QStringLiteral("grabaciones"), QJsonArray::fromStringList(clip.recordings)},
+      {QStringLiteral("avisos"), QJsonArray::fromStringList(clip.warnings)},
   };
   json[QStringLiteral("veredicto")] =
-      clip.verification ? QJsonValue(NombreVeredicto(clip.verification->veredicto)) : QJsonValue();
-  json[QStringLiteral("detalle")] = clip.verification ? clip.verification->detalle : QString();
+      clip.verification ? QJsonValue(VerdictName(clip.verification->verdict)) : QJsonValue();
+  json[QStringLiteral("detalle")] = clip.verification ? clip.verification->detail : QString();
   return json;
+}
+
+// The clip's file inside folder, from the manifest's relative name; empty when the name is absolute or
+// leads out of the folder.
+QString ClipInFolder(QString name, const QDir& folder) {
+  name.replace(u'\\', u'/');
+  static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
+  if (name.isEmpty() || name.startsWith(u'/') || QDir::isAbsolutePath(name) || drive.match(name).hasMatch())
+    return QString();
+  const QString root = QDir::cleanPath(folder.absolutePath());
+  const QString file = QDir::cleanPath(root + u'/' + name);
+  return file.startsWith(root.endsWith(u'/') ? root : root + u'/') ? file : QString();
 }
 
 // A clip entry read back; false with the reason when a field is missing or unreadable.
 bool ClipFromJson(const QJsonObject& json, const QDir& folder, TManifestClip& clip, QString& reason) {
-  const QString file = json.value(QStringLiteral("archivo")).toString();
+  static const QRegularExpression sha256(QStringLiteral("^[0-9A-Fa-f]{64}$"));
+  const QString name = json.value(QStringLiteral("archivo")).toString();
   const std::optional<TDateTime> aired = MomentOf(json.value(QStringLiteral("inicioAire")));
   const std::optional<TDateTime> start = MomentOf(json.value(QStringLiteral("inicioClarigo")));
-  clip.sha256 = json.value(QStringLiteral("sha256")).toString();
-  if (file.isEmpty() || !aired || !start || clip.sha256.isEmpty()) {
-    reason = QStringLiteral("a un clarigo le falta el archivo, el SHA-256 o sus fechas");
+  clip.sha256 = json.value(QStringLiteral("sha256")).toString().toLower();
+  clip.bytes = json.value(QStringLiteral("bytes")).toInteger();
+  clip.airedLengthMs = json.value(QStringLiteral("duracionAireMs")).toInteger();
+  clip.clipLengthMs = json.value(QStringLiteral("duracionClarigoMs")).toInteger();
+  if (name.isEmpty() || !aired || !start || !sha256.match(clip.sha256).hasMatch() || clip.bytes <= 0 ||
+      clip.airedLengthMs <= 0 || clip.clipLengthMs <= 0) {
+    reason = QStringLiteral(
+        "a un clarigo le falta el archivo, el tamaño, el SHA-256, sus fechas o sus duraciones");
     return false;
   }
-  clip.file = QDir::cleanPath(folder.absoluteFilePath(file));
-  clip.bytes = json.value(QStringLiteral("bytes")).toInteger();
+  clip.file = ClipInFolder(name, folder);
+  if (clip.file.isEmpty()) {
+    reason = QStringLiteral("el clarigo \"%1\" está fuera de la carpeta del manifiesto").arg(name);
+    return false;
+  }
   clip.key = json.value(QStringLiteral("clave")).toString();
   clip.title = json.value(QStringLiteral("titulo")).toString();
   clip.description = json.value(QStringLiteral("descripcion")).toString();
   clip.audioKind = json.value(QStringLiteral("tipoAudio")).toInt();
   clip.airedStart = *aired;
-  clip.airedLengthMs = json.value(QStringLiteral("duracionAireMs")).toInteger();
   clip.clipStart = *start;
-  clip.clipLengthMs = json.value(QStringLiteral("duracionClarigoMs")).toInteger();
   for (const QJsonValue& recording : json.value(QStringLiteral("grabaciones")).toArray())
     clip.recordings << recording.toString();
-  const QJsonValue verdict = json.value(QStringLiteral("veredicto"));
-  if (verdict.isString()) {
-    const std::optional<TVeredicto> veredicto = VeredictoDeNombre(verdict.toString());
-    if (!veredicto) {
-      reason = QStringLiteral("veredicto desconocido \"%1\"").arg(verdict.toString());
+  for (const QJsonValue& warning : json.value(QStringLiteral("avisos")).toArray())
+    clip.warnings << warning.toString();
+  const QJsonValue verdictName = json.value(QStringLiteral("veredicto"));
+  if (verdictName.isString()) {
+    const std::optional<TVerdict> verdict = VerdictFromName(verdictName.toString());
+    if (!verdict) {
+      reason = QStringLiteral("veredicto desconocido \"%1\"").arg(verdictName.toString());
       return false;
     }
-    clip.verification = TVerificacion{*veredicto, json.value(QStringLiteral("detalle")).toString()};
+    clip.verification = TVerification{*verdict, json.value(QStringLiteral("detalle")).toString()};
   }
   return true;
 }
@@ -105,27 +130,45 @@ QByteArray ManifestJson(const TManifest& manifest, const QString& folder) {
        QJsonObject{{QStringLiteral("activa"), manifest.verified},
                    {QStringLiteral("umbralSilencioDb"), manifest.silenceThresholdDb},
                    {QStringLiteral("umbralCorteDb"), kDropoutThresholdDb},
-                   {QStringLiteral("corteMinimoMs"), kDropoutMinimumMs}}},
+                   {QStringLiteral("corteMinimoMs"), kDropoutMinimumMs},
+                   {QStringLiteral("silencioDigitalDb"), kDigitalSilenceDb},
+                   {QStringLiteral("silencioDigitalMinimoMs"), kDigitalSilenceMinimumMs},
+                   {QStringLiteral("bordeSinCortesMs"), kCutSearchEdgeMs}}},
       {QStringLiteral("clarigos"), clips},
   };
   return QJsonDocument(json).toJson(QJsonDocument::Indented);
 }
 
-bool WriteManifest(const QString& path, const TManifest& manifest, QString& sha256, QString& reason) {
+QString NewManifestPath(const QString& folder, const QDateTime& generated) {
+  return UnusedFileName(
+      QDir(folder).filePath(QStringLiteral("clarigos_%1.json").arg(generated.toString(kFileStampFormat))),
+      {QStringLiteral(".pdf")});
+}
+
+QString CertificatePathFor(const QString& manifestPath) {
+  const QFileInfo manifest(manifestPath);
+  return UnusedFileName(manifest.dir().filePath(manifest.completeBaseName() + QStringLiteral(".pdf")));
+}
+
+bool WriteManifest(const QString& path, const TManifest& manifest, bool replace, QString& sha256,
+                   QString& reason) {
   const QByteArray json = ManifestJson(manifest, QFileInfo(path).absolutePath());
-  if (!WriteFileReplacing(path, json, reason)) return false;
+  if (!(replace ? WriteFileReplacing(path, json, reason) : WriteNewFile(path, json, reason))) return false;
   sha256 = QString::fromLatin1(QCryptographicHash::hash(json, QCryptographicHash::Sha256).toHex());
   return true;
 }
 
 std::optional<TManifest> ReadManifest(const QString& path, QString& reason) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    reason = file.errorString();
-    return std::nullopt;
-  }
+  QByteArray json;
+  if (!ReadRegularFile(path, kMaxManifestBytes, json, reason)) return std::nullopt;
+  return ParseManifest(json, QFileInfo(path).absolutePath(), reason);
+}
+
+std::optional<TManifest> ParseManifest(const QByteArray& text, const QString& folderPath, QString& reason,
+                                       bool* foreign) {
+  if (foreign) *foreign = false;
   QJsonParseError parseError;
-  const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+  const QJsonDocument document = QJsonDocument::fromJson(text, &parseError);
   const QJsonObject json = document.object();
   if (document.isNull()) {
     reason = QStringLiteral("no es JSON válido (%1)").arg(parseError.errorString());
@@ -133,7 +176,13 @@ std::optional<TManifest> ReadManifest(const QString& path, QString& reason) {
   }
   if (json.value(QStringLiteral("formato")).toString() != kFormat ||
       json.value(QStringLiteral("versionFormato")).toInt() != kFormatVersion) {
+    if (foreign) *foreign = !json.contains(QStringLiteral("formato"));
     reason = QStringLiteral("no es un manifiesto de clarigos de la versión %1").arg(kFormatVersion);
+    return std::nullopt;
+  }
+  const QJsonArray clips = json.value(QStringLiteral("clarigos")).toArray();
+  if (clips.isEmpty()) {
+    reason = QStringLiteral("no registra ningún clarigo");
     return std::nullopt;
   }
   TManifest manifest;
@@ -150,8 +199,8 @@ std::optional<TManifest> ReadManifest(const QString& path, QString& reason) {
   manifest.verified = verification.value(QStringLiteral("activa")).toBool();
   manifest.silenceThresholdDb =
       verification.value(QStringLiteral("umbralSilencioDb")).toDouble(kDefaultSilenceThresholdDb);
-  const QDir folder = QFileInfo(path).absoluteDir();
-  for (const QJsonValue& value : json.value(QStringLiteral("clarigos")).toArray()) {
+  const QDir folder(folderPath);
+  for (const QJsonValue& value : clips) {
     TManifestClip clip;
     if (!ClipFromJson(value.toObject(), folder, clip, reason)) return std::nullopt;
     manifest.clips.push_back(std::move(clip));

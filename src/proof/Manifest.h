@@ -3,8 +3,9 @@
 // clips can be checked later and matched with the certificate of broadcast: the station, the report's
 // dates, kinds and key, the margin, the program version and the time of the run, and for every clip
 // made its file (relative to the manifest's folder), size, SHA-256, the aired item (key, title,
-// description, kind, start and length), the clip's start and length, the recordings it came from and
-// the verification's verdict with its detail (none when the run did not verify).
+// description, kind, start and length), the clip's start and length, the recordings it came from, the
+// splitter's warnings and the verdict with its detail (none when the run did not verify and the clip
+// was not found wanting without decoding it).
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -19,7 +20,7 @@
 struct TManifestClip {
   QString file;  // absolute path in memory; relative to the manifest's folder in the file
   qint64 bytes = 0;
-  QString sha256;
+  QString sha256;  // lower-case hex
   QString key;
   QString title;
   QString description;
@@ -29,7 +30,8 @@ struct TManifestClip {
   TDateTime clipStart;
   long long clipLengthMs = 0;
   QStringList recordings;
-  std::optional<TVerificacion> verification;
+  QStringList warnings;  // what the splitter warned about while making the clip
+  std::optional<TVerification> verification;
 };
 
 struct TManifest {
@@ -45,16 +47,30 @@ struct TManifest {
   std::vector<TManifestClip> clips;
 };
 
-// The file name the report window gives the manifest beside the clips.
-inline const QString kManifestFileName = QStringLiteral("clarigos.json");
+// A batch's own manifest in folder, named after the time of the run, "clarigos_AAAAMMDD_HHNNSS.json",
+// with "_2", "_3", … when a manifest (or the certificate beside it) already has that name: no later
+// batch takes an earlier one's name.
+QString NewManifestPath(const QString& folder, const QDateTime& generated);
+// The certificate beside a manifest, under the matching name (".pdf"; "_2", … when that is taken).
+QString CertificatePathFor(const QString& manifestPath);
 
 // The JSON text, clip files relative to folder.
 QByteArray ManifestJson(const TManifest& manifest, const QString& folder);
 
-// Writes the manifest to path (temporary name, then renamed over it). The SHA-256 of what was written
-// comes back in sha256; false with the reason otherwise.
-bool WriteManifest(const QString& path, const TManifest& manifest, QString& sha256, QString& reason);
+// Writes the manifest to path (temporary name, then renamed into place). An existing file is replaced
+// only when replace is set; otherwise the write fails ("ya existe"). The SHA-256 of what was written comes
+// back in sha256; false with the reason otherwise.
+bool WriteManifest(const QString& path, const TManifest& manifest, bool replace, QString& sha256,
+                   QString& reason);
 
-// Reads a manifest; clip files come back as absolute paths. Empty with the reason when the file is not
-// a manifest this program can read.
+// Manifests larger than this are refused unread (a manifest takes about a kilobyte per clip).
+inline constexpr qint64 kMaxManifestBytes = 64LL * 1024 * 1024;
+
+// A manifest's text read back; clip files come back as absolute paths in folder. Empty with the reason
+// when it is not a manifest this program can read, or when it cannot prove anything: it names no clip,
+// a clip lies outside folder, or a clip lacks its file, size, SHA-256, moments or lengths. foreign, when
+// given, tells a JSON object of another kind (not a manifest at all) from a damaged manifest.
+std::optional<TManifest> ParseManifest(const QByteArray& json, const QString& folder, QString& reason,
+                                       bool* foreign = nullptr);
+// The same for a file, read only when it is a regular file of at most kMaxManifestBytes.
 std::optional<TManifest> ReadManifest(const QString& path, QString& reason);

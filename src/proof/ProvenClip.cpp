@@ -20,14 +20,16 @@ TProvenClip CutProvenClip(const TClipRequest& request, const TSplitterLimits& li
   entry.clipStart = cut.ClipStart();
   entry.clipLengthMs = cut.ClipLengthMs();
   entry.recordings = cut.Recordings();
-  if (verification.enabled) {
-    const TClipExpectation expected{entry.clipLengthMs,
-                                    Milliseconds(entry.airedStart) - Milliseconds(entry.clipStart),
-                                    entry.airedLengthMs, verification.silenceThresholdDb};
-    entry.verification = VerificarClarigo(entry.file, expected);
-    if (!entry.verification->Passed())
-      AgregarError(FalloDeVerificacion(entry.file, *entry.verification), clip.errors);
-  }
+  entry.warnings = cut.Warnings();
+  const TClipExpectation expected{entry.clipLengthMs,
+                                  Milliseconds(entry.airedStart) - Milliseconds(entry.clipStart),
+                                  entry.airedLengthMs, verification.silenceThresholdDb};
+  // A window that leaves part of the item out, or a join the splitter warned about, is known without
+  // decoding: it is judged also when the verification is off.
+  entry.verification = WithSplitterWarnings(
+      verification.enabled ? VerifyClip(entry.file, expected) : MissingPartOfItem(expected), entry.warnings);
+  if (entry.verification && !entry.verification->Passed())
+    AgregarError(VerificationFailure(entry.file, *entry.verification), clip.errors);
   entry.bytes = QFileInfo(entry.file).size();
   entry.sha256 = FileSha256(entry.file);
   return clip;
@@ -36,7 +38,7 @@ TProvenClip CutProvenClip(const TClipRequest& request, const TSplitterLimits& li
 bool ObtenerClarigoVerificado(QString root, QString& outFile, int margin, QStringList& errors,
                               double duration, TDateTime start) {
   const TProvenClip clip = CutProvenClip({root, outFile, margin, duration, start},
-                                         {nullptr, Mp4BoxTimeoutSeconds()}, LeerVerificacion());
+                                         {nullptr, Mp4BoxTimeoutSeconds()}, ReadVerificationSettings());
   for (const QString& line : clip.errors) AgregarError(line, errors);
   outFile = clip.entry.file;
   return errors.isEmpty();

@@ -1,8 +1,9 @@
 #pragma once
 // One proof clip cut and, when asked, verified right after its cut: what the manifest records of it and
-// the error lines for the person. A clip that fails the verification is kept (it is what the logger
-// holds) and gets the line "El clarigo … no pasó la verificación: …". Safe on any thread; the batch
-// cuts several side by side.
+// the error lines for the person. What needs no decoding is judged also without the verification: a
+// window that leaves part of the item out (`incompleto`) and a join the splitter warned about (`corte`).
+// A clip that fails is kept (it is what the logger holds) and gets the line "El clarigo … no pasó la
+// verificación: …". Safe on any thread; the batch cuts several side by side.
 #include <QStringList>
 
 #include "clips/ClipCut.h"

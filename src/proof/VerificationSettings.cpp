@@ -8,7 +8,7 @@ namespace {
 const QString kSection = QStringLiteral("CONFIG");
 }
 
-TVerificationSettings LeerVerificacion() {
+TVerificationSettings ReadVerificationSettings() {
   const TIniFile ini(GetIniFileName());
   TVerificationSettings settings;
   settings.enabled = ini.ReadInteger(kSection, QStringLiteral("VerificarClarigos"), 1) != 0;
@@ -20,11 +20,11 @@ TVerificationSettings LeerVerificacion() {
     if (ok && value < 0)
       settings.silenceThresholdDb = value;
     else
-      WriteLog(
-          QStringLiteral("ClipVerification.LeerVerificacion -> UmbralSilencioDb=%1 no es un nivel en dBFS "
-                         "(un número menor que 0); se usa %2")
-              .arg(threshold)
-              .arg(kDefaultSilenceThresholdDb));
+      WriteLog(QStringLiteral(
+                   "ClipVerification.ReadVerificationSettings -> UmbralSilencioDb=%1 no es un nivel en dBFS "
+                   "(un número menor que 0); se usa %2")
+                   .arg(threshold)
+                   .arg(kDefaultSilenceThresholdDb));
   }
   return settings;
 }

@@ -9,4 +9,4 @@ struct TVerificationSettings {
   double silenceThresholdDb = kDefaultSilenceThresholdDb;
 };
 
-TVerificationSettings LeerVerificacion();
+TVerificationSettings ReadVerificationSettings();

@@ -12,9 +12,13 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #endif
 
 namespace {
@@ -79,7 +83,47 @@ bool ReplaceFile(const QString& from, const QString& to, QString& reason) {
   return false;
 }
 
-bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString& reason) {
+bool PlaceNewFile(const QString& from, const QString& to, QString& reason) {
+  const QString exists = QStringLiteral("ya existe");
+#ifdef Q_OS_WIN
+  if (::MoveFileExW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(from).utf16()),
+                    reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(to).utf16()), 0))
+    return true;
+  const DWORD error = ::GetLastError();
+  reason = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+               ? exists
+               : QString::fromStdString(std::system_category().message(int(error)));
+  return false;
+#else
+  const QByteArray source = QFile::encodeName(from);
+  const QByteArray target = QFile::encodeName(to);
+#ifdef Q_OS_LINUX
+  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL && errno != ENOSYS) {
+    reason = errno == EEXIST ? exists : QString::fromLocal8Bit(std::strerror(errno));
+    return false;
+  }
+#endif
+  // A file system without an exclusive rename: a hard link cannot take an existing name either.
+  if (::link(source.constData(), target.constData()) == 0) {
+    QFile::remove(from);
+    return true;
+  }
+  if (errno == EEXIST) {
+    reason = exists;
+    return false;
+  }
+  if (QFileInfo::exists(to)) {
+    reason = exists;
+    return false;
+  }
+  return ReplaceFile(from, to, reason);
+#endif
+}
+
+namespace {
+bool WriteThroughSibling(const QString& path, const QByteArray& bytes, QString& reason, bool replace) {
   const QString temporary = TemporarySiblingName(path);
   QFile file(temporary);
   if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
@@ -89,7 +133,31 @@ bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString& r
     return false;
   }
   file.close();
-  if (ReplaceFile(temporary, path, reason)) return true;
+  if (replace ? ReplaceFile(temporary, path, reason) : PlaceNewFile(temporary, path, reason)) return true;
   QFile::remove(temporary);
   return false;
+}
+}  // namespace
+
+bool WriteFileReplacing(const QString& path, const QByteArray& bytes, QString& reason) {
+  return WriteThroughSibling(path, bytes, reason, true);
+}
+
+bool WriteNewFile(const QString& path, const QByteArray& bytes, QString& reason) {
+  return WriteThroughSibling(path, bytes, reason, false);
+}
+
+QString UnusedFileName(const QString& path, const QStringList& alsoFree) {
+  const QFileInfo info(path);
+  const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
+  const QString base = info.dir().filePath(info.completeBaseName());
+  const auto taken = [&](const QString& name) {
+    if (QFileInfo::exists(name + suffix)) return true;
+    for (const QString& extension : alsoFree)
+      if (QFileInfo::exists(name + extension)) return true;
+    return false;
+  };
+  QString name = base;
+  for (int n = 2; taken(name); ++n) name = base + QStringLiteral("_%1").arg(n);
+  return name + suffix;
 }

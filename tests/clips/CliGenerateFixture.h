@@ -36,11 +36,12 @@ class CliGenerateTest : public ClipsTest {
     ASSERT_EQ(added.code, 0) << added.err.toStdString();
   }
 
-  TRun Cli(const QStringList& args) const {
+  // A run that outlasts timeoutMs is stopped and gives the code -1.
+  TRun Cli(const QStringList& args, int timeoutMs = 300000) const {
     TRun run;
     QString out;
     run.code = TestEnv::Run(QStringLiteral(CLARIGOS_CLI_EXE),
-                            QStringList{QStringLiteral("--home"), home_} + args, &out, &run.err);
+                            QStringList{QStringLiteral("--home"), home_} + args, &out, &run.err, timeoutMs);
     run.out = out.split(u'\n', Qt::SkipEmptyParts);
     return run;
   }

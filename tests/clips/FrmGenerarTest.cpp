@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTableView>
 
 #include "RecordingInteraction.h"
@@ -20,6 +21,7 @@
 #include "db/Query.h"
 #include "log/FormatoArchivo.h"
 #include "log/FrmClarigos.h"
+#include "proof/Manifest.h"
 #include "support/FileHash.h"
 
 class FrmGenerarTest : public ReportWindowTest {
@@ -48,6 +50,21 @@ class FrmGenerarTest : public ReportWindowTest {
     ASSERT_TRUE(model->setData(model->index(row, 0), int(Qt::Checked), Qt::CheckStateRole));
   }
 
+  // The batch manifests in the output folder, each named after its run ("clarigos_AAAAMMDD_HHNNSS.json",
+  // "_2" … for a second one in the same second).
+  int Manifests() const {
+    const QStringList names = QDir(out_).entryList({"*.json"}, QDir::Files);
+    for (const QString& name : names)
+      EXPECT_TRUE(QRegularExpression("^clarigos_\\d{8}_\\d{6}(_\\d+)?\\.json$").match(name).hasMatch())
+          << name.toStdString();
+    return int(names.size());
+  }
+  // The newest manifest: the one of the last batch.
+  QString LastManifest() const {
+    const QFileInfoList files = QDir(out_).entryInfoList({"*.json"}, QDir::Files, QDir::Time);
+    return files.isEmpty() ? QString() : files.first().absoluteFilePath();
+  }
+
   QStringList stored_;
   std::function<void()> duringBatch_;
   int loads_ = 0;
@@ -68,9 +85,10 @@ TEST_F(FrmGenerarTest, TickedRowsBecomeClipsThroughTheWindowsAction) {
 
   const QString folder = out_ + QDir::separator();
   EXPECT_EQ(stored_, QStringList{"3 " + folder});
-  // The clips, and the batch's manifest beside them.
-  EXPECT_EQ(QDir(out_).entryList(QDir::Files),
-            (QStringList{"clarigos.json", "Norte_20231116_100020.m4a", "Norte_20231116_100040.m4a"}));
+  // The clips, and the batch's own manifest beside them.
+  EXPECT_EQ(QDir(out_).entryList({"*.m4a"}, QDir::Files),
+            (QStringList{"Norte_20231116_100020.m4a", "Norte_20231116_100040.m4a"}));
+  EXPECT_EQ(Manifests(), 1);
   for (const QString& name : QDir(out_).entryList({"*.m4a"}, QDir::Files)) {
     const TAudioFacts facts = ProbeAudio(QDir(out_).filePath(name));
     EXPECT_NEAR(facts.seconds, 20, 0.2) << name.toStdString();
@@ -110,7 +128,8 @@ TEST_F(FrmGenerarTest, TheWindowStaysPutWhileTheBatchRuns) {
   EXPECT_EQ(loads_, loadsBefore);
   EXPECT_EQ(Recorder().questions.size(), 1);
   EXPECT_EQ(stored_.size(), 1);
-  EXPECT_EQ(QDir(out_).entryList(QDir::Files), (QStringList{"clarigos.json", "Norte_20231116_100020.m4a"}));
+  EXPECT_EQ(QDir(out_).entryList({"*.m4a"}, QDir::Files), (QStringList{"Norte_20231116_100020.m4a"}));
+  EXPECT_EQ(Manifests(), 1);
   EXPECT_EQ(closes_, 1);
 }
 
@@ -125,16 +144,16 @@ TEST_F(FrmGenerarTest, CertificadoWritesTheCertificateOfTheLastBatch) {
   Recorder().folderAnswers.push_back(out_);
   frm->actGenerarArchivos()->trigger();
   ASSERT_TRUE(frm->actCertificado()->isEnabled());
-  const QString manifest = QDir(out_).filePath("clarigos.json");
-  ASSERT_TRUE(QFileInfo(manifest).isFile());
+  ASSERT_EQ(Manifests(), 1);
+  const QString manifest = LastManifest();
 
   const QString pdf = QDir(out_).filePath("certificado noviembre.pdf");
   Recorder().Clear();
   Recorder().saveFileAnswers.push_back(pdf);
   frm->actCertificado()->trigger();
   ASSERT_EQ(Recorder().saveFileRequests.size(), 1u);
-  EXPECT_EQ(Recorder().saveFileRequests[0].proposedName,
-            QDir(out_).filePath("Certificado_Norte_20231116.pdf"));
+  // Beside the manifest, under the matching name.
+  EXPECT_EQ(Recorder().saveFileRequests[0].proposedName, manifest.chopped(5) + ".pdf");
   ASSERT_EQ(Recorder().messages.size(), 1u);
   EXPECT_EQ(Recorder().messages[0].text, "Se guardó el certificado de transmisión en:\r\n" + pdf);
   QString text;
@@ -150,4 +169,58 @@ TEST_F(FrmGenerarTest, CertificadoWritesTheCertificateOfTheLastBatch) {
   frm->actCertificado()->trigger();
   EXPECT_TRUE(Recorder().messages.empty());
   EXPECT_EQ(QDir(out_).entryList({"*.pdf"}, QDir::Files), QStringList{"certificado noviembre.pdf"});
+}
+
+TEST_F(FrmGenerarTest, CertificadoBelongsToTheLastBatchOfTheRowsOnScreen) {
+  Place(MarkedRecording(64, {{20, 30}, {40, 50}}), At(10, 0, 0));
+  WriteDalet({"10:00:20", "10:00:40"});
+  TfrmClarigos* frm = Show();
+  auto* estaciones = frm->findChild<QComboBox*>(QStringLiteral("cbEstaciones"));
+  const auto generate = [&](int row) {
+    frm->MarcarTodos(false);
+    Tick(frm, row);
+    Recorder().Clear();
+    Recorder().folderAnswers.push_back(out_);
+    frm->actGenerarArchivos()->trigger();
+  };
+
+  generate(0);
+  ASSERT_TRUE(frm->actCertificado()->isEnabled());
+  const QString first = LastManifest();
+  // A second batch into the same folder keeps the first one's manifest and gets its own.
+  generate(1);
+  ASSERT_EQ(Manifests(), 2);
+  const QString second = LastManifest();
+  ASSERT_NE(second, first);
+  QString reason;
+  const std::optional<TManifest> firstRecord = ReadManifest(first, reason);
+  ASSERT_TRUE(firstRecord) << reason.toStdString();
+  EXPECT_EQ(firstRecord->clips.size(), 1u);
+  EXPECT_EQ(firstRecord->clips[0].key, "K10:00:20");
+  Recorder().Clear();
+  Recorder().saveFileAnswers.push_back(QString());  // cancelled: only the proposal is wanted
+  frm->actCertificado()->trigger();
+  ASSERT_EQ(Recorder().saveFileRequests.size(), 1u);
+  EXPECT_EQ(Recorder().saveFileRequests[0].proposedName, second.chopped(5) + ".pdf");
+
+  // Another station chosen: the certificate no longer belongs to what the window shows.
+  estaciones->setCurrentIndex(estaciones->findText("Sur"));
+  EXPECT_FALSE(frm->actCertificado()->isEnabled());
+  frm->actCertificado()->trigger();  // does nothing
+  EXPECT_EQ(Recorder().saveFileRequests.size(), 1u);
+  estaciones->setCurrentIndex(estaciones->findText("Norte"));
+  EXPECT_FALSE(frm->actCertificado()->isEnabled());
+
+  // A batch, then other rows shown: disabled again.
+  generate(0);
+  ASSERT_TRUE(frm->actCertificado()->isEnabled());
+  frm->actMostrarExecute();
+  EXPECT_FALSE(frm->actCertificado()->isEnabled());
+  // A batch that is cancelled at the folder question leaves it as it was.
+  generate(0);
+  ASSERT_TRUE(frm->actCertificado()->isEnabled());
+  Recorder().Clear();
+  Recorder().folderAnswers.push_back(QString());
+  frm->actGenerarArchivos()->trigger();
+  EXPECT_TRUE(frm->actCertificado()->isEnabled());
 }

@@ -22,9 +22,12 @@ TEST_F(CertificateTest, GenerateWritesTheCertificateOfTheRunsClips) {
   const TRun run = Generate({QStringLiteral("--out"), out_, QStringLiteral("--margin"), QStringLiteral("5"),
                              QStringLiteral("--certificate"), pdf});
   EXPECT_EQ(run.code, 1) << "the silent clip does not pass";
-  // Without --manifest the manifest goes beside the clips, and the certificate names it.
-  const QString manifest = QDir(out_).filePath(QStringLiteral("clarigos.json"));
-  ASSERT_TRUE(QFileInfo(manifest).isFile());
+  // Without --manifest the batch's own manifest goes beside the clips, and the certificate names it.
+  const QStringList manifests = QDir(out_).entryList({QStringLiteral("clarigos_*.json")}, QDir::Files);
+  ASSERT_EQ(manifests.size(), 1);
+  const QString manifest = QDir(out_).filePath(manifests[0]);
+  EXPECT_TRUE(run.out.contains(QStringLiteral("Manifiesto: ") + manifest))
+      << run.out.join(u'\n').toStdString();
   const QString text = PdfText(pdf);
   ASSERT_FALSE(text.isEmpty());
   const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -62,14 +65,14 @@ TEST_F(CertificateTest, ALongCertificateNumbersItsPagesAndRepeatsTheHeader) {
     clip.description = QStringLiteral("Anunciante %1, S.A. de C.V.").arg(i);
     clip.airedStart = At(10, i % 60, 0, 16 + i / 15);
     clip.airedLengthMs = 30000;
-    clip.verification = TVerificacion{TVeredicto::Ok, QStringLiteral("dura 40.00 s")};
+    clip.verification = TVerification{TVerdict::Ok, QStringLiteral("dura 40.00 s")};
     manifest.clips.push_back(clip);
   }
-  const QString manifestPath = QDir(out_).filePath(QStringLiteral("clarigos.json"));
+  const QString manifestPath = QDir(out_).filePath(QStringLiteral("clarigos_20231123_090000.json"));
   const QString sha = QStringLiteral("ab").repeated(32);
   const QString pdf = QDir(out_).filePath(QStringLiteral("largo.pdf"));
   QString reason;
-  ASSERT_TRUE(WriteCertificate(pdf, manifest, manifestPath, sha, reason)) << reason.toStdString();
+  ASSERT_TRUE(WriteCertificate(pdf, manifest, manifestPath, sha, false, reason)) << reason.toStdString();
   const QStringList pages = PdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
   ASSERT_GE(pages.size(), 3);
   const int count = int(pages.size());
@@ -92,7 +95,61 @@ TEST_F(CertificateTest, AFileThatCannotBeWrittenLeavesNothingBehind) {
   TManifest manifest;
   manifest.station = QStringLiteral("Radio Norte");
   QString reason;
-  EXPECT_FALSE(
-      WriteCertificate(QStringLiteral("/proc/certificado.pdf"), manifest, QString(), QString(), reason));
+  EXPECT_FALSE(WriteCertificate(QStringLiteral("/proc/certificado.pdf"), manifest, QString(), QString(), true,
+                                reason));
   EXPECT_FALSE(reason.isEmpty());
+}
+
+TEST_F(CertificateTest, TheStatementReadsRightForEveryMarginAndNeverReplacesAFileUnasked) {
+  TManifest manifest;
+  manifest.station = QStringLiteral("Radio Norte");
+  manifest.from = manifest.to = QDate(2023, 11, 16);
+  manifest.verified = true;
+  TManifestClip clip;
+  clip.file = QDir(out_).filePath(QStringLiteral("Radio Norte_20231116_100020.m4a"));
+  clip.key = QStringLiteral("SPOT");
+  clip.airedStart = At(10, 0, 20);
+  clip.airedLengthMs = 30000;
+  clip.verification = TVerification{TVerdict::Ok, QStringLiteral("dura 40.00 s")};
+  manifest.clips = {clip, clip};
+  struct Case {
+    int margin;
+    TVerdict second;
+    QString statement;
+  } cases[] = {
+      {5, TVerdict::Ok,
+       "Cada uno tiene su clarigo: la grabación del aire desde 5 segundos antes hasta 5 segundos después del "
+       "spot, en el archivo indicado."},
+      {1, TVerdict::Ok, "desde 1 segundo antes hasta 1 segundo después del spot"},
+      {0, TVerdict::Ok,
+       "Cada uno tiene su clarigo: la grabación del aire del spot, de su inicio a su fin, sin margen"},
+      {-5, TVerdict::Incomplete,
+       "la grabación del aire desde 5 segundos después del inicio del spot hasta 5 segundos antes de su fin, "
+       "que "
+       "no contiene el spot completo, en el archivo indicado. Solo los clarigos cuya verificación es \"ok\" "
+       "respaldan su spot; 1 no la pasaron."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.margin);
+    manifest.margin = c.margin;
+    manifest.clips[1].verification->verdict = c.second;
+    const QString pdf = QDir(out_).filePath(QStringLiteral("margen %1.pdf").arg(c.margin));
+    QString reason;
+    ASSERT_TRUE(WriteCertificate(pdf, manifest, QString(), QString(), false, reason)) << reason.toStdString();
+    const QString text = PdfText(pdf).simplified();
+    EXPECT_TRUE(text.contains(c.statement)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("-5 segundos")));
+    // Written again without leave to replace it: refused, the first stays.
+    const QByteArray first = [&] {
+      QFile file(pdf);
+      return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    EXPECT_FALSE(WriteCertificate(pdf, manifest, QString(), QString(), false, reason));
+    EXPECT_EQ(reason, QStringLiteral("ya existe"));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), first);
+  }
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden).size(), std::size(cases))
+      << "nothing half-written";
 }

@@ -1,20 +1,23 @@
 #include "ProofRecordings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
 #include "TestEnv.h"
 
 namespace {
-QString Recording(const QString& name, const QString& expression, double seconds, bool faststart = false) {
-  QStringList options{QStringLiteral("-ac"), QStringLiteral("1"),    QStringLiteral("-c:a"),
-                      QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("32k")};
+QString Recording(const QString& name, const QString& expression, double seconds, bool faststart = false,
+                  bool lossless = false) {
+  QStringList options{QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-c:a")};
+  options << (lossless ? QStringList{QStringLiteral("alac")}
+                       : QStringList{QStringLiteral("aac"), QStringLiteral("-b:a"), QStringLiteral("32k")});
   if (faststart) options << QStringLiteral("-movflags") << QStringLiteral("+faststart");
   return TestEnv::CachedAudio(
-      QStringLiteral("proof-%1-%2s%3.m4a")
+      QStringLiteral("proof-%1-%2s%3%4.m4a")
           .arg(name)
           .arg(seconds)
-          .arg(faststart ? QStringLiteral("-fs") : QString()),
+          .arg(faststart ? QStringLiteral("-fs") : QString(), lossless ? QStringLiteral("-alac") : QString()),
       QStringLiteral("aevalsrc=exprs='%1':s=%2:d=%3").arg(expression).arg(kProofSampleRate).arg(seconds),
       options);
 }
@@ -31,6 +34,24 @@ QString SilentRecording(double seconds) {
 QString DropoutRecording(double seconds, double from, double to) {
   return Recording(QStringLiteral("dropout-%1-%2").arg(from).arg(to),
                    kTone + QStringLiteral("*(1-between(t,%1,%2))").arg(from).arg(to), seconds);
+}
+
+QString LosslessTone(const QString& gain, double seconds) {
+  const QByteArray key = QCryptographicHash::hash(gain.toUtf8(), QCryptographicHash::Md5).toHex().left(12);
+  return Recording(QStringLiteral("lossless-") + QString::fromLatin1(key), kTone + u'*' + gain, seconds,
+                   false, true);
+}
+
+QString CutRecording(double seconds, double from, double to) {
+  return LosslessTone(QStringLiteral("(1-between(t,%1,%2))").arg(from).arg(to), seconds);
+}
+
+QString PauseRecording(double seconds, double from, double to) {
+  return LosslessTone(QStringLiteral("(1-0.9995*between(t,%1,%2))").arg(from).arg(to), seconds);
+}
+
+QString HeAacRecording(int part) {
+  return QStringLiteral(CLARIGOS_TEST_DATA_DIR "/other-encoders/he-aac-v1/h%1.m4a").arg(part);
 }
 
 QString TruncatedRecording(double seconds, double keptFraction, const QString& folder) {

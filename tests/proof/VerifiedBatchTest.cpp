@@ -64,8 +64,8 @@ TEST_F(VerifiedBatchTest, EveryRecordingGetsItsVerdictAndFailedClipsAreKeptAndCo
     SCOPED_TRACE(made[qsizetype(i)].toStdString());
     const TManifestClip& clip = result.manifest.clips[i];
     ASSERT_TRUE(clip.verification);
-    EXPECT_EQ(NombreVeredicto(clip.verification->veredicto), verdicts[qsizetype(i)])
-        << clip.verification->detalle.toStdString();
+    EXPECT_EQ(VerdictName(clip.verification->verdict), verdicts[qsizetype(i)])
+        << clip.verification->detail.toStdString();
     EXPECT_TRUE(QFileInfo(made[qsizetype(i)]).isFile()) << "kept, failed or not";
   }
   EXPECT_EQ(result.failedVerification, 2);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -63,4 +64,36 @@ TEST(SafeReplace, ProcessesThatEndedAreToldFromLiveOnes) {
   ASSERT_TRUE(ended.waitForFinished());
   EXPECT_FALSE(ProcessIsAlive(ended.processId() ? ended.processId() : 999999));
   EXPECT_FALSE(ProcessIsAlive(0));
+}
+
+TEST(SafeReplace, ANewFileNeverTakesTheNameOfAnExistingOne) {
+  const QString folder = TestEnv::NewTempFolder(QStringLiteral("replace"));
+  const QString target = folder + QStringLiteral("/clarigos_20231116_101530.json");
+  QString reason;
+  EXPECT_TRUE(WriteNewFile(target, "first", reason)) << reason.toStdString();
+  EXPECT_FALSE(WriteNewFile(target, "second", reason));
+  EXPECT_EQ(reason, QStringLiteral("ya existe"));
+  EXPECT_EQ(Read(target), "first");
+  const QString temporary = TemporarySiblingName(target);
+  Write(temporary, "third");
+  EXPECT_FALSE(PlaceNewFile(temporary, target, reason));
+  EXPECT_EQ(Read(target), "first");
+  EXPECT_EQ(Read(temporary), "third") << "what could not be placed stays where it was";
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 2);
+  const QString other = folder + QStringLiteral("/otro.json");
+  EXPECT_TRUE(PlaceNewFile(temporary, other, reason)) << reason.toStdString();
+  EXPECT_EQ(Read(other), "third");
+  EXPECT_FALSE(QFileInfo::exists(temporary));
+}
+
+TEST(SafeReplace, AnUnusedNameGetsTheFirstFreeNumber) {
+  const QString folder = TestEnv::NewTempFolder(QStringLiteral("unused"));
+  const QString json = folder + QStringLiteral("/clarigos_20231116_101530.json");
+  EXPECT_EQ(UnusedFileName(json, {".pdf"}), json);
+  Write(json, "{}");
+  EXPECT_EQ(UnusedFileName(json, {".pdf"}), folder + QStringLiteral("/clarigos_20231116_101530_2.json"));
+  // A pair's other file takes the name as well.
+  Write(folder + QStringLiteral("/clarigos_20231116_101530_2.pdf"), "%PDF");
+  EXPECT_EQ(UnusedFileName(json, {".pdf"}), folder + QStringLiteral("/clarigos_20231116_101530_3.json"));
+  EXPECT_EQ(UnusedFileName(json), folder + QStringLiteral("/clarigos_20231116_101530_2.json"));
 }
