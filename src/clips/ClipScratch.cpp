@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "support/DebugLog.h"
+#include "support/Leftovers.h"
 #include "support/SafeReplace.h"
 
 namespace {
@@ -32,15 +33,9 @@ qint64 OwnerBy(const QRegularExpression& pattern, const QString& name) {
   return match.hasMatch() ? match.captured(1).toLongLong() : 0;
 }
 
-void Log(const QString& text) { WriteLog(QStringLiteral("ClipScratch.CleanClipLeftovers -> ") + text); }
+const QString kOrigin = QStringLiteral("ClipScratch.CleanClipLeftovers");
 
-void RemoveIfOwnerEnded(const QString& path, qint64 owner) {
-  if (owner == 0 || ProcessIsAlive(owner)) return;
-  if (QFile::remove(path))
-    Log(QStringLiteral("se eliminó el sobrante ") + path);
-  else
-    Log(QStringLiteral("no se pudo eliminar el sobrante ") + path);
-}
+void Log(const QString& text) { WriteLog(kOrigin + QStringLiteral(" -> ") + text); }
 
 void RestoreOrRemoveSetAside(const QDir& folder, const QString& name) {
   const QString clip = folder.filePath(SetAsidePattern().match(name).captured(1));
@@ -85,14 +80,17 @@ void CleanClipLeftovers(const QString& outputFolder, const QString& tempFolder) 
     if (SetAsidePattern().match(name).hasMatch())
       RestoreOrRemoveSetAside(output, name);
     else
-      RemoveIfOwnerEnded(path, std::max(TemporarySiblingOwner(name), OwnerBy(StagingPattern(), name)));
+      RemoveIfOwnerEnded(path, std::max(TemporarySiblingOwner(name), OwnerBy(StagingPattern(), name)),
+                         kOrigin);
   }
   if (tempFolder.isEmpty()) return;
   const QDir temp(tempFolder);
   for (const QString& name : FilesIn(temp)) {
     const qint64 staging = OwnerBy(StagingPattern(), name);
-    RemoveIfOwnerEnded(temp.filePath(name), staging         ? staging
-                                            : IsDebugMode() ? 0
-                                                            : OwnerBy(JoinedPattern(), name));
+    RemoveIfOwnerEnded(temp.filePath(name),
+                       staging         ? staging
+                       : IsDebugMode() ? 0
+                                       : OwnerBy(JoinedPattern(), name),
+                       kOrigin);
   }
 }

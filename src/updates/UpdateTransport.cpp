@@ -9,12 +9,14 @@
 #include <algorithm>
 #include <chrono>
 
+#include "support/RegularFile.h"
 #include "updates/UpdateSettings.h"
 #include "updates/UpdateURL.h"
 
 namespace {
 constexpr char kUserAgent[] = "Mozilla/5.0 (Windows NT 10.0; WOW64; rv:42.0) Gecko/20100101 Firefox/42.0";
 constexpr int kMaxRedirects = 5;
+constexpr qint64 kMaxAuthorityBytes = 4 * 1024 * 1024;  // a private authority is a few kilobytes
 constexpr long kConnectTimeoutSeconds = 15;
 // A transfer that brings nothing for this long is given up, so a stalled server cannot hang the exit.
 constexpr long kStallSeconds = 60;
@@ -104,15 +106,12 @@ QString CurlFailure(CURLcode code, const char* detail) {
 bool TrustedRoots(CURL* curl, QByteArray& bundle, QString& error) {
   const QString privateFile = qEnvironmentVariable("CLARIGOS_CA_FILE");
   if (privateFile.isEmpty()) return true;
-  // A device or a pipe could be read forever.
-  if (const QFileInfo info(privateFile); info.exists() && !info.isFile()) {
-    error = QStringLiteral("ETLSError: CLARIGOS_CA_FILE \"%1\" no es un archivo regular.").arg(privateFile);
-    return false;
-  }
-  QFile authority(privateFile);
-  if (!authority.open(QIODevice::ReadOnly)) {
+  // A device or a pipe could be read forever: only a regular file of a sane size is an authority.
+  QByteArray authority;
+  QString reason;
+  if (!ReadRegularFile(privateFile, kMaxAuthorityBytes, authority, reason)) {
     error = QStringLiteral("ETLSError: no se pudo leer la autoridad de CLARIGOS_CA_FILE \"%1\": %2")
-                .arg(privateFile, authority.errorString());
+                .arg(privateFile, reason);
     return false;
   }
   char* systemFile = nullptr;
@@ -120,7 +119,7 @@ bool TrustedRoots(CURL* curl, QByteArray& bundle, QString& error) {
     QFile system(QFile::decodeName(systemFile));
     if (system.open(QIODevice::ReadOnly)) bundle = system.readAll() + '\n';
   }
-  bundle += authority.readAll();
+  bundle += authority;
   return true;
 }
 

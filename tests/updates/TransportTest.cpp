@@ -315,7 +315,10 @@ TEST_F(UpdatesTest, TheAuthorityFileMustBeARegularFile) {
     QString error;
     QByteArray body;
     mvkWSGet(Server().BaseURL(), QStringLiteral("confianza.txt"), error, body);
-    EXPECT_TRUE(error.startsWith(QLatin1String("ETLSError: CLARIGOS_CA_FILE"))) << error.toStdString();
+    EXPECT_TRUE(
+        error.startsWith(QLatin1String("ETLSError: no se pudo leer la autoridad de CLARIGOS_CA_FILE")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QLatin1String("no es un archivo normal"))) << error.toStdString();
     EXPECT_TRUE(body.isEmpty());
   }
   qputenv("CLARIGOS_CA_FILE", QFile::encodeName(TestAuthority().caFile));
