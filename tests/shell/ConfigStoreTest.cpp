@@ -73,7 +73,9 @@ TEST(ConfigStore, CatalogueRules) {
     TStation b{0, c.name, {}, {}, {}, {}};
     const QString error = GuardarEstacion(db, b);
     EXPECT_EQ(error.isEmpty(), !c.stored.isEmpty()) << c.name.toStdString() << ": " << error.toStdString();
-    if (!c.stored.isEmpty()) EXPECT_EQ(LeerCampoEstacion(db, b.id, QStringLiteral("Nombre")), c.stored);
+    if (!c.stored.isEmpty()) {
+      EXPECT_EQ(LeerCampoEstacion(db, b.id, QStringLiteral("Nombre")), c.stored);
+    }
   }
   a.nombre = QStringLiteral("RADIO");  // a station may change the letter case of its own name
   EXPECT_TRUE(GuardarEstacion(db, a).isEmpty());
