@@ -1,5 +1,6 @@
 #include "Join.h"
 
+#include <memory>
 #include <vector>
 
 #include "AudioInput.h"
@@ -53,19 +54,24 @@ bool SeamCanBeEncoded(AudioInput& input) {
 
 Status JoinRecordings(const SplitCommand& command) {
   // Both files must open, and match, before anything is written.
-  AudioInput first;
-  if (Status status = first.Open(command.source); !status.ok()) return status;
-  AudioInput last;
-  if (Status status = last.Open(command.last); !status.ok()) return status;
-  const TAudioFormat firstFormat(first);
-  const TAudioFormat lastFormat(last);
+  auto first = std::make_unique<AudioInput>();
+  if (Status status = first->Open(command.source); !status.ok()) return status;
+  auto last = std::make_unique<AudioInput>();
+  if (Status status = last->Open(command.last); !status.ok()) return status;
+  const TAudioFormat firstFormat(*first);
+  const TAudioFormat lastFormat(*last);
   if (!(firstFormat == lastFormat))
     return Status::Fail("no se pueden unir grabaciones de distinto formato: \"" + command.source + "\" es " +
                         firstFormat.Description() + " y \"" + command.last + "\" es " +
                         lastFormat.Description());
-  if (first.kind() == StreamKind::Reencode || last.kind() == StreamKind::Reencode)
-    return EncodeStretches(command.out, {{&first, 0, -1}, {&last, 0, -1}});
-  if (SeamCanBeEncoded(first) && SeamCanBeEncoded(last)) return JoinSeamlessly(command);
+  if (first->kind() == StreamKind::Reencode || last->kind() == StreamKind::Reencode)
+    return EncodeStretches(command.out, {{first.get(), 0, -1}, {last.get(), 0, -1}});
+  const bool seamless = SeamCanBeEncoded(*first) && SeamCanBeEncoded(*last);
+  // The joins below read the files again, one at a time: the indexes of two long recordings are not
+  // held at once.
+  first.reset();
+  last.reset();
+  if (seamless) return JoinSeamlessly(command);
   Report(kWarningPrefix + std::string("el formato ") + firstFormat.Description() +
          " no se puede recodificar: las grabaciones se unieron por copia y puede oírse un corte breve donde "
          "empieza la segunda");
