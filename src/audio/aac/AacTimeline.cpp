@@ -151,7 +151,10 @@ std::optional<TAacTimeline> ReadAacTimeline(const std::string& path, std::string
   int64_t packetsEnd = 0;
   const std::deque<Packet> last = LastPackets(reader, stated, form, adts, packetsEnd);
   if (adts) packetsEnd = adts->frames * 1024 * form.rate / adts->sampleRate;
-  const bool endDeclared = leadInDeclared && stated >= 0 && stated < packetsEnd;
+  // A file cut short holds no packets where its container says it ends: that end stands (the decoder
+  // finds out where the data stops).
+  const bool cutShort = !adts && last.empty();
+  const bool endDeclared = stated >= 0 && (cutShort || (leadInDeclared && stated < packetsEnd));
   int64_t end = endDeclared ? stated : packetsEnd;
   if (!endDeclared) {
     std::vector<float> tailSamples;
