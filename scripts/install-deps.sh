@@ -22,6 +22,8 @@ test_packages=(
   mariadb-server pulseaudio xvfb procps
   clang-format
   python3 openssl poppler-utils python3-openpyxl  # checkers of outputs and a loopback HTTPS server
+  # readers of clips besides FFmpeg (GStreamer with faad, mediainfo) and GStreamer's voaacenc encoder
+  gstreamer1.0-tools gstreamer1.0-plugins-good gstreamer1.0-plugins-bad mediainfo
 )
 case "$profile" in
   run) packages=("${run_packages[@]}") ;;

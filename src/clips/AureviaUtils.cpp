@@ -85,3 +85,30 @@ void BuscarArchivoOyentor(const QString& root, TDateTime& fileStart, int& count,
   count = scan.seen;
   file = scan.bestFile;
 }
+
+void FindRecordingAfter(const QString& root, TDateTime after, TDateTime until, TDateTime& fileStart,
+                        QString& file) {
+  file.clear();
+  const long long afterMs = Milliseconds(after);
+  const long long untilMs = Milliseconds(until);
+  long long bestMs = 0;
+  const auto firstDay = [](TDateTime moment) {
+    return QDate(moment.Date().year(), moment.Date().month(), 1);
+  };
+  for (QDate month = firstDay(after); month <= firstDay(until); month = month.addMonths(1)) {
+    const QString folder = MonthFolder(root, TDateTime::FromDate(month.year(), month.month(), 1));
+    if (!QFileInfo(folder).isDir()) continue;
+    ForEachRecording(folder, [&](const QString& path) {
+      try {
+        const long long startMs = Milliseconds(StartFromName(path).start);
+        if (startMs > afterMs && startMs <= untilMs && (file.isEmpty() || startMs < bestMs)) {
+          bestMs = startMs;
+          file = path;
+        }
+      } catch (const EConvertError&) {
+        // The lookup of the clip's ends has logged every unreadable name already.
+      }
+    });
+  }
+  if (!file.isEmpty()) fileStart = TDateTime::FromMilliseconds(bestMs);
+}

@@ -12,6 +12,11 @@
 void BuscarArchivoOyentor(const QString& root, TDateTime& fileStart, int& count, QString& file,
                           TDateTime moment);
 
+// The earliest recording that starts after `after` and at or before `until`, through the month folders
+// between them: the recording that follows a gap in the logger's hours. file is empty when none does.
+void FindRecordingAfter(const QString& root, TDateTime after, TDateTime until, TDateTime& fileStart,
+                        QString& file);
+
 // The per-file step of the lookup's walk (exposed for the walk's callback); it works on the calling
 // thread's lookup.
 void DoOnFile(const QString& path);

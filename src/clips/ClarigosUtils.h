@@ -1,6 +1,6 @@
 #pragma once
-// Cutting one proof clip out of the air recordings with the splitter (joining two hourly recordings
-// first when the clip crosses from one into the next). Problems become lines of the caller's error list;
+// Cutting one proof clip out of the air recordings with the splitter (joining the stretches of every
+// hourly recording the clip crosses). Problems become lines of the caller's error list;
 // nothing is shown to the user here.
 #include <QString>
 #include <QStringList>

@@ -21,11 +21,14 @@ TClipSpan ClipSpan(TDateTime start, double duration, int margin);
 
 // A: the clip's start from the first recording's start, in seconds rounded down; B: its end from the
 // first recording's start, rounded up; C: its end from the second recording's start, rounded up.
+// The splitter's stretch of whole seconds, "%TIEMPOS%": start + ":" + end.
+inline QString Tiempos(long long start, long long end) { return QStringLiteral("%1:%2").arg(start).arg(end); }
+
 struct TClipOffsets {
   long long a = 0;
   long long b = 0;
   long long c = 0;
-  QString Tiempos() const { return QStringLiteral("%1:%2").arg(a).arg(b); }
+  QString Tiempos() const { return ::Tiempos(a, b); }
 };
 
 TClipOffsets ClipOffsets(const TClipSpan& span, TDateTime start1, TDateTime start2);

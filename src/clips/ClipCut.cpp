@@ -23,6 +23,8 @@ const QString kCannotRun = QStringLiteral(
     "Movak Oyentor y que tenga permisos de escritura en la carpeta destino.");
 const QString kJoinStep = QStringLiteral("Combinar archivos");
 const QString kCutStep = QStringLiteral("Separar archivos");
+// What starts a line of the splitter's error output that warns of a join it could not make gapless.
+const QString kWarningPrefix = QStringLiteral("clarigos-split: aviso: ");
 // A cut may come out shorter than asked by up to this much (the splitter cuts on whole audio frames).
 constexpr double kClipLengthSlackSeconds = 1.0;
 
@@ -70,6 +72,8 @@ bool DurationProblem(const QString& file, double& seconds, QStringList& errors) 
   return true;
 }
 
+long long LengthMs(double seconds) { return std::llround(seconds * 1000.0); }
+
 QString TooShort(const QString& file, const char* end, double seconds, long long needed) {
   return QStringLiteral("El archivo de oyentor:\r\n  ") + file + QStringLiteral("\r\n  ") +
          QStringLiteral(
@@ -94,24 +98,33 @@ TClipCut::TClipCut(TClipRequest request, TSplitterLimits limits)
 
 TClipCut::~TClipCut() {
   if (!temporary_.isEmpty()) QFile::remove(temporary_);
-  if (!joined_.isEmpty() && !IsDebugMode()) QFile::remove(joined_);
+  RemoveScratch();
 }
+
+long long TClipCut::TRecording::EndMs() const { return Milliseconds(start) + LengthMs(seconds); }
 
 TDateTime TClipCut::ClipStart() const {
-  return TDateTime::FromMilliseconds(Milliseconds(start1_) + offsets_.a * 1000);
+  return TDateTime::FromMilliseconds(Milliseconds(recordings_.front().start) + offsets_.a * 1000);
 }
 
-long long TClipCut::ClipLengthMs() const { return (offsets_.b - offsets_.a) * 1000; }
+long long TClipCut::ClipLengthMs() const {
+  if (recordings_.size() == 1) return (offsets_.b - offsets_.a) * 1000;
+  // Across recordings the clip holds the rest of the first, the whole of those between, and the start of
+  // the last: each as long as the recording holds it.
+  long long length = LengthMs(recordings_.front().seconds) - offsets_.a * 1000 + offsets_.c * 1000;
+  for (size_t i = 1; i + 1 < recordings_.size(); ++i) length += LengthMs(recordings_[i].seconds);
+  return length;
+}
 
 QStringList TClipCut::Recordings() const {
-  QStringList recordings{file1_};
-  if (file2_ != file1_) recordings << file2_;
-  return recordings;
+  QStringList files;
+  for (const TRecording& recording : recordings_) files << recording.file;
+  return files;
 }
 
 bool TClipCut::Run(QStringList& errors) {
-  return CheckInputs(errors) && FindRecordings(errors) && CheckRecordings(errors) && Join(errors) &&
-         Cut(errors);
+  return CheckInputs(errors) && FindRecordings(errors) && CheckRecordings(errors) &&
+         (recordings_.size() == 1 ? Cut(errors) : CutAndJoin(errors));
 }
 
 bool TClipCut::CheckInputs(QStringList& errors) {
@@ -162,11 +175,15 @@ bool TClipCut::CheckInputs(QStringList& errors) {
 bool TClipCut::FindRecordings(QStringList& errors) {
   span_ = ClipSpan(request_.start, request_.duration, request_.margin);
   int count = 0;
-  BuscarArchivoOyentor(request_.root, start1_, count, file1_, span_.Start());
-  BuscarArchivoOyentor(request_.root, start2_, count, file2_, span_.End());
-  if (!file1_.isEmpty() && !file2_.isEmpty()) {
-    request_.outFile = ChangeFileExt(request_.outFile, FileExtension(file1_));
-    offsets_ = ClipOffsets(span_, start1_, start2_);
+  TRecording first;
+  TRecording last;
+  BuscarArchivoOyentor(request_.root, first.start, count, first.file, span_.Start());
+  BuscarArchivoOyentor(request_.root, last.start, count, last.file, span_.End());
+  if (!first.file.isEmpty() && !last.file.isEmpty()) {
+    request_.outFile = ChangeFileExt(request_.outFile, FileExtension(first.file));
+    offsets_ = ClipOffsets(span_, first.start, last.start);
+    recordings_ = {first};
+    if (last.file != first.file) recordings_.push_back(last);
     return true;
   }
   if (count == 0) {
@@ -175,12 +192,12 @@ bool TClipCut::FindRecordings(QStringList& errors) {
                  errors);
     return false;
   }
-  if (file1_.isEmpty())
+  if (first.file.isEmpty())
     AgregarError(
         QStringLiteral("No se encuentra el archivo .m4a de oyentor en que comienza el spot del:\r\n  ") +
             Moments(request_.start, span_.Start()),
         errors);
-  if (file2_.isEmpty())
+  if (last.file.isEmpty())
     AgregarError(
         QStringLiteral("No se encuentra el archivo .m4a de oyentor en que termina el spot del:\r\n  ") +
             Moments(request_.start, span_.End()),
@@ -189,27 +206,71 @@ bool TClipCut::FindRecordings(QStringList& errors) {
 }
 
 bool TClipCut::CheckRecordings(QStringList& errors) {
-  if (DurationProblem(file1_, seconds1_, errors)) return false;
-  if (offsets_.a > seconds1_) {
-    AgregarError(TooShort(file1_, "INICIO", seconds1_, offsets_.a), errors);
+  TRecording& first = recordings_.front();
+  if (DurationProblem(first.file, first.seconds, errors)) return false;
+  if (offsets_.a > first.seconds) {
+    AgregarError(TooShort(first.file, "INICIO", first.seconds, offsets_.a), errors);
     return false;
   }
-  if (DurationProblem(file2_, seconds2_, errors)) return false;
-  if (offsets_.c > seconds2_) {
-    AgregarError(TooShort(file2_, "FIN", seconds2_, offsets_.c), errors);
-    return false;
+  if (recordings_.size() > 1) {
+    TRecording last = recordings_.back();
+    recordings_.pop_back();
+    if (DurationProblem(last.file, last.seconds, errors)) return false;
+    // Each recording must follow the one before it on the air (the clip's offsets take them as one
+    // continuous recording); a logger gap or restart would shift the clip, so it is refused instead.
+    for (;;) {
+      TRecording next;
+      if (!FollowingRecording(recordings_.back(), last, next, errors)) return false;
+      if (next.file == last.file) break;
+      recordings_.push_back(next);
+    }
+    recordings_.push_back(last);
+    // A clip that ends where the last recording starts (at the hour) holds nothing of it.
+    if (offsets_.c == 0) {
+      recordings_.pop_back();
+      offsets_.c = CeilSeconds(span_.endMs - Milliseconds(recordings_.back().start));
+    }
   }
-  if (file1_ == file2_) return true;
-  // The offsets into the joined file assume the second recording starts where the first one ends; a
-  // logger gap or restart would shift the clip, so it is refused instead of cut.
-  const long long end1Ms = Milliseconds(start1_) + std::llround(seconds1_ * 1000.0);
-  const long long gapMs = Milliseconds(start2_) - end1Ms;
-  if (std::llabs(gapMs) <= std::llround(kMaxJoinGapSeconds * 1000.0)) return true;
+  return HoldsTheEnd(recordings_.back(), errors);
+}
+
+bool TClipCut::HoldsTheEnd(const TRecording& last, QStringList& errors) {
+  // The clip's end is whole seconds from the recording's start; the recording's length is measured to
+  // the sample, so it is compared to the millisecond above.
+  if (offsets_.c * 1000 <= static_cast<long long>(std::ceil(last.seconds * 1000.0))) return true;
+  AgregarError(TooShort(last.file, "FIN", last.seconds, offsets_.c), errors);
+  return false;
+}
+
+bool TClipCut::FollowingRecording(const TRecording& current, const TRecording& last, TRecording& next,
+                                  QStringList& errors) {
+  const long long endMs = current.EndMs();
+  const long long toleranceMs = LengthMs(kMaxJoinGapSeconds);
+  // The recording that holds the moment the current one ends, unless the last one starts right there.
+  next = last;
+  if (std::llabs(Milliseconds(last.start) - endMs) > toleranceMs) {
+    TRecording found;
+    int count = 0;
+    BuscarArchivoOyentor(request_.root, found.start, count, found.file,
+                         TDateTime::FromMilliseconds(endMs + toleranceMs));
+    if (!found.file.isEmpty() && Milliseconds(found.start) > Milliseconds(current.start) &&
+        Milliseconds(found.start) < Milliseconds(last.start)) {
+      next = found;
+      if (DurationProblem(next.file, next.seconds, errors)) return false;
+    }
+  }
+  const long long gapMs = Milliseconds(next.start) - endMs;
+  if (std::llabs(gapMs) <= toleranceMs) return true;
+  // Name the recording that really follows the gap, which may come before the one that ends the clip.
+  TRecording after = next;
+  if (gapMs > 0)
+    FindRecordingAfter(request_.root, TDateTime::FromMilliseconds(endMs), next.start, after.start,
+                       after.file);
   AgregarError(QStringLiteral("Los archivos de oyentor no son continuos (el primero termina el %1 y el "
                               "segundo comienza el %2); no se generó el clarigo del:\r\n  %3\r\n  %4\r\n  %5")
-                   .arg(FormatDateTime(kMomentPattern, TDateTime::FromMilliseconds(end1Ms)),
-                        FormatDateTime(kMomentPattern, start2_), Moments(request_.start, span_.Start()),
-                        file1_, file2_),
+                   .arg(FormatDateTime(kMomentPattern, TDateTime::FromMilliseconds(endMs)),
+                        FormatDateTime(kMomentPattern, after.start), Moments(request_.start, span_.Start()),
+                        current.file, after.file),
                errors);
   return false;
 }
@@ -239,61 +300,112 @@ bool TClipCut::RunStep(const QString& step, const QStringList& arguments, const 
                  errors);
     return false;
   }
+  if (run.succeeded())
+    for (const QString& line : run.problem.split(u'\n'))
+      if (line.startsWith(kWarningPrefix) && !warnings_.contains(line.mid(kWarningPrefix.size())))
+        warnings_ << line.mid(kWarningPrefix.size());
   return true;
 }
 
-bool TClipCut::Join(QStringList& errors) {
-  source_ = file1_;
-  if (file1_ == file2_) return true;
-  joined_ = JoinedRecordingName(request_.outFile, ClipTempPath());
-  const QStringList arguments = FillTemplate(catParams_, {{QStringLiteral("%ARCHIVO_FIN%"), file2_},
-                                                          {QStringLiteral("%ARCHIVO_INICIO%"), file1_},
-                                                          {QStringLiteral("%ARCHIVO_DESTINO%"), joined_}});
+QString TClipCut::ScratchName() {
+  scratch_ << JoinedRecordingName(request_.outFile, ClipTempPath());
+  return scratch_.back();
+}
+
+bool TClipCut::CutStretch(const QString& source, const QString& tiempos, const QString& output,
+                          QStringList& errors) {
+  const QStringList arguments =
+      FillTemplate(splitParams_, {{QStringLiteral("%TIEMPOS%"), tiempos},
+                                  {QStringLiteral("%ARCHIVO_ORIGEN%"), source},
+                                  {QStringLiteral("%ARCHIVO_DESTINO%"), output},
+                                  {QStringLiteral("%RUTA_TEMP%"), ClipTempFolder()}});
   TSplitterRun run;
-  const bool ran = RunStep(kJoinStep, arguments, joined_, run, errors);
-  if (ran && run.succeeded() && QFileInfo::exists(joined_)) {
-    KeepWarnings(run);
-    source_ = joined_;
-    return true;
-  }
-  QFile::remove(joined_);
-  if (ran) {
-    LogSplitterStep(kJoinStep, exePath_, arguments, &run);
-    AgregarError(WithDiskReason(QStringLiteral("Hubo un error al crear el archivo temporal para unir dos "
-                                               "audios:\r\n  \"") +
-                                    joined_ + u'"',
-                                run.problem),
-                 errors);
-  }
+  if (!RunStep(kCutStep, arguments, output, run, errors)) return false;
+  if (run.succeeded() && QFileInfo::exists(output)) return true;
+  LogSplitterStep(kCutStep, exePath_, arguments, &run);
+  QFile::remove(output);
+  AgregarError(
+      WithDiskReason(QStringLiteral("Ocurrió un error al generar el archivo: \"") + request_.outFile + u'"',
+                     run.problem),
+      errors);
+  return false;
+}
+
+bool TClipCut::JoinStretches(const QString& first, const QString& last, const QString& output,
+                             QStringList& errors) {
+  const QStringList arguments = FillTemplate(catParams_, {{QStringLiteral("%ARCHIVO_FIN%"), last},
+                                                          {QStringLiteral("%ARCHIVO_INICIO%"), first},
+                                                          {QStringLiteral("%ARCHIVO_DESTINO%"), output}});
+  TSplitterRun run;
+  if (!RunStep(kJoinStep, arguments, output, run, errors)) return false;
+  if (run.succeeded() && QFileInfo::exists(output)) return true;
+  LogSplitterStep(kJoinStep, exePath_, arguments, &run);
+  QFile::remove(output);
+  AgregarError(WithDiskReason(QStringLiteral("Hubo un error al crear el archivo temporal para unir dos "
+                                             "audios:\r\n  \"") +
+                                  output + u'"',
+                              run.problem),
+               errors);
   return false;
 }
 
 bool TClipCut::Cut(QStringList& errors) {
   temporary_ = TemporarySiblingName(request_.outFile);
-  const QStringList arguments =
-      FillTemplate(splitParams_, {{QStringLiteral("%TIEMPOS%"), offsets_.Tiempos()},
-                                  {QStringLiteral("%ARCHIVO_ORIGEN%"), source_},
-                                  {QStringLiteral("%ARCHIVO_DESTINO%"), temporary_},
-                                  {QStringLiteral("%RUTA_TEMP%"), ClipTempFolder()}});
-  TSplitterRun run;
-  const bool ran = RunStep(kCutStep, arguments, temporary_, run, errors);
-  QString reason;
-  if (ran && run.succeeded() && CompleteClip(temporary_)) {
-    if (ReplaceFile(temporary_, request_.outFile, reason)) {
-      KeepWarnings(run);
-      return true;
+  return CutStretch(recordings_.front().file, offsets_.Tiempos(), temporary_, errors) && PlaceClip(errors);
+}
+
+bool TClipCut::CutAndJoin(QStringList& errors) {
+  const bool made = CutStretchesAndJoin(errors) && PlaceClip(errors);
+  RemoveScratch();
+  return made;
+}
+
+void TClipCut::RemoveScratch() {
+  if (!IsDebugMode())
+    for (const QString& file : scratch_) QFile::remove(file);
+  scratch_.clear();
+}
+
+bool TClipCut::CutStretchesAndJoin(QStringList& errors) {
+  temporary_ = TemporarySiblingName(request_.outFile);
+  QString joined;
+  for (size_t i = 0; i < recordings_.size(); ++i) {
+    const TRecording& recording = recordings_[i];
+    // The first from the clip's start, those between whole (their length rounded up to whole seconds,
+    // which the splitter ends at the recording's end), the last a second past the clip's end when it
+    // holds that second: a join may move what follows its seam by up to half a frame.
+    const long long whole = std::llround(std::ceil(recording.seconds));
+    const long long from = i == 0 ? offsets_.a : 0;
+    const long long to = i + 1 == recordings_.size() ? std::min(offsets_.c + 1, whole) : whole;
+    const QString stretch = ScratchName();
+    if (!CutStretch(recording.file, Tiempos(from, to), stretch, errors)) return false;
+    if (i > 0) {
+      const QString output = ScratchName();
+      if (!JoinStretches(joined, stretch, output, errors)) return false;
+      joined = output;
+    } else {
+      joined = stretch;
     }
+  }
+  // The clip is the window cut out of the joined stretches, to the millisecond.
+  const long long lengthMs = ClipLengthMs();
+  const QString end = lengthMs % 1000 == 0 ? QString::number(lengthMs / 1000)
+                                           : QString::number(static_cast<double>(lengthMs) / 1000.0, 'f', 3);
+  return CutStretch(joined, QStringLiteral("0:") + end, temporary_, errors);
+}
+
+bool TClipCut::PlaceClip(QStringList& errors) {
+  QString reason;
+  if (CompleteClip(temporary_)) {
+    if (ReplaceFile(temporary_, request_.outFile, reason)) return true;
     WriteLog(QStringLiteral("ClarigosUtils.ObtenerClarigoOyentor -> no se pudo renombrar ") + temporary_ +
              QStringLiteral(" como ") + request_.outFile + QStringLiteral(": ") + reason);
-  } else if (ran) {
-    LogSplitterStep(kCutStep, exePath_, arguments, &run);
   }
   QFile::remove(temporary_);
-  if (ran)
-    AgregarError(
-        WithDiskReason(QStringLiteral("Ocurrió un error al generar el archivo: \"") + request_.outFile + u'"',
-                       run.problem + u'\n' + reason),
-        errors);
+  AgregarError(
+      WithDiskReason(QStringLiteral("Ocurrió un error al generar el archivo: \"") + request_.outFile + u'"',
+                     reason),
+      errors);
   return false;
 }
 
@@ -305,15 +417,9 @@ bool TClipCut::CompleteClip(const QString& file) const {
     seconds = static_cast<double>(audio->lengthFrames) / audio->sampleRate;
   else if (QFileInfo(file).size() > 0)
     seconds = DuracionArchivo(file, errorText);
-  const double asked = static_cast<double>(offsets_.b - offsets_.a);
+  const double asked = static_cast<double>(ClipLengthMs()) / 1000.0;
   if (errorText.isEmpty() && seconds > 0 && seconds >= asked - kClipLengthSlackSeconds) return true;
   WriteLog(QStringLiteral("ClarigosUtils.ObtenerClarigoOyentor -> el corte ") + file +
            QStringLiteral(" no está completo (dura %1 s de %2 s) %3").arg(seconds).arg(asked).arg(errorText));
   return false;
-}
-
-void TClipCut::KeepWarnings(const TSplitterRun& run) {
-  static const QString prefix = QStringLiteral("clarigos-split: aviso: ");
-  for (const QString& line : run.problem.split(u'\n'))
-    if (line.trimmed().startsWith(prefix)) warnings_ << line.trimmed().mid(prefix.size());
 }

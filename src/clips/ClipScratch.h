@@ -1,13 +1,14 @@
 #pragma once
 // Scratch files of the clip path and what is left of them when a run dies. A clip is cut to a temporary
-// name beside it (support/SafeReplace); a clip crossing an hour is first joined into the program's
-// temporary folder; the splitter stages its own output beside the name it was given. Every such name
+// name beside it (support/SafeReplace); for a clip crossing an hour each recording's stretch, and each
+// join of them but the last, is written into the program's temporary folder; the splitter stages its own
+// output beside the name it was given. Every such name
 // carries the process id of its writer, so leftovers of dead runs can be cleaned without touching the
 // work of a run still going.
 #include <QString>
 
-// The joined recording of a clip that crosses an hour: temp path + clip base name + "_tmp." + pid + "-" +
-// n + the clip's extension.
+// A scratch recording of a clip that crosses an hour (a recording's stretch, a join of stretches): temp
+// path + clip base name + "_tmp." + pid + "-" + n + the clip's extension, n counting in the process.
 QString JoinedRecordingName(const QString& clip, const QString& tempPath);
 
 // What clarigos-split writes while it works for `output` (process id pid), before it renames it.

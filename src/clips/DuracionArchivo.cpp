@@ -6,7 +6,8 @@
 #include "support/DebugLog.h"
 
 // Measured by the audio engine's decoder, as a player on the no-sound device measures it (the length
-// after the container's edit list), with the player's texts for a file it cannot open. The decoder
+// after the container's edit list, or after the priming and padding measured where the container declares
+// none, an ADTS stream's frames counted), with the player's texts for a file it cannot open. The decoder
 // alone is safe on any thread, so clips can be cut side by side; the player is not.
 double DuracionArchivo(const QString& file, QString& errorText) {
   errorText.clear();

@@ -76,8 +76,7 @@ void ExpectHeaderMatchesDecoding(const QString& file, int rate, int channels) {
 }
 }  // namespace
 
-TEST(Mp4Header, PlainAacRecordingsWithAndWithoutEditLists) {
-  const QStringList noEdits{QStringLiteral("-use_editlist"), QStringLiteral("0")};
+TEST(Mp4Header, PlainAacRecordingsWithTheirPrimingDeclared) {
   const QStringList movieFirst{QStringLiteral("-movflags"), QStringLiteral("+faststart")};
   struct Case {
     QString file;
@@ -87,9 +86,46 @@ TEST(Mp4Header, PlainAacRecordingsWithAndWithoutEditLists) {
   for (const Case& c :
        {Case{Recording(QStringLiteral("lc8k-mono.m4a"), 8000, 1, 1.3), 8000, 1},
         Case{Recording(QStringLiteral("lc44k-stereo.m4a"), 44100, 2, 0.77), 44100, 2},
-        Case{Recording(QStringLiteral("lc16k-noedit.m4a"), 16000, 1, 1.1, noEdits), 16000, 1},
         Case{Recording(QStringLiteral("lc22k-moovfirst.m4a"), 22050, 1, 0.9, movieFirst), 22050, 1}})
     ExpectHeaderMatchesDecoding(c.file, c.rate, c.channels);
+}
+
+// Where the container declares no priming (no edit list, FFmpeg's fragmented MP4, a raw ADTS stream
+// under any name) the header gives no answer; the engine measures the priming and the padding from the
+// decoded audio and counts an ADTS stream frame by frame, never trusting a length estimated from the bit
+// rate (this tone is silent for a quarter of its length, which fools that estimate by seconds).
+TEST(Mp4Header, RecordingsThatDeclareNoPrimingPlayTheLengthTheyRecorded) {
+  const auto recording = [](const QString& name, int rate, int channels, const QStringList& muxer) {
+    return TestEnv::CachedAudio(
+        name, QStringLiteral("aevalsrc=exprs='0.4*sin(2*PI*300*t)*(1-between(t,20,30))':s=%1:d=41").arg(rate),
+        QStringList{"-af", QStringLiteral("atrim=end_sample=%1").arg(40 * rate), "-ac",
+                    QString::number(channels), "-c:a", "aac"} +
+            muxer);
+  };
+  struct Case {
+    const char* name;
+    QString file;
+    int rate;
+  } cases[] = {
+      {"no edit list", recording(QStringLiteral("undeclared-noedit.m4a"), 16000, 1, {"-use_editlist", "0"}),
+       16000},
+      {"fragmented",
+       recording(QStringLiteral("undeclared-fragmented.m4a"), 44100, 2,
+                 {"-movflags", "+frag_keyframe+empty_moov+default_base_moof"}),
+       44100},
+      {"ADTS named .m4a", recording(QStringLiteral("undeclared-adts.m4a"), 32000, 1, {"-f", "adts"}), 32000},
+      {"ADTS named .aac", recording(QStringLiteral("undeclared-adts.aac"), 22050, 1, {"-f", "adts"}), 22050},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(ReadMp4Audio(c.file).has_value());
+    const TDecoded decoded = DecodeAll(c.file);
+    EXPECT_EQ(decoded.rate, c.rate);
+    // The priming and the padding are measured to a few samples each (a tone near its zero crossing is
+    // quieter than the edge's threshold).
+    EXPECT_NEAR(double(decoded.headerFrames), 40.0 * c.rate, 10);
+    EXPECT_EQ(decoded.frames, decoded.headerFrames);
+  }
 }
 
 // HE-AAC signalled in the decoder config: the output runs at the SBR rate, and a mono core comes out

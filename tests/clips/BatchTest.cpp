@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include "AudioProbe.h"
 #include "ClipsFixture.h"
 #include "RecordingInteraction.h"
 #include "Recordings.h"
@@ -211,6 +212,37 @@ TEST_F(BatchTest, FailingRowsGiveOneLineEachAndTheFolderIsStillStored) {
   EXPECT_EQ(shown.prompt, "Se generaron 1 de 3 clarigos.\r\nOcurrieron los siguientes errores:");
   EXPECT_EQ(shown.lines.join("\r\n"), result.errors.join("\r\n"));
   EXPECT_TRUE(shown.lines.value(0).startsWith("- No se encuentra el archivo .m4a"));
+}
+
+TEST_F(BatchTest, AdtsHoursNamedM4aGiveEveryClipTheOneAcrossTheHourIncluded) {
+  // A logger that writes raw ADTS streams under .m4a names, whose length only counting frames tells: 8 kHz
+  // hours with a tone exactly where each item aired.
+  const auto hour = [](const QString& name, const QString& tones) {
+    return TestEnv::CachedAudio(
+        name, QStringLiteral("aevalsrc=exprs='0.5*sin(2*PI*1000*t)*(%1)':s=8000:d=3601").arg(tones),
+        {"-af", "atrim=end_sample=28800000", "-ac", "1", "-c:a", "aac", "-b:a", "24k", "-f", "adts"});
+  };
+  Place(hour(QStringLiteral("adts-hour-a.m4a"), QStringLiteral("between(t,3585,3600)")), At(10, 0, 0));
+  Place(hour(QStringLiteral("adts-hour-b.m4a"), QStringLiteral("between(t,0,8)")), At(11, 0, 0));
+  batch_.margin = 0;
+  Row(At(10, 59, 45), 15);  // ends with the hour
+  Row(At(10, 59, 58), 10);  // crosses it
+  Row(At(11, 0, 0), 8);     // starts with the next one
+  Recorder().folderAnswers.push_back(out_);
+  const TClipBatchResult result = GenerarArchivos(batch_);
+  EXPECT_TRUE(result.errors.isEmpty()) << result.errors.join("\n").toStdString();
+  ASSERT_EQ(result.clips.size(), 3);
+  const double lengths[] = {15, 10, 8};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(result.clips[i].toStdString());
+    const TAudioFacts facts = ProbeAudio(result.clips[i]);
+    ASSERT_TRUE(facts.readable) << facts.error.toStdString();
+    EXPECT_NEAR(facts.seconds, lengths[i], 1024.0 / 8000);
+    const std::vector<TLoudStretch> loud = Bridged(facts.loud, 1024.0 / 8000);
+    ASSERT_EQ(loud.size(), 1u);
+    EXPECT_NEAR(loud[0].from, 0, 0.03);
+    EXPECT_NEAR(loud[0].to, lengths[i], 0.03);
+  }
 }
 
 TEST_F(BatchTest, CancelStopsBetweenClipsAndKeepsTheClipsMade) {

@@ -10,6 +10,7 @@
 #include "SplitterStandIns.h"
 #include "TestEnv.h"
 #include "clips/ClarigosUtils.h"
+#include "clips/ClipCut.h"
 #include "clips/ClipPaths.h"
 #include "clips/Mp4BoxSettings.h"
 #include "clips/SplitterProcess.h"
@@ -65,7 +66,7 @@ TEST_F(ClipTest, WholeSecondsStayWholeAtAnAwkwardMoment) {
   }
 }
 
-TEST_F(ClipTest, ClipAcrossTheHourJoinsBothRecordingsAndRemovesTheJoinedFile) {
+TEST_F(ClipTest, ClipAcrossTheHourJoinsTheStretchesOfBothRecordingsAndRemovesThem) {
   const QString hour = MarkedRecording(3600, {{3595, 3600}});
   const QString next = MarkedRecording(64, {{0, 35}});
   Place(hour, At(10, 0, 0));
@@ -79,19 +80,102 @@ TEST_F(ClipTest, ClipAcrossTheHourJoinsBothRecordingsAndRemovesTheJoinedFile) {
     EXPECT_TRUE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(40), At(10, 59, 55)))
         << errors.join("\n").toStdString();
     ExpectClip(out, 50, {5, 45});
-    // The joined file carries this process's id, so no other run can take it for its own.
-    const QStringList joined = QDir(ClipTempPath())
-                                   .entryList({QStringLiteral("Norte_20231116_105955_tmp.%1-*.m4a")
-                                                   .arg(QCoreApplication::applicationPid())},
-                                              QDir::Files);
-    EXPECT_EQ(joined.size(), debug ? 1 : 0);
+    // Each recording's stretch is cut into the temporary folder, named with this process's id so that
+    // no other run can take it for its own; the stretches are joined there and the clip cut out of them.
+    const QStringList stretches = QDir(ClipTempPath())
+                                      .entryList({QStringLiteral("Norte_20231116_105955_tmp.%1-*.m4a")
+                                                      .arg(QCoreApplication::applicationPid())},
+                                                 QDir::Files);
+    EXPECT_EQ(stretches.size(), debug ? 3 : 0);
     if (debug) {
-      EXPECT_TRUE(LogText().contains(QStringLiteral("Separar archivos: ") +
-                                     QStringLiteral(CLARIGOS_SPLIT_EXE) +
-                                     QStringLiteral(" -splitx 3590:3640 ")));
-      for (const QString& name : joined) QFile::remove(ClipTempPath() + name);
+      const QString log = LogText();
+      for (const QString& step : {QStringLiteral("Separar archivos: %1 -splitx 3590:3600 "),
+                                  QStringLiteral("Separar archivos: %1 -splitx 0:41 "),
+                                  QStringLiteral("Combinar archivos: %1 -cat "),
+                                  QStringLiteral("Separar archivos: %1 -splitx 0:50 ")})
+        EXPECT_TRUE(log.contains(step.arg(QStringLiteral(CLARIGOS_SPLIT_EXE)))) << step.toStdString();
+      for (const QString& name : stretches) QFile::remove(ClipTempPath() + name);
     }
   }
+}
+
+TEST_F(ClipTest, ItemAcrossThreeRecordingsIsOneClipWithItsPartsWhereTheyAired) {
+  // 8 kHz hours, each with a two-second tone at half past.
+  const QString hour = MarkedRecording(3600, {{1800, 1802}});
+  for (const int h : {10, 11, 12}) Place(hour, At(h, 0, 0));
+  // 10:20:00 to 12:40:00 with a 5 s margin: 10:19:55 to 12:40:05.
+  QString out = out_ + QStringLiteral("/Norte_20231116_102000");
+  QStringList errors;
+  TClipCut cut({root_, out, 5, Days(8400), At(10, 20, 0)});
+  ASSERT_TRUE(cut.Run(errors)) << errors.join("\n").toStdString();
+  EXPECT_TRUE(cut.Warnings().isEmpty()) << cut.Warnings().join("\n").toStdString();
+  EXPECT_EQ(cut.ClipLengthMs(), 8410 * 1000);
+  EXPECT_EQ(cut.Recordings().size(), 3);
+  const TAudioFacts facts = ProbeAudio(cut.OutFile());
+  ASSERT_TRUE(facts.readable) << facts.error.toStdString();
+  EXPECT_NEAR(facts.seconds, 8410, kFrame);
+  const std::vector<TLoudStretch> loud = Bridged(facts.loud, kFrame);
+  ASSERT_EQ(loud.size(), 3u);
+  for (size_t i = 0; i < loud.size(); ++i) {
+    EXPECT_NEAR(loud[i].from, 605 + 3600 * double(i), kSlack) << "tone " << i;
+    EXPECT_NEAR(loud[i].to, 607 + 3600 * double(i), kSlack) << "tone " << i;
+  }
+  // The stretches and joins in the temporary folder are gone.
+  EXPECT_TRUE(
+      QDir(ClipTempPath()).entryList({QStringLiteral("Norte_20231116_102000_tmp.*")}, QDir::Files).isEmpty());
+}
+
+TEST_F(ClipTest, AGapBetweenRecordingsNamesTheTwoAroundIt) {
+  const QString hour = MarkedRecording(3600, {});
+  const QString halfHour = MarkedRecording(1800, {});
+  const QString month = MonthPath(At(10, 0, 0));
+  struct Case {
+    const char* what;
+    std::vector<std::pair<QString, TDateTime>> recordings;
+    QString before, after, ends;
+  } cases[] = {
+      {"a missing middle hour",
+       {{hour, At(10, 0, 0)}, {hour, At(12, 0, 0)}},
+       "20231116_100000",
+       "20231116_120000",
+       "11:00:00"},
+      {"a middle hour that stops at half past",
+       {{hour, At(10, 0, 0)}, {halfHour, At(11, 0, 0)}, {hour, At(12, 0, 0)}},
+       "20231116_110000",
+       "20231116_120000",
+       "11:30:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(month).removeRecursively();
+    for (const auto& [recording, start] : c.recordings) Place(recording, start);
+    QString out = out_ + QStringLiteral("/clip");
+    QStringList errors;
+    EXPECT_FALSE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(8400), At(10, 20, 0)));
+    EXPECT_EQ(errors.join("\n").toStdString(),
+              ("- Los archivos de oyentor no son continuos (el primero termina el 16/11/2023 " + c.ends +
+               " y el segundo comienza el 16/11/2023 12:00:00); no se generó el clarigo del:\r\n  16/11/2023 "
+               "10:20:00 (16/11/2023 10:19:55).\r\n  " +
+               month + "/" + c.before + ".m4a.\r\n  " + month + "/" + c.after + ".m4a.")
+                  .toStdString());
+    EXPECT_FALSE(QFileInfo::exists(out_ + QStringLiteral("/clip.m4a")));
+  }
+}
+
+TEST_F(ClipTest, AJoinThatCannotBeGaplessIsMadeAndItsWarningKept) {
+  // ALAC cannot be encoded again at the seam: the splitter joins by copy and warns.
+  const QString alac = TestEnv::CachedAudio(QStringLiteral("alac-8k-64s.m4a"),
+                                            QStringLiteral("sine=frequency=440:sample_rate=8000:duration=64"),
+                                            {"-ac", "1", "-c:a", "alac"});
+  Place(alac, At(10, 0, 0));
+  Place(alac, At(10, 1, 4));
+  TClipCut cut({root_, out_ + QStringLiteral("/Norte_20231116_100058"), 1, Days(10), At(10, 0, 58)});
+  QStringList errors;
+  ASSERT_TRUE(cut.Run(errors)) << errors.join("\n").toStdString();
+  EXPECT_EQ(cut.Warnings(),
+            QStringList{"el formato alac, 8000 Hz, 1 canal no se puede recodificar: las grabaciones "
+                        "se unieron por copia y puede oírse un corte breve donde empieza la segunda"});
+  EXPECT_NEAR(ProbeAudio(cut.OutFile()).seconds, 12, 0.1);
 }
 
 TEST_F(ClipTest, EachFailureBecomesItsLine) {

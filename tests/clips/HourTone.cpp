@@ -1,5 +1,6 @@
 #include "HourTone.h"
 
+#include <QFile>
 #include <QProcess>
 
 #include "TestEnv.h"
@@ -80,6 +81,43 @@ TDecoded DecodeWithFfmpegCli(const QString& path) {
   decoded.samples.resize(size_t(bytes.size()) / sizeof(float));
   memcpy(decoded.samples.data(), bytes.constData(), decoded.samples.size() * sizeof(float));
   return decoded;
+}
+
+TDecoded DecodeWithGStreamer(const QString& path) {
+  TDecoded decoded;
+  decoded.rate = ProbeValue(path, QStringLiteral("sample_rate"));
+  decoded.channels = ProbeValue(path, QStringLiteral("channels"));
+  const QString raw = TestEnv::NewTempFolder(QStringLiteral("gst")) + QStringLiteral("/decoded.f32");
+  QString err;
+  const int code = TestEnv::Run(
+      QStringLiteral("gst-launch-1.0"),
+      {QStringLiteral("-q"), QStringLiteral("filesrc"), QStringLiteral("location=") + path,
+       QStringLiteral("!"), QStringLiteral("qtdemux"), QStringLiteral("!"), QStringLiteral("aacparse"),
+       QStringLiteral("!"), QStringLiteral("faad"), QStringLiteral("!"), QStringLiteral("audioconvert"),
+       QStringLiteral("!"),
+       // faad gives a mono stream two channels; the caps keep the file's own.
+       QStringLiteral("audio/x-raw,format=F32LE,layout=interleaved,channels=%1").arg(decoded.channels),
+       QStringLiteral("!"), QStringLiteral("filesink"), QStringLiteral("location=") + raw},
+      nullptr, &err);
+  QFile file(raw);
+  if (code != 0 || decoded.channels <= 0 || !file.open(QIODevice::ReadOnly)) {
+    decoded.error = QStringLiteral("gst-launch-1.0: ") + err;
+    return decoded;
+  }
+  const QByteArray bytes = file.readAll();
+  decoded.samples.resize(size_t(bytes.size()) / sizeof(float));
+  memcpy(decoded.samples.data(), bytes.constData(), decoded.samples.size() * sizeof(float));
+  return decoded;
+}
+
+double MediaInfoSeconds(const QString& path) {
+  QString out;
+  if (TestEnv::Run(QStringLiteral("mediainfo"), {QStringLiteral("--Inform=Audio;%Duration%"), path}, &out) !=
+      0)
+    return -1;
+  bool ok = false;
+  const double milliseconds = out.trimmed().toDouble(&ok);
+  return ok ? milliseconds / 1000.0 : -1;
 }
 
 TDecoded DecodeWithEngine(const QString& path) {

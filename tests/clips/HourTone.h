@@ -1,8 +1,8 @@
 #pragma once
 // Recordings of one continuous tone split at the hour, as a logger writes them: two AAC files, each
 // encoded on its own (with its own priming and padding), the second continuing the tone's phase where
-// the first stops, with a short louder burst (the marker) a few seconds in. And the two ways the tests
-// read audio back: the ffmpeg command line, and the program's own audio engine.
+// the first stops, with a short louder burst (the marker) a few seconds in. And the ways the tests read
+// audio back: the ffmpeg command line, the program's own audio engine, GStreamer and mediainfo.
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -41,3 +41,7 @@ struct TDecoded {
 
 TDecoded DecodeWithFfmpegCli(const QString& path);
 TDecoded DecodeWithEngine(const QString& path);
+// GStreamer with the faad decoder (qtdemux ! aacparse ! faad), for MP4 files.
+TDecoded DecodeWithGStreamer(const QString& path);
+// The length mediainfo reports for the file's audio, in seconds; -1 when it reports none.
+double MediaInfoSeconds(const QString& path);

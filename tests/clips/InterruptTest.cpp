@@ -68,8 +68,9 @@ class InterruptTest : public CliGenerateTest {
   void SetUp() override {
     CliGenerateTest::SetUp();
     temp_ = TestEnv::NewTempFolder(QStringLiteral("tmp"));
-    // 10:30:00 inside the hour (cut: call 1), 10:59:55 across it (join: call 2, cut: call 3), 11:00:20
-    // inside the next hour (cut: call 4); five seconds of margin, so every clip lasts 20 s.
+    // 10:30:00 inside the hour (cut: call 1), 10:59:55 across it (each hour's stretch: calls 2 and 3, their
+    // join: call 4, the clip cut out of it: call 5), 11:00:20 inside the next hour (cut: call 6); five
+    // seconds of margin, so every clip lasts 20 s.
     Place(MarkedRecording(3600, {{3595, 3600}}), At(10, 0, 0));
     Place(MarkedRecording(64, {{0, 5}, {20, 30}}), At(11, 0, 0));
     WriteDalet({{QStringLiteral("10:30:00"), 10, QStringLiteral("DENTRO")},
@@ -123,15 +124,15 @@ TEST_F(InterruptTest, ASignalStopsTheSplitterRemovesWhatWasHalfWrittenAndCountsT
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
     const QString folder = TestEnv::NewTempFolder(QStringLiteral("clarigos"));
-    const THangingSplitter splitter(3);  // the cut of the clip that crosses the hour
+    const THangingSplitter splitter(5);  // the cut of the clip that crosses the hour
     UseSplitter(splitter.Program());
     QProcess cli;
     Start(cli, folder);
     ASSERT_TRUE(WaitFor([&] { return splitter.HungPid() != 0; }, cli));
-    // Under way: the first clip, the cut under its temporary name with the splitter's staging file,
-    // and the joined recording in the temporary folder.
+    // Under way: the first clip, the cut under its temporary name with the splitter's staging file, and
+    // the two hours' stretches and their join in the temporary folder.
     EXPECT_EQ(FilesBelow(folder).size(), 4u) << FilesBelow(folder).join(u' ').toStdString();
-    EXPECT_EQ(FilesBelow(temp_).size(), 1u) << FilesBelow(temp_).join(u' ').toStdString();
+    EXPECT_EQ(FilesBelow(temp_).size(), 3u) << FilesBelow(temp_).join(u' ').toStdString();
 
     ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), c.signal), 0);
     const TCliOutcome outcome = Finish(cli);
@@ -185,7 +186,7 @@ TEST_F(InterruptTest, ASignalEndsTheSplittersThatServeABatchAndLeavesOnlyWholeCl
 }
 
 TEST_F(InterruptTest, AKilledRunLeavesNoSplitterAndTheNextBatchCleansWhatItLeft) {
-  const THangingSplitter splitter(3);
+  const THangingSplitter splitter(5);
   UseSplitter(splitter.Program());
   QProcess cli;
   Start(cli, out_);
@@ -194,7 +195,7 @@ TEST_F(InterruptTest, AKilledRunLeavesNoSplitterAndTheNextBatchCleansWhatItLeft)
   Finish(cli);
   EXPECT_TRUE(WaitUntilEnded(splitter.HungPid())) << "the splitter dies with the batch";
   const QStringList left = FilesBelow(out_) + FilesBelow(temp_);
-  EXPECT_EQ(left.size(), 5u) << left.join(u' ').toStdString();
+  EXPECT_EQ(left.size(), 7u) << left.join(u' ').toStdString();
 
   UseSplitter(QString());  // the real splitter beside the program
   const TCliOutcome next = RunToEnd(out_);
@@ -208,14 +209,14 @@ TEST_F(InterruptTest, AKilledRunLeavesNoSplitterAndTheNextBatchCleansWhatItLeft)
 }
 
 TEST_F(InterruptTest, TwoBatchesAtOnceNeverTouchEachOthersFiles) {
-  const THangingSplitter splitter(2);  // the join of the clip that crosses the hour
+  const THangingSplitter splitter(2);  // the cut of the first hour's stretch of the clip that crosses it
   UseSplitter(splitter.Program());
   QProcess first;
   Start(first, out_);
   ASSERT_TRUE(WaitFor([&] { return splitter.HungPid() != 0; }, first));
   const QStringList firstFiles = FilesBelow(out_);
   QStringList joined = FilesBelow(temp_).filter(QStringLiteral("_tmp."));
-  ASSERT_EQ(FilesBelow(temp_).size(), 2u) << "the joined file and the splitter's staging file";
+  ASSERT_EQ(FilesBelow(temp_).size(), 2u) << "the stretch and the splitter's staging file";
   ASSERT_EQ(joined.size(), 2u);
   joined.removeIf([](const QString& name) { return name.endsWith(QStringLiteral(".partial")); });
   ASSERT_EQ(joined.size(), 1u);
@@ -231,7 +232,7 @@ TEST_F(InterruptTest, TwoBatchesAtOnceNeverTouchEachOthersFiles) {
                       out_ + QDir::separator() + QStringLiteral("\".")});
   EXPECT_EQ(Listing(FilesBelow(out_)), Listing(firstFiles));
 
-  // Into another folder, sharing the temporary folder: the same clip names, but its own joined file.
+  // Into another folder, sharing the temporary folder: the same clip names, but its own stretches.
   const QString other = TestEnv::NewTempFolder(QStringLiteral("otros"));
   const TCliOutcome elsewhere = RunToEnd(other);
   EXPECT_EQ(elsewhere.code, 0) << elsewhere.out.join(u'\n').toStdString();

@@ -111,6 +111,31 @@ TEST(Splitter, JoinAppendsTheLastFileAfterTheFirst) {
   ExpectTones(cut, {{2.8, 3.8}});
 }
 
+TEST(Splitter, AdtsStreamsNamedAacAreJoinedAndCutExactly) {
+  // Raw ADTS streams as a logger writes them under an .aac name: 12.8 s each, a tone in each.
+  const auto adts = [](const QString& name, const QString& tone) {
+    return TestEnv::CachedAudio(
+        name, QStringLiteral("aevalsrc=exprs='0.5*sin(2*PI*1000*t)*(%1)':s=8000:d=13").arg(tone),
+        {"-af", "atrim=end_sample=102400", "-ac", "1", "-c:a", "aac", "-b:a", "24k", "-f", "adts"});
+  };
+  const QString first = adts(QStringLiteral("adts-first.aac"), QStringLiteral("between(t,10,11)"));
+  const QString last = adts(QStringLiteral("adts-last.aac"), QStringLiteral("between(t,2,3)"));
+  const QString folder = TestEnv::NewTempFolder(QStringLiteral("adts"));
+  const QString joined = folder + QStringLiteral("/joined.m4a");
+  QString err;
+  ASSERT_EQ(Split({QStringLiteral("-cat"), last, first, QStringLiteral("-out"), joined}, &err), 0)
+      << err.toStdString();
+  EXPECT_NEAR(double(DecodeWithEngine(joined).Frames()), 2 * 102400, 16);
+  ExpectTones(ProbeAudio(joined), {{10, 11}, {14.8, 15.8}});
+  // From the first second: the stream's first frame is kept.
+  const QString clip = folder + QStringLiteral("/clip.m4a");
+  ASSERT_EQ(
+      Split({QStringLiteral("-splitx"), QStringLiteral("0:12"), last, QStringLiteral("-out"), clip}, &err), 0)
+      << err.toStdString();
+  EXPECT_NEAR(double(DecodeWithEngine(clip).Frames()), 12 * 8000, 2);
+  ExpectTones(ProbeAudio(clip), {{2, 3}});
+}
+
 TEST(Splitter, CutLengthIsExactToTheSample) {
   // 1.0625 s at 16 kHz is 17000 samples but not a whole number of milliseconds.
   const QString source = ToneSplitAtHour({16000, 1, false}).first;

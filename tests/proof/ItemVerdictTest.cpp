@@ -1,5 +1,6 @@
 // Whether a clip holds the whole aired item, unbroken: clips cut by the real splitter out of recordings
-// made with ffmpeg (and two hours of another logger's HE-AAC), each with its verdict and what it says.
+// made with ffmpeg (and two lossless hours, which the splitter joins by plain copy and warns about), each
+// with its verdict and what it says.
 #include <QDir>
 #include <QFileInfo>
 
@@ -34,8 +35,8 @@ TEST_F(ItemVerdictTest, OnlyTheWholeUnbrokenItemIsOk) {
   Place(CutRecording(64, 30, 30.15), At(12, 0, 0));
   Place(CutRecording(64, 17, 17.015), At(13, 0, 0));
   Place(PauseRecording(64, 30, 30.3), At(14, 0, 0));
-  Place(HeAacRecording(1), At(15, 59, 0));
-  Place(HeAacRecording(2), At(16, 0, 0));
+  Place(LosslessTone(QStringLiteral("1"), 60), At(15, 59, 0));
+  Place(LosslessTone(QStringLiteral("1"), 60), At(16, 0, 0));
   const TItemCase cases[] = {
       {"no margin", 0, At(10, 0, 20), 30, true, "ok", "dura 30.00 s"},
       {"a margin of -5 s", -5, At(10, 0, 20), 30, true, "incompleto",
@@ -51,7 +52,7 @@ TEST_F(ItemVerdictTest, OnlyTheWholeUnbrokenItemIsOk) {
       {"15 ms of digital silence in the margin only", 5, At(13, 0, 20), 30, true, "ok", "dura 40.00 s"},
       {"a 300 ms pause at a low level", 5, At(14, 0, 20), 30, true, "ok", "dura 40.00 s"},
       {"a join the splitter could not make seamless", 2, At(15, 59, 50), 12, true, "corte",
-       "el programa de corte avisó: el formato de"},
+       "el programa de corte avisó: el formato alac"},
   };
   for (const TItemCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,8 +79,8 @@ TEST_F(ItemVerdictTest, OnlyTheWholeUnbrokenItemIsOk) {
 
 TEST_F(ItemVerdictTest, WhatNeedsNoDecodingIsJudgedAlsoWithTheVerificationOff) {
   Place(ToneRecording(64), At(10, 0, 0));
-  Place(HeAacRecording(1), At(15, 59, 0));
-  Place(HeAacRecording(2), At(16, 0, 0));
+  Place(LosslessTone(QStringLiteral("1"), 60), At(15, 59, 0));
+  Place(LosslessTone(QStringLiteral("1"), 60), At(16, 0, 0));
   const TItemCase cases[] = {
       {"whole item", 5, At(10, 0, 20), 30, true, "", ""},
       {"a margin of -5 s", -5, At(10, 0, 20), 30, true, "incompleto", "los primeros 5.00 s"},

@@ -50,10 +50,6 @@ QString PauseRecording(double seconds, double from, double to) {
   return LosslessTone(QStringLiteral("(1-0.9995*between(t,%1,%2))").arg(from).arg(to), seconds);
 }
 
-QString HeAacRecording(int part) {
-  return QStringLiteral(CLARIGOS_TEST_DATA_DIR "/other-encoders/he-aac-v1/h%1.m4a").arg(part);
-}
-
 QString TruncatedRecording(double seconds, double keptFraction, const QString& folder) {
   const QString whole = Recording(QStringLiteral("tone"), kTone, seconds, true);
   const QString cut = QDir(folder).filePath(QStringLiteral("truncated-%1.m4a").arg(keptFraction));

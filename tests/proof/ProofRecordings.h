@@ -17,9 +17,6 @@ QString LosslessTone(const QString& gain, double seconds);
 QString CutRecording(double seconds, double from, double to);
 // The tone, lossless, lowered by 66 dB (to about -75 dBFS RMS, never digital silence) from `from` to `to`.
 QString PauseRecording(double seconds, double from, double to);
-// Two consecutive recordings of another logger, HE-AAC, which the splitter joins by plain copy (and warns
-// about): a continuous 880 Hz tone of 60 s each, with a 50 ms gap 5 s into the second.
-QString HeAacRecording(int part);
 // A copy of a faststart tone recording cut to keptFraction of its bytes, in folder.
 QString TruncatedRecording(double seconds, double keptFraction, const QString& folder);
 

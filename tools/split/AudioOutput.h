@@ -4,8 +4,8 @@
 // failure, an early end or an ending signal removes it.
 #include <string>
 
-#include "AvOwners.h"
-#include "Status.h"
+#include "audio/aac/AvOwners.h"
+#include "audio/aac/Status.h"
 
 class AudioOutput {
  public:

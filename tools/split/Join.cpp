@@ -1,12 +1,14 @@
 #include "Join.h"
 
+#include <memory>
 #include <vector>
 
 #include "AudioInput.h"
-#include "FrameDecoder.h"
 #include "Messages.h"
+#include "Reencode.h"
 #include "SeamlessJoin.h"
 #include "StreamCopy.h"
+#include "audio/aac/FrameDecoder.h"
 
 namespace {
 // What two recordings must share to be joined into one stream.
@@ -33,15 +35,12 @@ struct TAudioFormat {
 };
 
 // The seam can be encoded again when the encoder at hand writes frames the stream can carry, and the
-// stream decodes to plain frames of its announced form (an in-band SBR or PS extension would change
-// the rate or the channels). Reads the first packets of `input`.
+// stream decodes to plain frames of its announced form. Reads the first packets of `input`.
 bool SeamCanBeEncoded(AudioInput& input) {
-  const AVCodecParameters* parameters = input.parameters();
-  if (parameters->codec_id != AV_CODEC_ID_AAC || parameters->profile != FF_PROFILE_AAC_LOW ||
-      parameters->frame_size != 1024 || !input.TimestampsHoldSamples())
-    return false;
+  if (input.kind() != StreamKind::CopyAac || input.parameters()->profile != FF_PROFILE_AAC_LOW) return false;
   FrameDecoder decoder;
-  if (!decoder.Open(parameters, parameters->frame_size).ok()) return false;
+  if (!decoder.Open(input.parameters(), {input.sampleRate(), input.channels(), input.frameSize()}).ok())
+    return false;
   Packet packet = NewPacket();
   std::vector<float> samples;
   for (int i = 0; i < 3; ++i) {
@@ -54,25 +53,27 @@ bool SeamCanBeEncoded(AudioInput& input) {
 }  // namespace
 
 Status JoinRecordings(const SplitCommand& command) {
-  // Both files must open, and match, before anything is written; they are read one at a time later.
-  bool seamless = false;
-  {
-    AudioInput first;
-    if (Status status = first.Open(command.source); !status.ok()) return status;
-    AudioInput last;
-    if (Status status = last.Open(command.last); !status.ok()) return status;
-    const TAudioFormat firstFormat(first);
-    const TAudioFormat lastFormat(last);
-    if (!(firstFormat == lastFormat))
-      return Status::Fail("no se pueden unir grabaciones de distinto formato: \"" + command.source +
-                          "\" es " + firstFormat.Description() + " y \"" + command.last + "\" es " +
-                          lastFormat.Description());
-    seamless = SeamCanBeEncoded(first) && SeamCanBeEncoded(last);
-  }
+  // Both files must open, and match, before anything is written.
+  auto first = std::make_unique<AudioInput>();
+  if (Status status = first->Open(command.source); !status.ok()) return status;
+  auto last = std::make_unique<AudioInput>();
+  if (Status status = last->Open(command.last); !status.ok()) return status;
+  const TAudioFormat firstFormat(*first);
+  const TAudioFormat lastFormat(*last);
+  if (!(firstFormat == lastFormat))
+    return Status::Fail("no se pueden unir grabaciones de distinto formato: \"" + command.source + "\" es " +
+                        firstFormat.Description() + " y \"" + command.last + "\" es " +
+                        lastFormat.Description());
+  if (first->kind() == StreamKind::Reencode || last->kind() == StreamKind::Reencode)
+    return EncodeStretches(command.out, {{first.get(), 0, -1}, {last.get(), 0, -1}});
+  const bool seamless = SeamCanBeEncoded(*first) && SeamCanBeEncoded(*last);
+  // The joins below read the files again, one at a time: the indexes of two long recordings are not
+  // held at once.
+  first.reset();
+  last.reset();
   if (seamless) return JoinSeamlessly(command);
-  Report("clarigos-split: aviso: el formato de \"" + command.source +
-         "\" no se puede recodificar; la union se hace por copia y puede oirse un corte breve donde empieza "
-         "\"" +
-         command.last + "\"");
+  Report(kWarningPrefix + std::string("el formato ") + firstFormat.Description() +
+         " no se puede recodificar: las grabaciones se unieron por copia y puede oírse un corte breve donde "
+         "empieza la segunda");
   return JoinByStreamCopy(command);
 }

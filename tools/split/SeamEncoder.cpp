@@ -18,6 +18,8 @@ Status SeamEncoder::Open(int sampleRate, int channels, int64_t bitRate) {
   context_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (const int rc = avcodec_open2(context_.get(), codec, nullptr); rc < 0)
     return Status::Fail("no se pudo abrir el codificador AAC: " + AvErrorText(rc));
+  if (!parameters_ || avcodec_parameters_from_context(parameters_.get(), context_.get()) < 0)
+    return Status::Fail("memoria insuficiente para codificar");
 
   frame_->format = AV_SAMPLE_FMT_FLTP;
   frame_->nb_samples = context_->frame_size;
@@ -45,7 +47,7 @@ Status SeamEncoder::Encode(const float* interleaved, std::vector<Packet>& packet
 
 Status SeamEncoder::Flush(std::vector<Packet>& packets) {
   if (const int rc = avcodec_send_frame(context_.get(), nullptr); rc < 0)
-    return Status::Fail("error al terminar la codificacion: " + AvErrorText(rc));
+    return Status::Fail("error al terminar la codificación: " + AvErrorText(rc));
   return Receive(packets);
 }
 

@@ -7,9 +7,9 @@
 
 #include "AudioInput.h"
 #include "AudioOutput.h"
-#include "FrameDecoder.h"
 #include "SeamEncoder.h"
 #include "SeamSignal.h"
+#include "audio/aac/FrameDecoder.h"
 
 namespace {
 // The first file's packets within this many frames of its end are held back for the seam.
@@ -29,12 +29,6 @@ constexpr int64_t kInterpolationReach = 32;
 // Where a file's sound ends: where its packets end, or earlier where its container says so.
 int64_t SoundEnd(int64_t stated, int64_t packetsEnd) {
   return stated < 0 ? packetsEnd : std::min(stated, packetsEnd);
-}
-
-// Puts a packet's timestamps and duration in samples, on the file's played timeline.
-void InSamples(const AudioInput& input, AVPacket* packet) {
-  packet->pts = packet->dts = input.SamplePosition(packet->pts);
-  packet->duration = input.SampleCount(packet->duration);
 }
 
 int64_t Modulo(int64_t value, int64_t divisor) {
@@ -60,10 +54,6 @@ class Joiner {
   // Reads and decodes the second file's first frames, and places the stretch's end.
   Status ReadSecondHead();
   Status ReadSecondPacket();
-  // Where the second file's sound starts: after the priming its container declares. A container that
-  // declares none (as FFmpeg's fragmented MP4 files) still holds the encoder's priming frame, which
-  // plays as a frame of near silence: the sound is taken to start one frame in, after it.
-  int64_t SecondOrigin() const;
   Status WriteStretch();
   Status CopySecondRest();
 
@@ -73,9 +63,7 @@ class Joiner {
     return output_.Write(packet);
   }
   // Where a packet of the second file plays in the join.
-  int64_t JoinedPosition(int64_t secondPosition) const {
-    return seam_ + shift_ + secondPosition - secondOrigin_;
-  }
+  int64_t JoinedPosition(int64_t secondPosition) const { return seam_ + shift_ + secondPosition; }
   size_t FrameValues() const { return size_t(frame_) * channels_; }
 
   const SplitCommand& command_;
@@ -100,8 +88,7 @@ class Joiner {
   FrameDecoder secondDecoder_;
   std::deque<Packet> secondHead_;     // pts in the second file's sample positions
   std::vector<float> secondDecoded_;  // from secondHead_.front() on
-  int64_t secondStart_ = 0;           // position of the second file's first packet
-  int64_t secondOrigin_ = 0;          // position of its first played sample
+  int64_t secondStart_ = 0;           // position of the second file's first packet (its priming's start)
   int64_t secondStatedEnd_ = -1;      // the length its container states, if any
   int64_t secondEnd_ = -1;            // position where its sound ends, once known
   int64_t secondPacketsEnd_ = 0;      // where the packets read so far end
@@ -112,7 +99,7 @@ Status Joiner::CopyFirst() {
   AudioInput first;
   if (Status status = first.Open(command_.source); !status.ok()) return status;
   const AVCodecParameters* parameters = first.parameters();
-  frame_ = parameters->frame_size;
+  frame_ = first.frameSize();
   channels_ = first.channels();
   rate_ = first.sampleRate();
   bitRate_ = parameters->bit_rate;
@@ -132,7 +119,6 @@ Status Joiner::CopyFirst() {
     bool atEnd = false;
     if (Status status = first.Read(packet.get(), atEnd); !status.ok()) return status;
     if (atEnd) break;
-    InSamples(first, packet.get());
     const int64_t position = packet->pts;
     if (!any) firstStart = position;
     any = true;
@@ -162,7 +148,7 @@ Status Joiner::CopyFirst() {
     if (packet->pts + 2 * frame_ <= seam_) stretchStart_ = std::max(stretchStart_, packet->pts + frame_);
 
   FrameDecoder decoder;
-  if (Status status = decoder.Open(parameters, frame_); !status.ok()) return status;
+  if (Status status = decoder.Open(parameters, {rate_, channels_, frame_}); !status.ok()) return status;
   for (const Packet& packet : held)
     if (packet->pts < seam_) decoder.Decode(packet.get(), firstDecoded_);
   firstDecodedStart_ = held.front()->pts;
@@ -189,27 +175,24 @@ Status Joiner::ReadSecondPacket() {
     secondAtEnd_ = true;
     return Status::Ok();
   }
-  InSamples(second_, packet.get());
   secondPacketsEnd_ = packet->pts + packet->duration;
   secondDecoder_.Decode(packet.get(), secondDecoded_);
   secondHead_.push_back(std::move(packet));
   return Status::Ok();
 }
 
-int64_t Joiner::SecondOrigin() const { return secondStart_ < 0 ? 0 : secondStart_ + frame_; }
-
 Status Joiner::ReadSecondHead() {
   if (Status status = second_.Open(command_.last); !status.ok()) return status;
-  if (Status status = secondDecoder_.Open(second_.parameters(), frame_); !status.ok()) return status;
+  if (Status status = secondDecoder_.Open(second_.parameters(), {rate_, channels_, frame_}); !status.ok())
+    return status;
   while (secondHead_.size() < 2 && !secondAtEnd_)
     if (Status status = ReadSecondPacket(); !status.ok()) return status;
   if (secondHead_.empty()) return Status::Fail("\"" + command_.last + "\" no contiene audio");
   secondStart_ = secondHead_.front()->pts;
-  secondOrigin_ = SecondOrigin();
   secondStatedEnd_ = secondEnd_ = second_.PlayedSamples();
 
   // The second file's copied frames must fall on the first file's frame grid.
-  const int64_t unshifted = seam_ + secondStart_ - secondOrigin_;
+  const int64_t unshifted = seam_ + secondStart_;
   // When nothing of the first file is copied, the join's grid follows the second file's instead; its
   // first frame then lies wholly before the start, as priming.
   if (!firstCopied_) stretchStart_ = -frame_ - Modulo(-frame_ - unshifted, frame_);
@@ -221,7 +204,7 @@ Status Joiner::ReadSecondHead() {
   stretchEnd_ = stretchStart_ + frames * frame_;
   encodedUntil_ = stretchEnd_ + kLookAheadFrames * frame_;
 
-  const int64_t needed = encodedUntil_ - seam_ - shift_ + secondOrigin_ + kInterpolationReach;
+  const int64_t needed = encodedUntil_ - seam_ - shift_ + kInterpolationReach;
   while (!secondAtEnd_ && secondHead_.back()->pts + frame_ < needed)
     if (Status status = ReadSecondPacket(); !status.ok()) return status;
   if (secondAtEnd_) secondEnd_ = SoundEnd(secondStatedEnd_, secondPacketsEnd_);
@@ -232,16 +215,16 @@ Status Joiner::ReadSecondHead() {
     // Too short to copy anything of: the whole second file is encoded again, right after the first.
     shift_ = 0;
     shiftLength_ = 0;
-    stretchEnd_ = encodedUntil_ = std::max(seam_ + secondEnd_ - secondOrigin_, stretchStart_);
+    stretchEnd_ = encodedUntil_ = std::max(seam_ + secondEnd_, stretchStart_);
     secondHead_.clear();
   }
   // Only the second file's played samples, from its first one on, are its sound.
-  const size_t skip = size_t(std::max<int64_t>(secondOrigin_ - secondStart_, 0)) * channels_;
+  const size_t skip = size_t(std::max<int64_t>(-secondStart_, 0)) * channels_;
   secondDecoded_.erase(secondDecoded_.begin(),
                        secondDecoded_.begin() + std::min(skip, secondDecoded_.size()));
   if (secondEnd_ >= 0)
-    secondDecoded_.resize(std::min(secondDecoded_.size(),
-                                   size_t(std::max<int64_t>(secondEnd_ - secondOrigin_, 0)) * channels_));
+    secondDecoded_.resize(
+        std::min(secondDecoded_.size(), size_t(std::max<int64_t>(secondEnd_, 0)) * channels_));
   return Status::Ok();
 }
 
@@ -252,7 +235,7 @@ Status Joiner::WriteStretch() {
 
   SeamEncoder encoder;
   if (Status status = encoder.Open(rate_, channels_, bitRate_); !status.ok()) return status;
-  if (encoder.frameSize() != frame_) return Status::Fail("el codificador AAC usa otro tamano de cuadro");
+  if (encoder.frameSize() != frame_) return Status::Fail("el codificador AAC usa otro tamaño de cuadro");
   const int64_t from = stretchStart_ - kWarmUpFrames * frame_;
   std::vector<float> samples(FrameValues());
   std::vector<Packet> packets;
@@ -291,7 +274,6 @@ Status Joiner::CopySecondRest() {
     Packet packet = NewPacket();
     if (Status status = second_.Read(packet.get(), secondAtEnd_); !status.ok()) return status;
     if (secondAtEnd_) break;
-    InSamples(second_, packet.get());
     secondPacketsEnd_ = packet->pts + packet->duration;
     if (Status status = add(std::move(packet)); !status.ok()) return status;
   }

@@ -15,9 +15,9 @@
 //
 // The second file keeps its own frames after the stretch, so it lands on the first file's frame grid:
 // when the first file's played length is not a whole number of frames away from that grid, everything
-// after the stretch sits up to half a frame off (64 samples for an hour at 44.1 kHz, none at 8, 16, 32
-// or 48 kHz), and the stretch absorbs that move gradually.
+// after the stretch sits up to half a frame off (64 samples for FFmpeg's hours at 44.1 kHz, none at 8,
+// 16, 32 or 48 kHz), and the stretch absorbs that move gradually.
 #include "SplitCommand.h"
-#include "Status.h"
+#include "audio/aac/Status.h"
 
 Status JoinSeamlessly(const SplitCommand& command);

@@ -20,7 +20,7 @@ bool ParseStretch(const std::string& text, double& start, double& end) {
 }  // namespace
 
 const char* SplitUsage() {
-  return "uso: clarigos-split -cat ULTIMO PRIMERO -out UNIDO\n"
+  return "uso: clarigos-split -cat ÚLTIMO PRIMERO -out UNIDO\n"
          "     clarigos-split -splitx INICIO:FIN ORIGEN -out DESTINO [-tmp CARPETA]\n";
 }
 
@@ -46,7 +46,7 @@ std::optional<SplitCommand> ParseSplitCommand(const std::vector<std::string>& ar
     } else if (arg == "-splitx") {
       cut = true;
       if (!ParseStretch(args[++i], command.start, command.end)) {
-        error = "tramo invalido \"" + args[i] + "\" (se espera INICIO:FIN en segundos)";
+        error = "tramo inválido \"" + args[i] + "\" (se espera INICIO:FIN en segundos)";
         return std::nullopt;
       }
     } else if (arg == "-out") {
@@ -54,7 +54,7 @@ std::optional<SplitCommand> ParseSplitCommand(const std::vector<std::string>& ar
     } else if (arg == "-tmp") {
       command.tempFolder = args[++i];
     } else if (arg.size() > 1 && arg[0] == '-') {
-      error = "opcion desconocida " + arg;
+      error = "opción desconocida " + arg;
       return std::nullopt;
     } else if (haveSource) {
       error = "sobra el archivo \"" + arg + "\"";

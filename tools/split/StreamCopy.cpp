@@ -1,13 +1,12 @@
 #include "StreamCopy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <optional>
-#include <vector>
 
 #include "AudioInput.h"
 #include "AudioOutput.h"
+#include "Reencode.h"
 
 namespace {
 std::string SecondsText(double seconds) {
@@ -16,33 +15,53 @@ std::string SecondsText(double seconds) {
   return text;
 }
 
+Status StartOutside(const SplitCommand& command, double length) {
+  return Status::Fail("el inicio pedido (" + SecondsText(command.start) + " s) no está dentro de \"" +
+                      command.source + "\", que dura " + SecondsText(length) + " s");
+}
+
+Status EndOutside(const SplitCommand& command, double length) {
+  return Status::Fail("el final pedido (" + SecondsText(command.end) + " s) pasa del final de \"" +
+                      command.source + "\", que dura " + SecondsText(length) + " s");
+}
+
+// Checks the stretch against the recording's length when its container states it, and ends the stretch
+// there when its end lies less than a second past it.
+Status CheckStretch(const SplitCommand& command, const AudioInput& input, int64_t from, int64_t& to) {
+  const int64_t played = input.PlayedSamples();
+  if (played < 0) return Status::Ok();
+  const double length = double(played) / input.sampleRate();
+  if (from >= played) return StartOutside(command, length);
+  if (to - played >= input.sampleRate()) return EndOutside(command, length);
+  to = std::min(to, played);
+  return Status::Ok();
+}
 }  // namespace
 
 Status JoinByStreamCopy(const SplitCommand& command) {
   AudioOutput output;
-  AVRational timeBase{1, 1};
-  int64_t frame = 0;
   // Packets are laid end to end. A packet is written only once the next one is known: a file's last
   // packet may be shortened by its end trim, but inside the joined stream it plays a whole frame.
   Packet pending = NewPacket();
   Packet packet = NewPacket();
   bool havePending = false;
   int64_t next = 0;
+  int64_t frame = 0;
   const std::string paths[] = {command.source, command.last};
   for (size_t i = 0; i < 2; ++i) {
     AudioInput input;
     if (Status status = input.Open(paths[i]); !status.ok()) return status;
     if (i == 0) {
-      timeBase = input.timeBase();
-      frame = input.FrameDuration();
-      if (Status status = output.Open(command.out, input.parameters(), timeBase); !status.ok()) return status;
+      frame = input.frameSize();
+      if (Status status = output.Open(command.out, input.parameters(), AVRational{1, input.sampleRate()});
+          !status.ok())
+        return status;
     }
     for (;;) {
       bool atEnd = false;
       if (Status status = input.Read(packet.get(), atEnd); !status.ok()) return status;
       if (atEnd) break;
       if (i > 0 && packet->pts + packet->duration <= 0) continue;  // encoder priming of the appended file
-      av_packet_rescale_ts(packet.get(), input.timeBase(), timeBase);
       if (havePending) {
         if (pending->duration < frame) pending->duration = frame;
         next = pending->pts + pending->duration;
@@ -64,14 +83,16 @@ Status JoinByStreamCopy(const SplitCommand& command) {
 Status CutRecording(const SplitCommand& command) {
   AudioInput input;
   if (Status status = input.Open(command.source); !status.ok()) return status;
-  const AVRational timeBase = input.timeBase();
-  const double unit = av_q2d(timeBase);
-  const int64_t from = std::llround(command.start / unit);
-  const int64_t to = std::llround(command.end / unit);
+  const int rate = input.sampleRate();
+  const int64_t from = std::llround(command.start * rate);
+  int64_t to = std::llround(command.end * rate);
+  if (Status status = CheckStretch(command, input, from, to); !status.ok()) return status;
+  if (input.kind() == StreamKind::Reencode) return EncodeStretches(command.out, {{&input, from, to}});
 
   AudioOutput output;
-  if (Status status = output.Open(command.out, input.parameters(), timeBase); !status.ok()) return status;
-  input.SeekBefore(from - std::llround(1.0 / unit));
+  if (Status status = output.Open(command.out, input.parameters(), AVRational{1, rate}); !status.ok())
+    return status;
+  input.SeekBefore(from - rate);
 
   Packet previous = NewPacket();
   Packet packet = NewPacket();
@@ -106,13 +127,9 @@ Status CutRecording(const SplitCommand& command) {
     if (Status status = write(packet.get()); !status.ok()) return status;
     if (last) return output.Finish();
   }
-  const double length = lastEnd * unit;
-  if (!started)
-    return Status::Fail("el inicio pedido (" + SecondsText(command.start) + " s) no esta dentro de \"" +
-                        command.source + "\", que dura " + SecondsText(length) + " s");
-  // Ending inside the last frame's padding is still the whole recording.
-  if (to - lastEnd > input.FrameDuration())
-    return Status::Fail("el final pedido (" + SecondsText(command.end) + " s) pasa del final de \"" +
-                        command.source + "\", que dura " + SecondsText(length) + " s");
+  const double length = double(lastEnd) / rate;
+  if (!started) return StartOutside(command, length);
+  // Ending less than a second past the recording's end is still the whole recording.
+  if (to - lastEnd >= rate) return EndOutside(command, length);
   return output.Finish();
 }

@@ -38,7 +38,7 @@ int RunCommand(const std::vector<std::string>& args) {
   for (const std::string& input : inputs)
     if (SameFile(command->out, input))
       return Refuse("la salida \"" + command->out + "\" es el mismo archivo que la entrada \"" + input +
-                        "\"; una grabacion nunca se sobrescribe",
+                        "\"; una grabación nunca se sobrescribe",
                     false);
 
   const Status status =

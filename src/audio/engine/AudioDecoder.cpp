@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "audio/aac/AacTimeline.h"
 #include "audio/engine/FfmpegOwners.h"
 #include "audio/engine/Mp4Header.h"
 #include "support/DebugLog.h"
@@ -56,7 +57,7 @@ struct TAudioDecoder::TImpl {
   int rate = 0;
   int channels = 0;
   int64_t length = 0;       // frames
-  bool lengthExact = true;  // false when the container only estimates it (then the end decides)
+  int64_t leadIn = 0;       // frames of priming that the container's timestamps do not account for
   int64_t position = 0;     // frame of the next sample Read delivers
   bool aligning = true;     // the next decoded frame's timestamp fixes where it starts
   bool inputEnded = false;  // no more packets; the codec is being drained
@@ -154,19 +155,13 @@ struct TAudioDecoder::TImpl {
     stream = nullptr;
   }
 
-  // The length the open context states, in frames.
-  int64_t ContainerLength() {
-    int64_t frames = 0;
-    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
-      frames = av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
-    } else if (format->duration != AV_NOPTS_VALUE && format->duration > 0) {
-      frames = av_rescale_q(format->duration, AV_TIME_BASE_Q, AVRational{1, rate});
-    } else {
-      frames = std::numeric_limits<int64_t>::max() / 4;
-      lengthExact = false;
-    }
-    if (format->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) lengthExact = false;
-    return frames;
+  // The length the open context states, in frames (an estimate for some streams: the end decides).
+  int64_t ContainerLength() const {
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0)
+      return av_rescale_q(stream->duration, stream->time_base, AVRational{1, rate});
+    if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
+      return av_rescale_q(format->duration, AV_TIME_BASE_Q, AVRational{1, rate});
+    return std::numeric_limits<int64_t>::max() / 4;
   }
 
   // Opens the decoding context of a file whose length came from its header. Runs under the caller's
@@ -206,7 +201,24 @@ struct TAudioDecoder::TImpl {
 
   int64_t FrameOfTimestamp(int64_t ts) const {
     const int64_t start = stream->start_time == AV_NOPTS_VALUE ? 0 : stream->start_time;
-    return av_rescale_q(ts - start, stream->time_base, AVRational{1, rate});
+    return av_rescale_q(ts - start, stream->time_base, AVRational{1, rate}) - leadIn;
+  }
+
+  // An AAC stream's priming and length as the splitter counts them (audio/aac/AacTimeline.h): measured
+  // where the container declares neither, an ADTS stream's length counted frame by frame. Other streams
+  // keep the container's length.
+  void ReadLength() {
+    length = ContainerLength();
+    if (stream->codecpar->codec_id != AV_CODEC_ID_AAC) return;
+    std::string error;
+    const std::optional<TAacTimeline> timeline = ReadAacTimeline(path.toStdString(), error);
+    if (!timeline) {
+      WriteLog(
+          QStringLiteral("AudioDecoder: %1: %2").arg(QFile::decodeName(path), QString::fromStdString(error)));
+      return;
+    }
+    leadIn = av_rescale(timeline->leadIn, rate, timeline->sampleRate);
+    length = av_rescale(timeline->played, rate, timeline->sampleRate);
   }
 
   // Decodes the next frame into pending. false at the end of the stream or on a decoding failure
@@ -324,9 +336,9 @@ std::unique_ptr<TAudioDecoder> TAudioDecoder::Open(const QString& path, bool mon
   impl->path = QFile::encodeName(path);
   impl->mono = mono;
 
-  // An MP4 file whose boxes describe it fully is not handed to the decoder yet: on a long recording
-  // building the decoding index costs far more than everything else, and reading a duration needs none.
-  // The decoding context opens on first use.
+  // An MP4 file whose boxes describe it fully (its priming declared) is not handed to the decoder yet:
+  // on a long recording building the decoding index costs far more than everything else, and reading a
+  // duration needs none. The decoding context opens on first use.
   if (const std::optional<TMp4Audio> header = ReadMp4Audio(path)) {
     impl->rate = header->sampleRate;
     impl->channels = mono ? 1 : std::min(header->channels, 2);
@@ -334,7 +346,7 @@ std::unique_ptr<TAudioDecoder> TAudioDecoder::Open(const QString& path, bool mon
     impl->deferred = true;
   } else {
     if (!impl->OpenContext(error, errorText)) return nullptr;
-    impl->length = impl->ContainerLength();
+    impl->ReadLength();
   }
 
   error = Audio::kOk;
@@ -364,7 +376,7 @@ bool TAudioDecoder::Seek(int64_t frame) {
   // The target may lie before the start: the packets that prime the codec come first then.
   const int64_t start = d.stream->start_time == AV_NOPTS_VALUE ? 0 : d.stream->start_time;
   const int64_t target =
-      av_rescale_q(frame - kSeekPrerollFrames, AVRational{1, d.rate}, d.stream->time_base) + start;
+      av_rescale_q(frame + d.leadIn - kSeekPrerollFrames, AVRational{1, d.rate}, d.stream->time_base) + start;
   int status = av_seek_frame(d.format.get(), d.stream->index, target, AVSEEK_FLAG_BACKWARD);
   if (status < 0) status = av_seek_frame(d.format.get(), d.stream->index, target, AVSEEK_FLAG_ANY);
   if (status < 0) return false;

@@ -330,19 +330,18 @@ int64_t Rescale(int64_t a, int64_t b, int64_t c) {
 }
 
 // The edited length in the track's time scale: the media duration (as the header and the sample times
-// agree on it), cut to a single plain edit. Nothing for layouts where only the full index decides.
+// agree on it), cut to a single plain edit that starts after the encoder's priming. Nothing for layouts
+// where only the full index decides, nor where no edit declares the priming (its length then holds
+// the priming and the padding, which only the decoded audio tells).
 std::optional<int64_t> EditedTicks(const TTrack& t, uint32_t movieTimeScale) {
   int64_t ticks = t.mediaDuration;
   if (t.sttsTicks > 0) ticks = std::min<int64_t>(ticks, static_cast<int64_t>(t.sttsTicks));
-  if (ticks <= 0 || t.edits.size() > 1) return std::nullopt;
-  if (t.edits.size() == 1) {
-    const TEdit& edit = t.edits.front();
-    if (edit.mediaTime < 0 || edit.rate != 0x10000 || edit.duration <= 0) return std::nullopt;
-    const int64_t edited = Rescale(edit.duration, t.timeScale, movieTimeScale);
-    if (edited > ticks) return std::nullopt;
-    ticks = edited;
-  }
-  return ticks;
+  if (ticks <= 0 || t.edits.size() != 1) return std::nullopt;
+  const TEdit& edit = t.edits.front();
+  if (edit.mediaTime <= 0 || edit.rate != 0x10000 || edit.duration <= 0) return std::nullopt;
+  const int64_t edited = Rescale(edit.duration, t.timeScale, movieTimeScale);
+  if (edited > ticks) return std::nullopt;
+  return edited;
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
-// The outcome of one splitter step: success, or the reason in words for stderr.
+// The outcome of one step of the plain C++ audio code (the splitter's, the AAC timeline's): success, or
+// the reason in words.
 #include <string>
 #include <utility>
 
@@ -17,6 +18,3 @@ class Status {
       : message_(message.empty() ? "error desconocido" : std::move(message)) {}
   std::string message_;
 };
-
-// libavformat's text for an error code.
-std::string AvErrorText(int code);

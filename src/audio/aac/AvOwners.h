@@ -1,10 +1,20 @@
 #pragma once
-// Move-only owners for the FFmpeg handles the splitter uses.
+// Move-only owners for the FFmpeg handles of the plain C++ AAC code and the splitter.
 #include <memory>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
+#include <libavutil/error.h>
+}
+
+// FFmpeg's text for an error code.
+inline std::string AvErrorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
 }
 
 struct InputContextCloser {
@@ -25,6 +35,16 @@ struct CodecContextFreer {
   void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };
 using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFreer>;
+
+struct CodecParametersFreer {
+  void operator()(AVCodecParameters* parameters) const { avcodec_parameters_free(&parameters); }
+};
+using CodecParameters = std::unique_ptr<AVCodecParameters, CodecParametersFreer>;
+
+struct BitstreamFilterFreer {
+  void operator()(AVBSFContext* context) const { av_bsf_free(&context); }
+};
+using BitstreamFilter = std::unique_ptr<AVBSFContext, BitstreamFilterFreer>;
 
 struct FrameFreer {
   void operator()(AVFrame* frame) const { av_frame_free(&frame); }
