@@ -23,8 +23,16 @@ const QString kCannotRun = QStringLiteral(
     "Movak Oyentor y que tenga permisos de escritura en la carpeta destino.");
 const QString kJoinStep = QStringLiteral("Combinar archivos");
 const QString kCutStep = QStringLiteral("Separar archivos");
-// What starts a line of the splitter's error output that warns of a join it could not make gapless.
+// What starts a line of the splitter's output that warns of a join it could not make gapless, and one
+// that notes how it made its output (audio it had to encode again).
 const QString kWarningPrefix = QStringLiteral("clarigos-split: aviso: ");
+const QString kNotePrefix = QStringLiteral("clarigos-split: nota: ");
+
+// Adds the lines of text that start with prefix, without it, to lines (once each).
+void KeepLines(const QString& text, const QString& prefix, QStringList& lines) {
+  for (const QString& line : text.split(u'\n'))
+    if (line.startsWith(prefix) && !lines.contains(line.mid(prefix.size()))) lines << line.mid(prefix.size());
+}
 // A cut may come out shorter than asked by up to this much (the splitter cuts on whole audio frames).
 constexpr double kClipLengthSlackSeconds = 1.0;
 
@@ -300,10 +308,10 @@ bool TClipCut::RunStep(const QString& step, const QStringList& arguments, const 
                  errors);
     return false;
   }
-  if (run.succeeded())
-    for (const QString& line : run.problem.split(u'\n'))
-      if (line.startsWith(kWarningPrefix) && !warnings_.contains(line.mid(kWarningPrefix.size())))
-        warnings_ << line.mid(kWarningPrefix.size());
+  if (run.succeeded()) {
+    KeepLines(run.problem, kWarningPrefix, warnings_);
+    KeepLines(run.problem, kNotePrefix, notes_);
+  }
   return true;
 }
 

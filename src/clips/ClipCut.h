@@ -40,6 +40,9 @@ class TClipCut {
   // What the splitter warned of in the steps that succeeded (a join it could not make gapless), each
   // line without the splitter's "clarigos-split: aviso: ".
   const QStringList& Warnings() const { return warnings_; }
+  // What the splitter noted of how it made the clip (audio it encoded again), each line without its
+  // "clarigos-split: nota: ".
+  const QStringList& Notes() const { return notes_; }
 
   // Once the clip is made: the moment its first sample aired, its length (the window the splitter was
   // asked for, as the recordings hold it), and the recordings it was cut from.
@@ -92,5 +95,6 @@ class TClipCut {
   QStringList scratch_;  // the stretches and joins in the temporary folder
   QString temporary_;    // where the splitter writes the clip
   QStringList warnings_;
+  QStringList notes_;
   bool stopped_ = false;
 };

@@ -47,6 +47,7 @@ QJsonObject ClipJson(const TManifestClip& clip, const QDir& folder) {
       {QStringLiteral("duracionClarigoMs"), clip.clipLengthMs},
       {QStringLiteral("grabaciones"), QJsonArray::fromStringList(clip.recordings)},
       {QStringLiteral("avisos"), QJsonArray::fromStringList(clip.warnings)},
+      {QStringLiteral("notas"), QJsonArray::fromStringList(clip.notes)},
   };
   json[QStringLiteral("veredicto")] =
       clip.verification ? QJsonValue(VerdictName(clip.verification->verdict)) : QJsonValue();
@@ -97,6 +98,7 @@ bool ClipFromJson(const QJsonObject& json, const QDir& folder, TManifestClip& cl
     clip.recordings << recording.toString();
   for (const QJsonValue& warning : json.value(QStringLiteral("avisos")).toArray())
     clip.warnings << warning.toString();
+  for (const QJsonValue& note : json.value(QStringLiteral("notas")).toArray()) clip.notes << note.toString();
   const QJsonValue verdictName = json.value(QStringLiteral("veredicto"));
   if (verdictName.isString()) {
     const std::optional<TVerdict> verdict = VerdictFromName(verdictName.toString());

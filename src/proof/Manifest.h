@@ -4,8 +4,8 @@
 // dates, kinds and key, the margin, the program version and the time of the run, and for every clip
 // made its file (relative to the manifest's folder), size, SHA-256, the aired item (key, title,
 // description, kind, start and length), the clip's start and length, the recordings it came from, the
-// splitter's warnings and the verdict with its detail (none when the run did not verify and the clip
-// was not found wanting without decoding it).
+// splitter's warnings and notes, and the verdict with its detail (none when the run did not verify and the
+// clip was not found wanting without decoding it).
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -31,6 +31,7 @@ struct TManifestClip {
   long long clipLengthMs = 0;
   QStringList recordings;
   QStringList warnings;  // what the splitter warned about while making the clip
+  QStringList notes;     // what the splitter noted of how it made the clip (audio encoded again)
   std::optional<TVerification> verification;
 };
 

@@ -21,6 +21,7 @@ TProvenClip CutProvenClip(const TClipRequest& request, const TSplitterLimits& li
   entry.clipLengthMs = cut.ClipLengthMs();
   entry.recordings = cut.Recordings();
   entry.warnings = cut.Warnings();
+  entry.notes = cut.Notes();
   const TClipExpectation expected{entry.clipLengthMs,
                                   Milliseconds(entry.airedStart) - Milliseconds(entry.clipStart),
                                   entry.airedLengthMs, verification.silenceThresholdDb};

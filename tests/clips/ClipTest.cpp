@@ -178,6 +178,22 @@ TEST_F(ClipTest, AJoinThatCannotBeGaplessIsMadeAndItsWarningKept) {
   EXPECT_NEAR(ProbeAudio(cut.OutFile()).seconds, 12, 0.1);
 }
 
+TEST_F(ClipTest, HeAacIsEncodedAgainAsAacLcAndTheClipSaysSo) {
+  // Two parts of another logger's HE-AAC recording (about 12 s and 10 s): a clip across their seam.
+  const QString folder = QStringLiteral(CLARIGOS_CLIPS_DATA_DIR "/other-encoders/");
+  Place(folder + QStringLiteral("he-aac-v1-first.m4a"), At(10, 0, 0));
+  Place(folder + QStringLiteral("he-aac-v1-second.m4a"), At(10, 0, 12));
+  TClipCut cut({root_, out_ + QStringLiteral("/Norte_20231116_100008"), 0, Days(6), At(10, 0, 8)});
+  QStringList errors;
+  ASSERT_TRUE(cut.Run(errors)) << errors.join("\n").toStdString();
+  EXPECT_TRUE(cut.Warnings().isEmpty()) << cut.Warnings().join("\n").toStdString();
+  EXPECT_EQ(cut.Notes(),
+            QStringList{"el audio HE-AAC se codificó de nuevo como AAC-LC a 44100 Hz, 2 canales"});
+  // As long as the two recordings hold of those 6 s (the first ends a little before the second starts).
+  EXPECT_NEAR(ProbeAudio(cut.OutFile()).seconds, cut.ClipLengthMs() / 1000.0, 0.03);
+  EXPECT_GT(cut.ClipLengthMs(), 5700);
+}
+
 TEST_F(ClipTest, EachFailureBecomesItsLine) {
   const QString minute = MarkedRecording(64, {});
   Place(minute, At(10, 0, 0));

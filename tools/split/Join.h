@@ -6,8 +6,4 @@
 #include "SplitCommand.h"
 #include "audio/aac/Status.h"
 
-// The start of the line a join that cannot be made gapless writes (to stderr, or into a served answer);
-// the reason follows in words.
-inline constexpr const char* kWarningPrefix = "clarigos-split: aviso: ";
-
 Status JoinRecordings(const SplitCommand& command);

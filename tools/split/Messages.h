@@ -3,6 +3,11 @@
 // served (see Serve.h). FFmpeg's own error lines take the same way.
 #include <string>
 
+// Lines a command writes besides its errors, each followed by the words: a warning that a join could not
+// be made gapless, and a note on how the output was made (the caller records both).
+inline constexpr const char* kWarningPrefix = "clarigos-split: aviso: ";
+inline constexpr const char* kNotePrefix = "clarigos-split: nota: ";
+
 // Writes one line of text (without its newline) for the caller.
 void Report(const std::string& line);
 

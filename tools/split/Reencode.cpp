@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "AudioOutput.h"
+#include "Messages.h"
 #include "SeamEncoder.h"
 #include "audio/aac/FrameDecoder.h"
 
@@ -142,5 +143,10 @@ Status EncodeStretches(const std::string& out, const std::vector<TStretch>& stre
     if (Status status = AddStretch(stretch, form, writer); !status.ok()) return status;
   if (writer.total() == 0) return Status::Fail("el tramo pedido no contiene audio");
   if (Status status = writer.Finish(); !status.ok()) return status;
-  return output.Finish();
+  if (Status status = output.Finish(); !status.ok()) return status;
+  const char* profile = avcodec_profile_name(first.parameters()->codec_id, first.parameters()->profile);
+  Report(std::string(kNotePrefix) + "el audio " + (profile ? profile : "AAC") +
+         " se codificó de nuevo como AAC-LC a " + std::to_string(form.rate) + " Hz, " +
+         std::to_string(form.channels) + (form.channels == 1 ? " canal" : " canales"));
+  return Status::Ok();
 }
