@@ -13,7 +13,7 @@
 #include <filesystem>
 
 #include "clips/ClipPaths.h"
-#include "clips/GenerarArchivos.h"
+#include "proof/GenerarArchivos.h"
 #include "support/CmdSwitch.h"
 #include "support/ParallelTasks.h"
 #include "support/ProgramInfo.h"

@@ -18,8 +18,8 @@
 #include "log/CargaReporte.h"
 #include "log/EstructuraBDAurevia.h"
 #include "log/FormatoArchivo.h"
-#include "log/GridReporteModel.h"
 #include "log/SentenciaReporte.h"
+#include "log/gui/GridReporteModel.h"
 
 namespace {
 constexpr int kRounds = 5;

@@ -2,13 +2,13 @@
 #include <QScreen>
 
 #include "db/VersionGuard.h"
-#include "devtools/FrmDebug.h"
-#include "forms/DeveloperConsole.h"
-#include "shell/FrmClarigosMain.h"
+#include "devtools/gui/FrmDebug.h"
+#include "forms/gui/DeveloperConsole.h"
+#include "shell/gui/FrmClarigosMain.h"
 #include "support/ApplicationErrors.h"
-#include "support/ClarigosApplication.h"
 #include "support/DebugLog.h"
-#include "support/QtInteraction.h"
+#include "support/gui/ClarigosApplication.h"
+#include "support/gui/QtInteraction.h"
 
 int main(int argc, char** argv) {
   TClarigosApplication app(argc, argv);

@@ -6,9 +6,9 @@
 #include <QTest>
 
 #include "AudioFixtures.h"
-#include "audio/MvkAudioProgress.h"
 #include "audio/MvkDXPlayer.h"
-#include "audio/MvkLevel.h"
+#include "audio/gui/MvkAudioProgress.h"
+#include "audio/gui/MvkLevel.h"
 
 namespace {
 QImage Render(QWidget& widget) {

@@ -6,9 +6,9 @@
 
 #include "AudioFixtures.h"
 #include "audio/IntegerList.h"
-#include "audio/MvkAudioProgress.h"
 #include "audio/MvkDXPlayer.h"
 #include "audio/WaveSampling.h"
+#include "audio/gui/MvkAudioProgress.h"
 
 TEST(WaveSampling, GivesTwoThousandPeaksThatFollowTheSound) {
   TIntegerList list;

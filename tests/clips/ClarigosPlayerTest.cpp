@@ -20,9 +20,9 @@
 #include "HourTone.h"
 #include "RecordingInteraction.h"
 #include "Recordings.h"
-#include "audio/ClarigosPlayer.h"
 #include "audio/MvkDXPlayer.h"
 #include "audio/engine/AudioTypes.h"
+#include "audio/gui/ClarigosPlayer.h"
 #include "support/FolderLock.h"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "db/MemTable.h"
 #include "db/Query.h"
 #include "log/FormatoArchivo.h"
-#include "log/FrmClarigos.h"
+#include "log/gui/FrmClarigos.h"
 #include "proof/Manifest.h"
 #include "support/FileHash.h"
 

@@ -24,14 +24,14 @@
 #include "Recordings.h"
 #include "ReportWindowFixture.h"
 #include "TestEnv.h"
-#include "audio/ClarigosPlayer.h"
 #include "audio/MvkDXPlayer.h"
+#include "audio/gui/ClarigosPlayer.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
 #include "log/FormatoArchivo.h"
-#include "log/FrmClarigos.h"
+#include "log/gui/FrmClarigos.h"
 
 class FrmReproducirTest : public ReportWindowTest {
  protected:

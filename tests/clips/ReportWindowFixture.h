@@ -14,7 +14,7 @@
 #include "db/Query.h"
 #include "log/ClarigosCallbacks.h"
 #include "log/FormatoArchivo.h"
-#include "log/FrmClarigos.h"
+#include "log/gui/FrmClarigos.h"
 
 class ReportWindowTest : public ClipsTest {
  protected:

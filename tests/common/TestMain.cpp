@@ -4,8 +4,8 @@
 
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
-#include "support/ClarigosApplication.h"
 #include "support/UserInteraction.h"
+#include "support/gui/ClarigosApplication.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,11 +6,11 @@
 #include "FrmDatos.h"
 #include "TestEnv.h"
 #include "db/Query.h"
-#include "devtools/FrmDebug.h"
-#include "devtools/FrmQryBrowser.h"
-#include "devtools/FrmViewDataset.h"
-#include "forms/GridLayouts.h"
-#include "log/FrmClarigos.h"
+#include "devtools/gui/FrmDebug.h"
+#include "devtools/gui/FrmQryBrowser.h"
+#include "devtools/gui/FrmViewDataset.h"
+#include "forms/gui/GridLayouts.h"
+#include "log/gui/FrmClarigos.h"
 
 namespace {
 const QString kCode = QStringLiteral("Clave-Dev1");

@@ -17,7 +17,7 @@
 #include "db/MemTable.h"
 #include "db/Query.h"
 #include "devtools/DatasetGridModel.h"
-#include "devtools/FrmViewDataset.h"
+#include "devtools/gui/FrmViewDataset.h"
 
 class DatasetViewer : public TDevtoolsTest {
  protected:

@@ -15,7 +15,7 @@
 #include "db/Connection.h"
 #include "db/DBUtils.h"
 #include "forms/DeveloperAccess.h"
-#include "forms/DeveloperConsole.h"
+#include "forms/gui/DeveloperConsole.h"
 #include "shell/ConfigStore.h"
 #include "support/DebugLog.h"
 #include "support/ProgramInfo.h"

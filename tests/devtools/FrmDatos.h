@@ -5,7 +5,7 @@
 #include <QString>
 
 #include "db/MemTable.h"
-#include "forms/BtnPanelFrm.h"
+#include "forms/gui/BtnPanelFrm.h"
 
 class QFrame;
 class QTableView;

@@ -16,8 +16,8 @@
 #include "db/MemTable.h"
 #include "db/Query.h"
 #include "devtools/DatasetGridModel.h"
-#include "devtools/FormDatasets.h"
-#include "devtools/FrmQryBrowser.h"
+#include "devtools/gui/FormDatasets.h"
+#include "devtools/gui/FrmQryBrowser.h"
 
 namespace {
 QString Cell(const QAbstractItemModel* model, int row, int column) {

@@ -13,10 +13,10 @@
 #include "CatalogFixture.h"
 #include "QtPrinters.h"
 #include "db/QueryRowsModel.h"
-#include "forms/EstacionFrm.h"
-#include "forms/EstacionesCatalogFrm.h"
 #include "forms/GridExport.h"
-#include "forms/GridPrinter.h"
+#include "forms/gui/EstacionFrm.h"
+#include "forms/gui/EstacionesCatalogFrm.h"
+#include "forms/gui/GridPrinter.h"
 #include "support/IniFile.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include "db/Query.h"
 #include "db/QueryRowsModel.h"
 #include "forms/CatalogStatement.h"
-#include "forms/EstacionFrm.h"
-#include "forms/EstacionesCatalogFrm.h"
+#include "forms/gui/EstacionFrm.h"
+#include "forms/gui/EstacionesCatalogFrm.h"
 
 namespace {
 const QString kStationSelect = QStringLiteral(

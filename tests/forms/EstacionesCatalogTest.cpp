@@ -10,8 +10,8 @@
 #include "QtPrinters.h"
 #include "db/EditableRow.h"
 #include "db/QueryRowsModel.h"
-#include "forms/EstacionFrm.h"
-#include "forms/EstacionesCatalogFrm.h"
+#include "forms/gui/EstacionFrm.h"
+#include "forms/gui/EstacionesCatalogFrm.h"
 #include "support/DebugLog.h"
 
 namespace {

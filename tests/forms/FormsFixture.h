@@ -10,7 +10,7 @@
 
 #include "RecordingInteraction.h"
 #include "forms/DeveloperAccess.h"
-#include "forms/DeveloperConsole.h"
+#include "forms/gui/DeveloperConsole.h"
 #include "support/DebugLog.h"
 #include "support/ProgramInfo.h"
 #include "support/UserInteraction.h"

@@ -3,7 +3,7 @@
 // answers can be steered: gender, the similar-name check, the activity log and a filter.
 #include <memory>
 
-#include "forms/ItemFrm.h"
+#include "forms/gui/ItemFrm.h"
 
 class QLineEdit;
 class Ui_FrmArticulo;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "db/MemTable.h"
-#include "forms/OkCancelFrm.h"
+#include "forms/gui/OkCancelFrm.h"
 
 class QLineEdit;
 class QTableView;

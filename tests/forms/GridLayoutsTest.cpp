@@ -7,7 +7,7 @@
 
 #include "FormsFixture.h"
 #include "FrmPrueba.h"
-#include "forms/GridLayouts.h"
+#include "forms/gui/GridLayouts.h"
 #include "support/SettingsKeys.h"
 
 namespace {

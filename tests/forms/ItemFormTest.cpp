@@ -13,9 +13,9 @@
 #include "QtPrinters.h"
 #include "db/EditableRow.h"
 #include "db/QueryRowsModel.h"
-#include "forms/CatalogGridFrm.h"
-#include "forms/GridCellHint.h"
-#include "forms/NombresParecidosFrm.h"
+#include "forms/gui/CatalogGridFrm.h"
+#include "forms/gui/GridCellHint.h"
+#include "forms/gui/NombresParecidosFrm.h"
 
 namespace {
 std::unique_ptr<TFrmCatalogGrid> OpenArticulos(const TItemClass& itemClass) {

@@ -5,7 +5,7 @@
 
 #include "FormsFixture.h"
 #include "FrmPrueba.h"
-#include "forms/CoolPanel.h"
+#include "forms/gui/CoolPanel.h"
 
 class OkCancel : public TFormsTest {};
 

@@ -2,9 +2,9 @@
 
 #include "DaletLine.h"
 #include "ReporteFixture.h"
-#include "clips/FilasReporte.h"
 #include "log/FormatoArchivo.h"
 #include "log/LineasArchivo.h"
+#include "proof/FilasReporte.h"
 #include "support/TempFolder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "db/DBUtils.h"
 #include "db/Query.h"
 #include "log/EstructuraBDAurevia.h"
-#include "log/FrmClarigos.h"
+#include "log/gui/FrmClarigos.h"
 #include "support/Progress.h"
 
 namespace {

@@ -23,11 +23,11 @@
 #include "db/DBUtils.h"
 #include "db/MemTable.h"
 #include "log/CargaEnHilo.h"
-#include "log/FrmClarigos.h"
+#include "log/gui/FrmClarigos.h"
 #include "support/IniFile.h"
-#include "support/MvkProgressWindow.h"
 #include "support/ProgramInfo.h"
 #include "support/Progress.h"
+#include "support/gui/MvkProgressWindow.h"
 
 namespace {
 constexpr int kDalet = 1;

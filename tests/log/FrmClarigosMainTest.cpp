@@ -16,12 +16,12 @@
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
-#include "forms/EstacionFrm.h"
-#include "forms/EstacionesCatalogFrm.h"
-#include "log/FrmClarigos.h"
+#include "forms/gui/EstacionFrm.h"
+#include "forms/gui/EstacionesCatalogFrm.h"
+#include "log/gui/FrmClarigos.h"
 #include "shell/ConfigStore.h"
-#include "shell/FrmClarigosMain.h"
 #include "shell/SegundosIni.h"
+#include "shell/gui/FrmClarigosMain.h"
 #include "support/ProgramInfo.h"
 
 TEST(FrmClarigosMain, MarginIsSavedOnlyThroughSalir) {

@@ -24,9 +24,9 @@
 #include "db/DBError.h"
 #include "db/DBUtils.h"
 #include "db/MemTable.h"
-#include "forms/GridLayouts.h"
+#include "forms/gui/GridLayouts.h"
 #include "log/FormatoArchivo.h"
-#include "log/FrmClarigos.h"
+#include "log/gui/FrmClarigos.h"
 #include "support/Progress.h"
 
 class FrmClarigos : public ::testing::Test {

@@ -5,7 +5,7 @@
 #include "db/MemTable.h"
 #include "db/MemTableModel.h"
 #include "log/CamposReporte.h"
-#include "log/GridReporteModel.h"
+#include "log/gui/GridReporteModel.h"
 
 // A start the log could not give shows its day and "hora ilegible", a negative duration "duración
 // inválida", both in red with the reason on hover; the other cells show as always.

@@ -8,7 +8,7 @@
 #include "CliGenerateFixture.h"
 #include "ProofRecordings.h"
 #include "RecordingInteraction.h"
-#include "clips/GenerarArchivos.h"
+#include "proof/GenerarArchivos.h"
 #include "support/Progress.h"
 
 class UncuttableRowsTest : public ClipsTest {

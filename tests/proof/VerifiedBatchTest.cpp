@@ -8,7 +8,7 @@
 #include "ProofRecordings.h"
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
-#include "clips/GenerarArchivos.h"
+#include "proof/GenerarArchivos.h"
 #include "proof/ProvenClip.h"
 #include "support/IniFile.h"
 #include "support/ProgramInfo.h"

@@ -15,7 +15,7 @@
 #include "db/Query.h"
 #include "db/VersionGuard.h"
 #include "support/ErrorList.h"
-#include "support/ViewStringListWindow.h"
+#include "support/gui/ViewStringListWindow.h"
 
 namespace {
 const QString kQuestion = QStringLiteral("Ocurrieron errores al realizar la operación. ¿Desea verlos?");

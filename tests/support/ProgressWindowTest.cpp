@@ -17,9 +17,9 @@
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
 #include "support/DebugLog.h"
-#include "support/MvkProgressWindow.h"
 #include "support/Progress.h"
-#include "support/QtInteraction.h"
+#include "support/gui/MvkProgressWindow.h"
+#include "support/gui/QtInteraction.h"
 
 namespace {
 class ProgressWindow : public ::testing::Test {

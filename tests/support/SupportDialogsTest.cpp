@@ -17,10 +17,10 @@
 
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
-#include "support/ClarigosApplication.h"
-#include "support/FormReadOnly.h"
-#include "support/PasswordDialog.h"
+#include "forms/gui/FormReadOnly.h"
 #include "support/TerminalProgress.h"
+#include "support/gui/ClarigosApplication.h"
+#include "support/gui/PasswordDialog.h"
 
 namespace {
 // Runs action on the modal dialog once it is shown.

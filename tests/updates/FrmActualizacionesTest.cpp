@@ -17,13 +17,13 @@
 #include "db/DBUtils.h"
 #include "db/Query.h"
 #include "db/VersionGuard.h"
-#include "shell/FrmClarigosMain.h"
+#include "shell/gui/FrmClarigosMain.h"
 #include "support/DebugLog.h"
 #include "support/ErrorList.h"
 #include "support/ProgramInfo.h"
 #include "support/Progress.h"
-#include "updates/FrmActualizaciones.h"
 #include "updates/UpdateSettings.h"
+#include "updates/gui/FrmActualizaciones.h"
 
 namespace {
 QStringList Column(QTableView* grid, int column) {

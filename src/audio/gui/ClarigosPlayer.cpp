@@ -1,0 +1,123 @@
+#include "audio/gui/ClarigosPlayer.h"
+
+#include <QStyle>
+
+#include "audio/MvkDXPlayer.h"
+#include "forms/gui/Anchors.h"
+#include "proof/ProvenClip.h"
+#include "ui_ClarigosPlayer.h"
+
+namespace {
+constexpr int kCloseButtonX = 350;
+constexpr double kBackSeconds = 10;
+constexpr double kForwardSeconds = 30;
+
+QTime TimeOfDay(TDateTime moment) { return moment.ToQDateTime().time(); }
+QString TimeText(TDateTime moment) { return FormatDateTime(QStringLiteral("hh:nn:ss"), moment); }
+}  // namespace
+
+TFrmClarigosPlayer::TFrmClarigosPlayer(QWidget* owner)
+    : TFrmAudioPlayer(owner, TOwnDesign{}), ui_(std::make_unique<Ui_FrmClarigosPlayer>()) {
+  SetupFormUi(*ui_, pnlMain());
+  AnchorChildren(ui_->GroupBox1);  // the time-taking buttons keep to the group's right edge
+  BindPlayer({ui_->lblFileName, ui_->MvkAudioProgress, ui_->btnPlay, ui_->btnPause, ui_->btnStop});
+  PlaceCloseButton(kCloseButtonX);
+  ui_->MvkAudioProgress->SetVisibleElements(TMvkAudioProgress::veTimeLeft | TMvkAudioProgress::veLevels);
+  ui_->btnRegresar->setIcon(style()->standardIcon(QStyle::SP_MediaSeekBackward));
+  ui_->btnAdelantar->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
+  ui_->btnSetinicio->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  ui_->btnSetFin->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  for (QTimeEdit* editor : {ui_->edTimeInicio, ui_->edTimeFin}) {
+    editor->setTime(QTime(0, 0));
+    connect(editor, &QTimeEdit::timeChanged, this, [this] {
+      if (!refreshing_) MarkUserAction();
+    });
+  }
+  connect(ui_->btnRegresar, &QToolButton::clicked, this, &TFrmClarigosPlayer::btnRegresarClick);
+  connect(ui_->btnAdelantar, &QToolButton::clicked, this, &TFrmClarigosPlayer::btnAdelantarClick);
+  connect(ui_->btnSetinicio, &QToolButton::clicked, this, &TFrmClarigosPlayer::btnSetinicioClick);
+  connect(ui_->btnSetFin, &QToolButton::clicked, this, &TFrmClarigosPlayer::btnSetFinClick);
+  connect(ui_->btnGenera, &QPushButton::clicked, this, &TFrmClarigosPlayer::btnGeneraClick);
+}
+
+TFrmClarigosPlayer::~TFrmClarigosPlayer() = default;
+
+QToolButton* TFrmClarigosPlayer::btnRegresar() const { return ui_->btnRegresar; }
+QToolButton* TFrmClarigosPlayer::btnAdelantar() const { return ui_->btnAdelantar; }
+QGroupBox* TFrmClarigosPlayer::GroupBox1() const { return ui_->GroupBox1; }
+QLabel* TFrmClarigosPlayer::lblHorarioLimite() const { return ui_->lblHorarioLimite; }
+QTimeEdit* TFrmClarigosPlayer::edTimeInicio() const { return ui_->edTimeInicio; }
+QTimeEdit* TFrmClarigosPlayer::edTimeFin() const { return ui_->edTimeFin; }
+QToolButton* TFrmClarigosPlayer::btnSetinicio() const { return ui_->btnSetinicio; }
+QToolButton* TFrmClarigosPlayer::btnSetFin() const { return ui_->btnSetFin; }
+QPushButton* TFrmClarigosPlayer::btnGenera() const { return ui_->btnGenera; }
+
+void TFrmClarigosPlayer::SetFileName(const QString& path) {
+  TFrmAudioPlayer::SetFileName(path);
+  RefreshWindow();
+}
+
+void TFrmClarigosPlayer::SetTimeleftOffset(TDateTime offset) {
+  TFrmAudioPlayer::SetTimeleftOffset(offset);
+  RefreshWindow();
+}
+
+void TFrmClarigosPlayer::SetStartSecond(long long seconds) {
+  TFrmAudioPlayer::SetStartSecond(seconds);
+  RefreshWindow();
+}
+
+TRecordingWindow TFrmClarigosPlayer::Window() const {
+  return {TimeleftOffset(), FloorSeconds(MillisecondsOfSeconds(MvkDXPlayer()->Duration()))};
+}
+
+TDateTime TFrmClarigosPlayer::StartMoment() const { return Window().MomentOf(ui_->edTimeInicio->time()); }
+TDateTime TFrmClarigosPlayer::EndMoment() const { return Window().MomentOf(ui_->edTimeFin->time()); }
+
+void TFrmClarigosPlayer::RefreshWindow() {
+  const TRecordingWindow window = Window();
+  const QTime first = TimeOfDay(window.start);
+  const QTime last = TimeOfDay(window.Limit());
+  ui_->lblHorarioLimite->setText(QStringLiteral("Entre las ") + TimeText(window.start) +
+                                 QStringLiteral(" y las ") + TimeText(window.Limit()) + u'.');
+  refreshing_ = true;
+  for (QTimeEdit* editor : {ui_->edTimeInicio, ui_->edTimeFin}) {
+    // A time editor's range cannot run past midnight; a window that does is checked before saving.
+    if (first <= last && window.seconds < kSecondsPerDay)
+      editor->setTimeRange(first, last);
+    else
+      editor->setTimeRange(QTime(0, 0), QTime(23, 59, 59, 999));
+  }
+  ui_->edTimeInicio->setTime(TimeOfDay(window.start.AddWholeSeconds(StartSecond())));
+  ui_->edTimeFin->setTime(last);
+  refreshing_ = false;
+}
+
+void TFrmClarigosPlayer::btnRegresarClick() {
+  MarkUserAction();
+  MvkDXPlayer()->SetPosition(MvkDXPlayer()->Position() - kBackSeconds);
+}
+
+void TFrmClarigosPlayer::btnAdelantarClick() {
+  MarkUserAction();
+  MvkDXPlayer()->SetPosition(MvkDXPlayer()->Position() + kForwardSeconds);
+}
+
+void TFrmClarigosPlayer::btnSetinicioClick() {
+  MarkUserAction();
+  const long long seconds = FloorSeconds(MillisecondsOfSeconds(MvkDXPlayer()->Position()));
+  ui_->edTimeInicio->setTime(TimeOfDay(TimeleftOffset().AddWholeSeconds(seconds)));
+}
+
+void TFrmClarigosPlayer::btnSetFinClick() {
+  MarkUserAction();
+  const long long seconds = CeilSeconds(MillisecondsOfSeconds(MvkDXPlayer()->Position()));
+  ui_->edTimeFin->setTime(TimeOfDay(TimeleftOffset().AddWholeSeconds(seconds)));
+}
+
+void TFrmClarigosPlayer::btnGeneraClick() {
+  MarkUserAction();
+  // The saved stretch is proof like a batch's clip: verified unless the INI turns it off.
+  lastClip_ = GenerarClarigoMarcado(
+      {recordingsRoot_, FileName(), Window(), StartMoment(), EndMoment(), ObtenerClarigoVerificado});
+}

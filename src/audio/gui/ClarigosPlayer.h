@@ -1,0 +1,61 @@
+#pragma once
+// TFrmClarigosPlayer: the clip player. It plays an hourly air recording like TFrmAudioPlayer, with jumps
+// back 10 and forward 30 seconds, and "Grabar clarigo": the user picks a start and an end time inside the
+// recording (typed, or taken from the play position) and saves that stretch as a proof clip of the
+// station's recordings. Any work in the dialog keeps it open at the end of playback.
+#include <memory>
+
+#include "audio/gui/AudioPlayerFrm.h"
+#include "clips/MarkedClip.h"
+
+class QGroupBox;
+class QPushButton;
+class QTimeEdit;
+class Ui_FrmClarigosPlayer;
+
+class TFrmClarigosPlayer : public TFrmAudioPlayer {
+  Q_OBJECT
+ public:
+  explicit TFrmClarigosPlayer(QWidget* owner = nullptr);
+  ~TFrmClarigosPlayer() override;
+
+  // The station's recordings root, where the clip extraction looks for the recordings of the stretch.
+  void SetRecordingsRoot(const QString& root) { recordingsRoot_ = root; }
+  const QString& RecordingsRoot() const { return recordingsRoot_; }
+
+  void SetFileName(const QString& path) override;
+  void SetTimeleftOffset(TDateTime offset) override;
+  void SetStartSecond(long long seconds) override;
+  // The limits label and the editors' limits from the recording's start and length; the start editor at
+  // the start second, the end editor at the recording's end.
+  void RefreshWindow();
+
+  // The recording's stretch of air, and the moments the two editors stand for.
+  TRecordingWindow Window() const;
+  TDateTime StartMoment() const;
+  TDateTime EndMoment() const;
+  // What the last "Generar archivo" came to: the clip written, or why none was.
+  const TMarkedClipResult& LastClip() const { return lastClip_; }
+
+  QToolButton* btnRegresar() const;
+  QToolButton* btnAdelantar() const;
+  QGroupBox* GroupBox1() const;
+  QLabel* lblHorarioLimite() const;
+  QTimeEdit* edTimeInicio() const;
+  QTimeEdit* edTimeFin() const;
+  QToolButton* btnSetinicio() const;
+  QToolButton* btnSetFin() const;
+  QPushButton* btnGenera() const;
+
+ private:
+  void btnRegresarClick();
+  void btnAdelantarClick();
+  void btnSetinicioClick();
+  void btnSetFinClick();
+  void btnGeneraClick();
+
+  std::unique_ptr<Ui_FrmClarigosPlayer> ui_;
+  QString recordingsRoot_;
+  TMarkedClipResult lastClip_;
+  bool refreshing_ = false;  // editors set by RefreshWindow, not by the user
+};

@@ -1,0 +1,74 @@
+// "Generar archivos" and "Certificado" of the report window: the station, its folders, the margin, the
+// grid's rows and the settings are taken once, then the clip batch runs (several cuts at once, each clip
+// verified, the batch's own manifest written beside the clips) with the window held busy until it ends.
+// The certificate of broadcast is made afterwards from that batch's manifest, under the matching name.
+#include <QDir>
+#include <exception>
+
+#include "db/MemTable.h"
+#include "log/gui/FrmClarigos.h"
+#include "proof/Certificate.h"
+#include "proof/FilasReporte.h"
+#include "proof/GenerarArchivos.h"
+#include "proof/Manifest.h"
+#include "proof/VerificationSettings.h"
+#include "support/DebugLog.h"
+#include "support/ParallelTasks.h"
+#include "support/Progress.h"
+#include "support/UserInteraction.h"
+
+void TfrmClarigos::actGenerarArchivosExecute() {
+  if (!EmpezarTrabajo()) return;
+  if (!ConfirmarEstacionDeLasFilas()) return TerminarTrabajo();
+  try {
+    TClipBatch batch;
+    batch.stationId = EstacionID();
+    batch.stationName = Siglas();
+    batch.recordingsRoot = callbacks_.RutaOyentor(batch.stationId);
+    batch.outputFolder = callbacks_.RutaGuardar(batch.stationId);
+    batch.margin = Segundos();
+    batch.reportEmpty = memReporte_->IsEmpty();
+    batch.rows = FilasDeClips(*memReporte_);
+    batch.filtro = filasCargadas_ ? filasFiltro_ : Filtro();
+    batch.jobs = DefaultParallelTasks();
+    batch.verification = ReadVerificationSettings();
+    batch.manifest = true;
+    batch.storeOutputFolder = callbacks_.OnGuardarRutaGuardar;
+    auto result = std::make_shared<TClipBatchResult>(GenerarArchivos(batch));
+    // A batch that took its folder is the last one, whether it wrote a manifest or not.
+    if (!result->outputFolder.isEmpty()) ForgetLastBatch();
+    if (!result->manifestPath.isEmpty()) {
+      lastBatch_ = std::move(result);
+      lastBatchStationId_ = batch.stationId;
+    }
+  } catch (const std::exception& e) {
+    WriteLog(QStringLiteral("TfrmClarigos.actGenerarArchivosExecute -> ") + QString::fromUtf8(e.what()));
+    Interaction().ShowMessage(TMessageKind::Error, QString::fromUtf8(e.what()));
+  }
+  TerminarTrabajo();
+}
+
+void TfrmClarigos::actCertificadoExecute() {
+  if (!lastBatch_ || Cargando()) return;
+  const std::shared_ptr<const TClipBatchResult> lote = lastBatch_;
+  QString path = Interaction().SelectSaveFile(QStringLiteral("Guardar el certificado de transmisión"),
+                                              QStringLiteral("Documentos PDF (*.pdf)"), QStringLiteral("pdf"),
+                                              CertificatePathFor(lote->manifestPath));
+  if (path.isEmpty()) return;
+  if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) path += QStringLiteral(".pdf");
+  QString reason;
+  bool written = false;
+  {
+    const TWaitCursor busy;
+    // The save dialog has asked before a file of that name is replaced.
+    written = WriteCertificate(path, lote->manifest, lote->manifestPath, lote->manifestSha256, true, reason);
+  }
+  if (written)
+    Interaction().ShowMessage(
+        TMessageKind::Information,
+        QStringLiteral("Se guardó el certificado de transmisión en:\r\n") + QDir::toNativeSeparators(path));
+  else
+    Interaction().ShowMessage(TMessageKind::Error,
+                              QStringLiteral("No se pudo escribir el certificado \"%1\": %2.")
+                                  .arg(QDir::toNativeSeparators(path), reason));
+}

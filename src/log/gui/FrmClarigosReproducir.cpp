@@ -1,0 +1,62 @@
+// "Reproducir audio" of the report window: the recording that holds the focused row's start opens in the
+// clip player on the default output, positioned at that start, with the wall-clock time shown. The rows'
+// own station gives the recordings, also when another station has been chosen since they were loaded.
+#include <QFileInfo>
+#include <algorithm>
+
+#include "audio/engine/AudioTypes.h"
+#include "audio/gui/ClarigosPlayer.h"
+#include "clips/AureviaUtils.h"
+#include "clips/ClarigosUtils.h"
+#include "db/MemTable.h"
+#include "log/ColumnasReporte.h"
+#include "log/gui/FrmClarigos.h"
+#include "support/ApplicationErrors.h"
+#include "support/FolderNames.h"
+#include "support/UserInteraction.h"
+
+namespace {
+void PlayRecordingAt(const QString& root, TDateTime fecha) {
+  TDateTime fileStart;
+  int count = 0;
+  QString file;
+  BuscarArchivoOyentor(root, fileStart, count, file, fecha);
+  if (file.isEmpty()) {
+    Interaction().ShowMessage(TMessageKind::Error,
+                              QStringLiteral("No se encontraron archivos para la fecha hora seleccionada."));
+    return;
+  }
+  const long long startSecond = FloorSeconds(Milliseconds(fecha) - Milliseconds(fileStart));
+  TFrmAudioPlayer::Execute<TFrmClarigosPlayer>(
+      file, Audio::kDefaultDevice, fileStart, TMvkAudioProgress::tsShowPlayed, startSecond,
+      [&root](TFrmClarigosPlayer& player) { player.SetRecordingsRoot(root); });
+}
+}  // namespace
+
+void TfrmClarigos::Reproduciraudio1Click() {
+  if (!EmpezarTrabajo()) return;
+  RunReportingErrors(QStringLiteral("TfrmClarigos.Reproduciraudio1Click"), [this] {
+    QStringList errors;
+    const QString root = callbacks_.RutaOyentor(filasCargadas_ ? filasEstacionID_ : EstacionID());
+    const TField* fecha = memReporte_->FindField(QStringLiteral("Fecha"));
+    const int row = FilaActual() >= 0 ? FilaActual() : std::max(memReporte_->CurrentRow(), 0);
+    if (memReporte_->IsEmpty() || !fecha) {
+      AgregarError(QStringLiteral("La lista de spots se encuentra vacia."), errors);
+    } else if (memReporte_->IsInvalid(row, fecha->Index())) {
+      // Its midnight only stands in for a time the log could not give.
+      AgregarError(QStringLiteral("La hora de inicio de la fila no se pudo leer del reporte (") +
+                       kTextoHoraIlegible + QStringLiteral("): no se sabe qué grabación abrir."),
+                   errors);
+    } else if (QFileInfo(root).isDir()) {
+      PlayRecordingAt(WithTrailingSeparator(root),
+                      TDateTime(memReporte_->RowValue(row, fecha->Index()).toDouble()));
+    } else {
+      AgregarError(QStringLiteral("No se encuentra la ruta de los archivos de oyentor."), errors);
+    }
+    if (!errors.isEmpty())
+      Interaction().ShowMessage(
+          TMessageKind::Error,
+          QStringLiteral("Ocurrieron los siguientes errores:\r\n\r\n") + errors.join(QStringLiteral("\r\n")));
+  });
+  TerminarTrabajo();
+}

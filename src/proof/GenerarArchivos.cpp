@@ -1,0 +1,293 @@
+#include "proof/GenerarArchivos.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <algorithm>
+#include <atomic>
+#include <exception>
+
+#include "clips/ClarigosUtils.h"
+#include "clips/ClipFileNames.h"
+#include "clips/ClipPaths.h"
+#include "clips/ClipScratch.h"
+#include "clips/Mp4BoxSettings.h"
+#include "clips/OutputFolder.h"
+#include "proof/Certificate.h"
+#include "proof/ProvenClip.h"
+#include "support/DebugLog.h"
+#include "support/DiskReason.h"
+#include "support/ErrorList.h"
+#include "support/FolderLock.h"
+#include "support/ParallelTasks.h"
+#include "support/ProgramInfo.h"
+#include "support/Progress.h"
+#include "support/UserInteraction.h"
+
+namespace {
+// A row can be cut when it has a start that the log could read.
+bool Cuttable(const TClipRow& row) { return row.hasStart && !row.startUnreadable; }
+
+int TickedRows(const TClipBatch& batch) {
+  int ticked = 0;
+  for (const TClipRow& row : batch.rows) ticked += row.seleccionado ? 1 : 0;
+  return ticked;
+}
+
+// The checks before any folder question; false when the batch cannot start.
+bool Preconditions(const TClipBatch& batch, QString& root, QStringList& errors) {
+  if (batch.reportEmpty) {
+    AgregarError(QStringLiteral("La lista de spots se encuentra vacia."), errors);
+    return false;
+  }
+  if (root.isEmpty() || !QFileInfo(root).isDir()) {
+    AgregarError(QStringLiteral("No se encuentra la ruta de los archivos de oyentor."), errors);
+    return false;
+  }
+  root = WithTrailingSeparator(root);
+  if (batch.rows.empty()) {
+    AgregarError(QStringLiteral("No hay spots que cumplan con los filtros seleccionados"), errors);
+    return false;
+  }
+  if (TickedRows(batch) == 0) {
+    AgregarError(QStringLiteral("No hay spots seleccionados para generar."), errors);
+    return false;
+  }
+  // The months the rows span, from the rows that have a start the log could read.
+  QDate first, last;
+  for (const TClipRow& row : batch.rows) {
+    if (!Cuttable(row)) continue;
+    const QDate day = row.fecha.Date();
+    if (!first.isValid() || day < first) first = day;
+    if (!last.isValid() || day > last) last = day;
+  }
+  bool monthsPresent = true;
+  for (QDate month(first.year(), first.month(), 1); first.isValid() && month <= last;
+       month = month.addMonths(1)) {
+    const QString folder = MonthFolder(root, TDateTime::FromDate(month.year(), month.month(), 1));
+    if (!QFileInfo(folder).isDir()) {
+      AgregarError(QStringLiteral("No existe el directorio \"") + folder + QStringLiteral("\"."), errors);
+      monthsPresent = false;
+    }
+  }
+  return monthsPresent;
+}
+
+// The progress title as the clips come out in row order: which of how many, and the item (key and start).
+QString ItemTitle(int number, int count, const TClipRow& row) {
+  QString item = FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), row.fecha);
+  if (!row.clave.isEmpty()) item = row.clave + QStringLiteral(", ") + item;
+  return QStringLiteral("Generando clarigo %1 de %2: %3").arg(number).arg(count).arg(item);
+}
+
+// The batch could not start: the reasons in one error message.
+void ShowRefusal(const QStringList& errors) {
+  Interaction().ShowMessage(
+      TMessageKind::Error,
+      QStringLiteral("Ocurrieron los siguientes errores:\r\n\r\n") + errors.join(QStringLiteral("\r\n")));
+}
+
+// How many clips were made of how many asked, and how many of them failed the verification.
+QString CountLine(const TClipBatchResult& result) {
+  QString count =
+      QStringLiteral("Se generaron %1 de %2 clarigos").arg(result.clips.size()).arg(result.ticked);
+  if (result.failedVerification > 0)
+    count += QStringLiteral("; %1 no pasaron la verificación").arg(result.failedVerification);
+  if (result.unreadableStarts > 0)
+    count += QStringLiteral("; %1 líneas con hora ilegible").arg(result.unreadableStarts);
+  return count + u'.';
+}
+
+// Ticked rows that cannot be cut, each kind in one line ahead of the clips' lines.
+void CountUncuttableRows(const TClipBatch& batch, TClipBatchResult& result) {
+  int withoutStart = 0;
+  for (const TClipRow& row : batch.rows) {
+    if (!row.seleccionado) continue;
+    if (!row.hasStart)
+      ++withoutStart;
+    else if (row.startUnreadable)
+      ++result.unreadableStarts;
+  }
+  if (withoutStart > 0)
+    AgregarError(withoutStart == 1
+                     ? QStringLiteral("1 fila sin fecha de inicio no se generó")
+                     : QStringLiteral("%1 filas sin fecha de inicio no se generaron").arg(withoutStart),
+                 result.errors);
+  if (result.unreadableStarts > 0)
+    AgregarError(
+        result.unreadableStarts == 1
+            ? QStringLiteral("1 línea con hora ilegible no se generó")
+            : QStringLiteral("%1 líneas con hora ilegible no se generaron").arg(result.unreadableStarts),
+        result.errors);
+}
+
+// The batch ran: the count line, then the folder, or the per-clip errors in the list window.
+void ShowOutcome(const TClipBatchResult& result) {
+  const QString count = CountLine(result);
+  if (result.errors.isEmpty())
+    Interaction().ShowMessage(TMessageKind::Information,
+                              count +
+                                  QStringLiteral("\r\nLos archivos fueron generados en la "
+                                                 "carpeta:\r\n") +
+                                  result.outputFolder);
+  else
+    NotifyErrorList(result.errors, QString(), QStringLiteral("Ver errores..."), false,
+                    count + QStringLiteral("\r\nOcurrieron los siguientes errores:"));
+}
+
+// One ticked row: its clip's name (given in row order), and what its cut gave once it finished.
+struct TRowJob {
+  const TClipRow* row = nullptr;
+  QString outFile;
+  TProvenClip clip;
+  bool finished = false;
+};
+
+// What a finished row adds to the result: its error lines, and its clip with the row's item.
+void Take(const TClipBatch& batch, TRowJob& job, TClipBatchResult& result) {
+  for (const QString& line : job.clip.errors) AgregarError(line, result.errors);
+  if (!job.clip.made) return;
+  TManifestClip entry = job.clip.entry;
+  entry.key = job.row->clave;
+  entry.title = job.row->titulo;
+  entry.description = job.row->descripcion;
+  entry.audioKind = job.row->tipoAudio;
+  result.manifest.clips.push_back(std::move(entry));
+  result.clips << job.clip.entry.file;
+  if (job.clip.FailedVerification()) ++result.failedVerification;
+  if (batch.onClipMade) batch.onClipMade(job.clip.entry.file);
+}
+
+void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& result) {
+  std::vector<TRowJob> jobs;
+  TClipFileNames names(result.outputFolder, batch.stationName);
+  for (const TClipRow& row : batch.rows) {
+    if (!row.seleccionado || !Cuttable(row)) continue;
+    TRowJob& job = jobs.emplace_back();
+    job.row = &row;
+    job.outFile = names.Next(row.fecha);
+  }
+  // Read here once, so that the cutting threads find every setting cached.
+  Mp4BoxExePath();
+  Mp4BoxSplitParams();
+  Mp4BoxCatParams();
+  std::atomic<bool> stop{false};
+  const auto stopRequested = [&batch, &stop] {
+    return stop.load() || (batch.stopRequested && batch.stopRequested());
+  };
+  const TSplitterLimits limits{stopRequested, Mp4BoxTimeoutSeconds(), true};
+  const TProgressLevel progress(result.ticked, QStringLiteral("Generando clarigos ..."), 3,
+                                QStringLiteral("Por favor espere ..."), true);
+  size_t taken = 0;  // rows before this one have been added to the result, in row order
+  TParallelTasks tasks;
+  tasks.count = static_cast<int>(jobs.size());
+  tasks.threads = batch.jobs;
+  tasks.run = [&](int index, const std::atomic<bool>&) {
+    TRowJob& job = jobs[size_t(index)];
+    try {
+      job.clip = CutProvenClip({root, job.outFile, batch.margin, job.row->durAire, job.row->fecha}, limits,
+                               batch.verification);
+    } catch (const std::exception& e) {
+      WriteLog(QStringLiteral("GenerarArchivos -> ") + job.outFile + QStringLiteral(": ") +
+               QString::fromUtf8(e.what()));
+      AgregarError(
+          QStringLiteral("Ocurrió un error al generar el archivo: \"") + job.outFile + QStringLiteral("\"."),
+          job.clip.errors);
+    }
+  };
+  tasks.finished = [&](int index) {
+    // The bar counts clips as they finish; the title follows the rows' order, as the results do.
+    jobs[size_t(index)].finished = true;
+    ProgressInc(progress.Index(), 1);
+    for (; taken < jobs.size() && jobs[taken].finished; ++taken) {
+      ProgressInc(progress.Index(), 0, ItemTitle(int(taken) + 1, result.ticked, *jobs[taken].row));
+      Take(batch, jobs[taken], result);
+    }
+  };
+  tasks.stopRequested = [&batch] {
+    return ProgressCancelled() || (batch.stopRequested && batch.stopRequested());
+  };
+  RunParallelTasks(tasks, stop);
+  // After a stop, rows that never started leave gaps: what finished behind them still counts, in order.
+  for (; taken < jobs.size(); ++taken)
+    if (jobs[taken].finished) Take(batch, jobs[taken], result);
+  const bool interrupted = std::any_of(jobs.begin(), jobs.end(),
+                                       [](const TRowJob& job) { return !job.finished || job.clip.stopped; });
+  if (stop.load() && interrupted) {
+    result.cancelled = true;
+    Interaction().ShowMessage(TMessageKind::Error, QStringLiteral("Se canceló la generación de clarigos."));
+  }
+}
+
+// A write's reason, in Spanish when it lies with the disk.
+QString InWords(const QString& reason) {
+  const QString disk = DiskReason(reason);
+  return disk.isEmpty() ? reason : disk;
+}
+
+// The run's record, written when asked and when a clip was made, then the certificate made from it.
+// Neither takes the place of an existing file unless the batch allows it.
+void WriteProof(const TClipBatch& batch, TClipBatchResult& result) {
+  TManifest& manifest = result.manifest;
+  manifest.station = batch.stationName;
+  manifest.from = batch.filtro.desde.Date();
+  manifest.to = batch.filtro.hasta.Date();
+  if (batch.filtro.comerciales) manifest.kinds << QStringLiteral("comerciales");
+  if (batch.filtro.otrosAudios) manifest.kinds << QStringLiteral("otros");
+  if (batch.filtro.locuciones) manifest.kinds << QStringLiteral("locuciones");
+  manifest.key = batch.filtro.clave;
+  manifest.margin = batch.margin;
+  manifest.programVersion = GetProgramVersion();
+  manifest.generated = QDateTime::currentDateTime();
+  manifest.verified = batch.verification.enabled;
+  manifest.silenceThresholdDb = batch.verification.silenceThresholdDb;
+  if (!batch.manifest || manifest.clips.empty()) return;
+  const QString path = batch.manifestFile.isEmpty()
+                           ? NewManifestPath(result.outputFolder, manifest.generated)
+                           : QDir(result.outputFolder).absoluteFilePath(batch.manifestFile);
+  QString reason;
+  if (!WriteManifest(path, manifest, batch.replaceRecords, result.manifestSha256, reason)) {
+    AgregarError(QStringLiteral("No se pudo escribir el manifiesto \"%1\": %2").arg(path, InWords(reason)),
+                 result.errors);
+    return;
+  }
+  result.manifestPath = path;
+  if (!batch.certificate.isEmpty() && !WriteCertificate(batch.certificate, manifest, path,
+                                                        result.manifestSha256, batch.replaceRecords, reason))
+    AgregarError(QStringLiteral("No se pudo escribir el certificado \"%1\": %2")
+                     .arg(batch.certificate, InWords(reason)),
+                 result.errors);
+}
+}  // namespace
+
+TClipBatchResult GenerarArchivos(const TClipBatch& batch) {
+  TClipBatchResult result;
+  QString root = batch.recordingsRoot;
+  if (!Preconditions(batch, root, result.errors)) {
+    ShowRefusal(result.errors);
+    return result;
+  }
+  const QString chosen =
+      Interaction().SelectFolder(QStringLiteral("Seleccione la carpeta donde se guardarán los clarigos"),
+                                 NearestExistingFolder(batch.outputFolder));
+  if (chosen.isEmpty()) {
+    Interaction().ShowMessage(TMessageKind::Information,
+                              QStringLiteral("Se canceló la generación de archivos."));
+    return result;
+  }
+  const QString folder = WithTrailingSeparator(chosen);
+  TFolderLock lock(folder);
+  if (!ClaimOutputFolder(folder, root, lock, result.errors)) {
+    ShowRefusal(result.errors);
+    return result;
+  }
+  result.outputFolder = folder;
+  result.ticked = TickedRows(batch);
+  if (batch.storeOutputFolder) batch.storeOutputFolder(batch.stationId, result.outputFolder);
+  CleanClipLeftovers(result.outputFolder, ClipTempFolder());
+  CountUncuttableRows(batch, result);
+  RunRows(batch, root, result);
+  WriteProof(batch, result);
+  ShowOutcome(result);
+  return result;
+}
