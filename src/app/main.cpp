@@ -1,6 +1,7 @@
 // clarigos: the desktop program. The main window hosts the report; closing it ends the program.
 #include <QScreen>
 
+#include "audio/sound/SystemSoundDevices.h"
 #include "db/VersionGuard.h"
 #include "devtools/gui/FrmDebug.h"
 #include "forms/gui/DeveloperConsole.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   InitDebugLog();
   app.LoadSpanishQtTranslations();
   InstallQtInteraction();
+  InstallSystemSoundDevices();
   InstallActivityRecorder();
   int code = 0;
   {

@@ -17,12 +17,12 @@
 #include <QTimer>
 #include <functional>
 
-#include "../log/ReporteAureviaFixture.h"
 #include "AudioProbe.h"
 #include "HourTone.h"
 #include "RecordingInteraction.h"
 #include "Recordings.h"
 #include "ReportWindowFixture.h"
+#include "ReporteAureviaFixture.h"
 #include "TestEnv.h"
 #include "audio/MvkDXPlayer.h"
 #include "audio/gui/ClarigosPlayer.h"

@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <utility>
 
-#include "../db/MySqlFixture.h"
+#include "MySqlFixture.h"
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
 #include "UpdatesFixture.h"
