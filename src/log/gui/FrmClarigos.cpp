@@ -29,9 +29,9 @@
 #include "forms/gui/DeveloperConsole.h"
 #include "forms/gui/GridLayouts.h"
 #include "log/CamposReporte.h"
-#include "log/CargaEnHilo.h"
 #include "log/CargaReporte.h"
 #include "log/ColumnasReporte.h"
+#include "log/ReportLoader.h"
 #include "log/gui/GridReporteModel.h"
 #include "support/ApplicationErrors.h"
 #include "support/DebugLog.h"
@@ -89,7 +89,8 @@ TfrmClarigos::TfrmClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos,
     : QWidget(owner),
       callbacks_(std::move(callbacks)),
       qryEstaciones_(estaciones),
-      memReporte_(new TMemTable(this)) {
+      memReporte_(new TMemTable(this)),
+      loader_(std::make_unique<TReportLoader>()) {
   setObjectName(QStringLiteral("frmClarigos"));
   setWindowTitle(QStringLiteral("Clarigos de transmisión"));
   setMinimumWidth(720);
@@ -457,7 +458,7 @@ void TfrmClarigos::actMostrarExecute() {
   const QString estacion = Siglas();
   if (TCargaReporte::RevisarTipos(filtro)) {
     RunReportingErrors(QStringLiteral("TfrmClarigos.actMostrarExecute"), [&] {
-      if (!CargarEnHilo(filtro, estacionID, estacion)) return;
+      if (!LoadOnThread(filtro, estacionID, estacion)) return;
       ForgetLastBatch();
       filasCargadas_ = true;
       filasEstacionID_ = estacionID;
@@ -471,31 +472,26 @@ void TfrmClarigos::actMostrarExecute() {
   TerminarTrabajo();
 }
 
-bool TfrmClarigos::CargarEnHilo(const TFiltroReporte& filtro, int estacionID, const QString& estacion) {
-  std::erase_if(cargasAbandonadas_, [](const auto& carga) { return carga->Terminada(); });
-  auto carga = std::make_unique<TCargaEnHilo>(callbacks_, filtro, TEstacionReporte{estacionID, estacion});
+bool TfrmClarigos::LoadOnThread(const TFiltroReporte& filter, int stationId, const QString& station) {
   bool ended = false;
   {
-    const QString title = estacion.isEmpty() ? QStringLiteral("Cargando el reporte ...")
-                                             : QStringLiteral("Cargando el reporte de %1 ...").arg(estacion);
+    const QString title = station.isEmpty() ? QStringLiteral("Cargando el reporte ...")
+                                            : QStringLiteral("Cargando el reporte de %1 ...").arg(station);
     const TProgressLevel progress(0, title, 3, QStringLiteral("Por favor espere ..."), true);
     QEventLoop loop;
     ProgressOnCancel([&] { loop.quit(); });
-    carga->Start([&] {
+    loader_->Start(callbacks_, filter, TEstacionReporte{stationId, station}, [&] {
       ended = true;
       loop.quit();
     });
     loop.exec();
     ProgressOnCancel({});
-    // Given up: from here on the load shows nothing and its end reaches nobody.
-    if (!ended) carga->Abandon();
+    // Given up: from here on the load shows nothing and its end reaches nobody; the grid keeps its rows.
+    if (!ended) loader_->Abandon();
   }
-  if (!ended) {
-    cargasAbandonadas_.push_back(std::move(carga));  // the grid keeps what it had
-    return false;
-  }
-  carga->Resultado();  // raises what ended the load
-  memReporte_->TakeFrom(carga->Tabla());
+  if (!ended) return false;
+  loader_->Result();  // raises what ended the load
+  memReporte_->TakeFrom(loader_->Rows());
   return true;
 }
 

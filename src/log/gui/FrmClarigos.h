@@ -20,11 +20,11 @@ class QLineEdit;
 class QSpinBox;
 class QTableView;
 class QToolButton;
-class TCargaEnHilo;
 class TMemTable;
 class TMemTableModel;
 class TGridReporteModel;
 class TMVKZQuery;
+class TReportLoader;
 struct TClipBatchResult;
 
 class TfrmClarigos : public QWidget {
@@ -97,13 +97,16 @@ class TfrmClarigos : public QWidget {
   void MostrarOrigenDeLasFilas();
   // Loads the report on a thread of its own under the progress window, whose "Cancelar" gives the load
   // up at once; memReporte takes the rows only when the load ended by itself. True then.
-  bool CargarEnHilo(const TFiltroReporte& filtro, int estacionID, const QString& estacion);
+  bool LoadOnThread(const TFiltroReporte& filter, int stationId, const QString& station);
   // The developer console; when it asks for it, the grid's stored layout is reset and no longer saved.
   void AbrirConsolaDesarrollador();
 
   TClarigosCallbacks callbacks_;
   TMVKZQuery* qryEstaciones_;
   TMemTable* memReporte_;
+  // "Mostrar"'s loads, with those given up with "Cancelar" that may still finish a connection attempt;
+  // closing the window waits for them.
+  std::unique_ptr<TReportLoader> loader_;
   TMemTableModel* memModel_ = nullptr;
   TGridReporteModel* gridModel_ = nullptr;
 
@@ -137,8 +140,6 @@ class TfrmClarigos : public QWidget {
   bool loading_ = false;
   bool closePending_ = false;
   QPointer<QWidget> focusBeforeWork_;
-  // Loads given up with "Cancelar" whose threads may still be finishing a connection attempt.
-  std::vector<std::unique_ptr<TCargaEnHilo>> cargasAbandonadas_;
 
   // What the last "Mostrar" loaded.
   bool filasCargadas_ = false;
