@@ -50,7 +50,7 @@ class CatalogSql : public TCatalogTest {};
 
 TEST_F(CatalogSql, StationCatalogueStatementAndItsSearch) {
   AddStation(QStringLiteral("Radio Uno"), QStringLiteral("10.0.0.1"));
-  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class());
+  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class());
   EXPECT_EQ(catalog->qryCatalog()->SQL(), kStationSelect);
   EXPECT_EQ(Search(*catalog, QStringLiteral("O'B")), QStringList());
   EXPECT_EQ(catalog->qryCatalog()->SQL(), StationSearch(QStringLiteral("'%O''B%'")));
@@ -125,7 +125,7 @@ TEST_F(CatalogSql, SearchFindsTextAnywhereInTheListedColumnsOfListedRows) {
   const int deleted = AddStation(QStringLiteral("Radio Borrada"));
   ASSERT_TRUE(BorrarEstacion(*db_, deleted));
   AddStation(QStringLiteral("XEW 900"), QStringLiteral("xew"), QString(), QStringLiteral("/salida/100%/"));
-  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class());
+  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class());
   EXPECT_EQ(
       Names(*catalog->dsCatalog()),
       (QStringList{QStringLiteral("Radio Uno"), QStringLiteral("Estéreo Dos"), QStringLiteral("XEW 900")}));
@@ -144,13 +144,12 @@ TEST_F(CatalogSql, SearchFindsTextAnywhereInTheListedColumnsOfListedRows) {
   for (const Case& c : cases) EXPECT_EQ(Search(*catalog, c.text), c.found) << c.text.toStdString();
 
   // With the search panel hidden the text is ignored.
-  auto hidden =
-      TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class(), QString(), false);
+  auto hidden = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class(), QString(), false);
   hidden->edBuscarCatalogo()->setText(QStringLiteral("uno"));
   hidden->actBuscar()->trigger();
   EXPECT_EQ(hidden->dsCatalog()->RecordCount(), 3);
   // An extra condition is ANDed in.
-  auto extra = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class(),
+  auto extra = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class(),
                                                                  QStringLiteral("CabinaIP LIKE 'x%'"));
   EXPECT_EQ(Names(*extra->dsCatalog()), QStringList{QStringLiteral("XEW 900")});
 }
@@ -168,8 +167,8 @@ TEST_F(CatalogStatementMySql, StationStatementRunsOnMySQLWithItsEscapes) {
              QStringLiteral("INSERT INTO Estaciones (Nombre, CabinaIP, RutaOyentor, Borrado) VALUES "
                             "('Radio Uno', '10.0.0.1', 'C:\\\\Grab\\\\Uno\\\\', 0), "
                             "('O''Brien FM', 'cabina', '/srv/', 0), ('Borrada', 'x', 'C:\\\\Grab\\\\', 1)"));
-  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class(), QString(),
-                                                                   true, db_.get());
+  auto catalog =
+      TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class(), QString(), true, db_.get());
   EXPECT_EQ(catalog->qryCatalog()->SQL(), kStationSelect);
   EXPECT_EQ(Names(*catalog->dsCatalog()),
             (QStringList{QStringLiteral("Radio Uno"), QStringLiteral("O'Brien FM")}));

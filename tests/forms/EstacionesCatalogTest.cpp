@@ -2,6 +2,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -27,7 +28,7 @@ QStringList VisibleCaptions(const TFrmCatalogGrid& catalog) {
 }
 
 std::unique_ptr<TFrmEstacionesCatalog> OpenStations() {
-  return TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class());
+  return TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class());
 }
 
 QString CurrentName(const TFrmCatalogGrid& catalog) {
@@ -308,4 +309,21 @@ TEST_F(EstacionesCatalog, ExtraKeepsItsLineBreaks) {
   catalog->actEditItem()->trigger();
   EXPECT_EQ(Column(QStringLiteral("Estaciones"), station.id, QStringLiteral("Extra")).toString(),
             QStringLiteral("Clave,16,ftString\r\nTitulo,40,ftString\r\nFecha,9,ftTime"));
+}
+
+// The catalogue shown over a window belongs to that window alone: a window that goes while its catalogue
+// is open takes the catalogue with it, and the showing ends there.
+TEST_F(EstacionesCatalog, AnOwnerThatGoesWhileItsCatalogueIsOpenTakesTheCatalogueAlong) {
+  AddStation(QStringLiteral("XEABC"));
+  auto owner = std::make_unique<QWidget>();
+  owner->show();
+  QPointer<TFrmEstacionesCatalog> shown;
+  modal_.OnNext<TFrmEstacionesCatalog>([&](TFrmEstacionesCatalog& catalog) {
+    shown = &catalog;
+    owner.reset();
+  });
+  const int result = TFrmCatalog::ShowCatalog<TFrmEstacionesCatalog>(owner.get(), &TfrmEstacion::Class());
+  EXPECT_TRUE(modal_.Ran());
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_TRUE(shown.isNull());
 }

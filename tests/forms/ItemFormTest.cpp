@@ -19,7 +19,7 @@
 
 namespace {
 std::unique_ptr<TFrmCatalogGrid> OpenArticulos(const TItemClass& itemClass) {
-  return TFrmCatalog::CreateCatalog<TFrmCatalogGrid>(nullptr, &itemClass);
+  return TFrmCatalog::CreateCatalog<TFrmCatalogGrid>(&itemClass);
 }
 
 QStringList ListedNames(const TfrmNombresParecidos& dialog) {
@@ -265,7 +265,7 @@ class ItemFormMySql : public TMySqlTest {
 TEST_F(ItemFormMySql, NewEditAndDeleteOnMySqlWithActivity) {
   TArticuloClass articulo;
   articulo.logEnabled = true;
-  auto catalog = TFrmCatalog::CreateCatalog<TFrmCatalogGrid>(nullptr, &articulo);
+  auto catalog = TFrmCatalog::CreateCatalog<TFrmCatalogGrid>(&articulo);
   TModalDriver modal;
   modal.OnNext<TFrmArticulo>([](TFrmArticulo& editor) {
     editor.edNombre()->setText(QStringLiteral("Llave 3/4\" O'Neil \\ 100%"));
