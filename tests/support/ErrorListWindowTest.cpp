@@ -1,13 +1,12 @@
 // The error list viewer: its buttons and layout, saving its lines, and its modal showing.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
+#include "ModalDriver.h"
 #include "TestEnv.h"
 #include "support/UserInteraction.h"
 #include "support/gui/ViewStringListWindow.h"
@@ -46,15 +45,15 @@ TEST(ViewStringList, ButtonsFollowShowCancelAndSavingKeepsEveryLine) {
 }
 
 TEST(ViewStringList, ModalShowingAnswersHowItWasClosed) {
-  QTimer::singleShot(0, [] {
-    auto* window = qobject_cast<TFrmViewStringList*>(QApplication::activeModalWidget());
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Notas de la versión"));
-    EXPECT_EQ(window->lblPrompt()->text(), QStringLiteral("clarigos 1.0.0.2"));
-    EXPECT_EQ(window->Lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
-    window->btnAceptar()->click();
+  TModalDriver modal;
+  modal.OnNext<TFrmViewStringList>([](TFrmViewStringList& window) {
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Notas de la versión"));
+    EXPECT_EQ(window.lblPrompt()->text(), QStringLiteral("clarigos 1.0.0.2"));
+    EXPECT_EQ(window.Lines(), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    window.btnAceptar()->click();
   });
   EXPECT_EQ(ShowStringListWindow(QStringLiteral("Notas de la versión"), QStringLiteral("clarigos 1.0.0.2"),
                                  false, {QStringLiteral("a"), QStringLiteral("b")}),
             kModalOk);
+  EXPECT_TRUE(modal.Ran());
 }

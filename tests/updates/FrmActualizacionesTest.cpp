@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <utility>
 
+#include "ModalDriver.h"
 #include "MySqlFixture.h"
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
@@ -36,11 +36,13 @@ QStringList Column(QTableView* grid, int column) {
 QString ExecutableName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
 
 // Runs work once the modal window is showing; closes it with Cancel should the work leave it open.
-void WhenShown(QDialog& dialog, std::function<void()> work) {
-  QTimer::singleShot(0, &dialog, [&dialog, work = std::move(work)] {
+void WhenShown(TModalDriver& modal, QDialog& dialog, std::function<void()> work) {
+  modal.OnNextWhen<QDialog>([&dialog, work = std::move(work)](QDialog& shown) {
+    if (&shown != &dialog) return false;
     QApplication::setActiveWindow(&dialog);
     work();
     if (dialog.isVisible()) dialog.reject();
+    return true;
   });
 }
 
@@ -106,7 +108,8 @@ TEST_F(FrmActualizacionesTest, OffersBothProgramsSortedAndInstallsWhatWasShown) 
   ASSERT_NE(grid, nullptr);
   ASSERT_NE(notes, nullptr);
   bool shown = false;
-  WhenShown(dialog, [&] {
+  TModalDriver modal;
+  WhenShown(modal, dialog, [&] {
     shown = true;
     EXPECT_EQ(dialog.windowTitle(), "Actualizaciones disponibles");
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lblArchivos"))->text(),
@@ -187,7 +190,8 @@ TEST_F(FrmActualizacionesActivity, ActualizarAndItsErrorsAreRecordedInTheActivit
   TFrmActualizaciones dialog;
   dialog.AddProgram(QString(), -1);
   dialog.AddProgram(QStringLiteral("movak"), 0);
-  WhenShown(dialog, [&] { dialog.findChild<QPushButton*>(QStringLiteral("btnActualizar"))->click(); });
+  TModalDriver modal;
+  WhenShown(modal, dialog, [&] { dialog.findChild<QPushButton*>(QStringLiteral("btnActualizar"))->click(); });
   dialog.ShowIfAny(false);
   SetDefaultConnection(nullptr);
   const auto q = AbrirQry(db_.get(), QStringLiteral("SELECT Accion FROM ActivityLog ORDER BY ID"));
@@ -232,7 +236,8 @@ TEST_F(FrmActualizacionesTest, WhileInstallingTheWindowNeitherRebuildsNorCloses)
       SetDebugMode(false);
     });
   });
-  WhenShown(dialog, [&] { actualizar->click(); });
+  TModalDriver modal;
+  WhenShown(modal, dialog, [&] { actualizar->click(); });
   dialog.ShowIfAny(false);
   InstallProgressViewFactory({});
   EXPECT_GE(acted, 1);
@@ -247,7 +252,8 @@ TEST_F(FrmActualizacionesTest, WithoutRowsTheWindowStaysHidden) {
   SetUpdateServerURL(QString());
   dialog.AddProgram(QString(), -1);
   bool shown = false;
-  WhenShown(dialog, [&] { shown = true; });
+  TModalDriver modal;
+  WhenShown(modal, dialog, [&] { shown = true; });
   dialog.ShowIfAny(false);
   EXPECT_TRUE(Recorder().messages.empty());
   dialog.ShowIfAny(true);
@@ -259,7 +265,8 @@ TEST_F(FrmActualizacionesTest, WithoutRowsTheWindowStaysHidden) {
 TEST_F(FrmActualizacionesTest, CerrarInstallsNothing) {
   TFrmActualizaciones dialog;
   dialog.AddProgram(QStringLiteral("movak"), 0);
-  WhenShown(dialog, [&] { dialog.findChild<QPushButton*>(QStringLiteral("btnCerrar"))->click(); });
+  TModalDriver modal;
+  WhenShown(modal, dialog, [&] { dialog.findChild<QPushButton*>(QStringLiteral("btnCerrar"))->click(); });
   dialog.ShowIfAny(false);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/alfa.dat")));
@@ -271,21 +278,17 @@ TEST_F(FrmActualizacionesTest, ClosingTheMainWindowOffersTheUpdatesOutsideDebugM
   WriteFile(GetIniFileName(), "[ACTUALIZACIONES]\nUpdateServerURL=" + Server().BaseURL().toUtf8() + "\n");
   const int before = Server().CatalogueRequests();
   QStringList offered;
-  QTimer watcher;  // closes the updates window once it shows
-  QObject::connect(&watcher, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<TFrmActualizaciones*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    watcher.stop();
-    offered = Column(dialog->findChild<QTableView*>(QStringLiteral("cxgActualizaciones")), 0);
-    dialog->reject();
+  TModalDriver modal;  // closes the updates window once it shows
+  modal.OnNext<TFrmActualizaciones>([&](TFrmActualizaciones& dialog) {
+    offered = Column(dialog.findChild<QTableView*>(QStringLiteral("cxgActualizaciones")), 0);
+    dialog.reject();
   });
   {
     TFrmClarigosMain window;
     window.show();
-    watcher.start(10);
     window.close();
   }
-  EXPECT_FALSE(watcher.isActive());
+  EXPECT_TRUE(modal.Ran());
   EXPECT_EQ(Server().CatalogueRequests(), before + 2);
   EXPECT_EQ(offered.size(), 4);
 
