@@ -39,18 +39,30 @@ std::unique_ptr<TMVKZQuery> NuevoQry(TDBConnection* connection, QObject* owner) 
 }
 
 std::unique_ptr<TMVKZQuery> AbrirQry(TDBConnection* connection, const QString& sql, QObject* owner) {
+  return AbrirQry(connection, TBoundStatement(sql), owner);
+}
+
+std::unique_ptr<TMVKZQuery> AbrirQry(TDBConnection* connection, const TBoundStatement& statement,
+                                     QObject* owner) {
   auto query = NuevoQry(connection, owner);
   if (!query) throw EDatabaseError(QStringLiteral("No hay una conexión para abrir la consulta"));
-  query->SetSQL(sql);
+  query->SetSQL(statement.sql);
+  query->SetBoundValues(statement.values);
   query->Open();
   return query;
 }
 
 qlonglong EjecutaSQL(TDBConnection* connection, const QString& sql, const QString& saveTo) {
+  if (!saveTo.isEmpty()) WriteTextFile(saveTo, sql, false);
+  return EjecutaSQL(connection, TBoundStatement(sql));
+}
+
+qlonglong EjecutaSQL(TDBConnection* connection, const TBoundStatement& statement) {
   auto query = NuevoQry(connection);
   if (!query) throw EDatabaseError(QStringLiteral("No hay una conexión para ejecutar la instrucción"));
+  const QString& sql = statement.sql;
   query->SetSQL(sql);
-  if (!saveTo.isEmpty()) WriteTextFile(saveTo, sql, false);
+  query->SetBoundValues(statement.values);
   query->ExecSQL();
   if (StartsWithWord(sql, QLatin1String("INSERT"))) {
     // The driver's own last-insert value (last_insert_id on MySQL, last_insert_rowid on SQLite).

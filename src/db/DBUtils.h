@@ -3,10 +3,18 @@
 // affected, existence and creation of MySQL databases and tables, and attaching a form's queries.
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <memory>
 
 #include "db/Connection.h"
 #include "db/Query.h"
+
+// A statement whose values travel to the server apart from its text, one for each "?" in order.
+struct TBoundStatement {
+  TBoundStatement(QString text, QVariantList bound = {}) : sql(std::move(text)), values(std::move(bound)) {}
+  QString sql;
+  QVariantList values;
+};
 
 // A query on the connection (the default connection when none is given), or nullptr (logged) when
 // there is no connection at all.
@@ -16,6 +24,10 @@ std::unique_ptr<TMVKZQuery> AbrirQry(TDBConnection* connection, const QString& s
 // Executes a statement. INSERT answers the new row's key (0 when none was made); on MySQL, UPDATE and
 // DELETE answer the rows affected; everything else -1. saveTo, when given, receives the statement text.
 qlonglong EjecutaSQL(TDBConnection* connection, const QString& sql, const QString& saveTo = QString());
+// The same for statements with bound values.
+std::unique_ptr<TMVKZQuery> AbrirQry(TDBConnection* connection, const TBoundStatement& statement,
+                                     QObject* owner = nullptr);
+qlonglong EjecutaSQL(TDBConnection* connection, const TBoundStatement& statement);
 
 bool ExisteBaseDatos(TDBConnection& connection, const QString& database);
 bool ExisteTabla(TDBConnection& connection, const QString& database, const QString& table);

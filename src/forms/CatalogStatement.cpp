@@ -72,6 +72,6 @@ QString SimilarNamesStatement(const TDBConnection* connection, const QString& na
   return lines.join(kCrLf);
 }
 
-QString SoftDeleteStatement(const QString& table, const QString& keyField, int id) {
-  return QStringLiteral("UPDATE %1 SET Borrado = 1 WHERE %2 = %3").arg(table, keyField, QString::number(id));
+QString ColumnsOnlyStatement(const QString& from) {
+  return QStringLiteral("SELECT * FROM ") + from + QStringLiteral(" WHERE 1 = 0");
 }

@@ -42,5 +42,5 @@ QString DuplicateNameStatement(const TDBConnection* connection, const QString& n
 QString SimilarNamesStatement(const TDBConnection* connection, const QString& nameField, const QString& table,
                               const QString& name, const QString& condition);
 
-// Marks one row deleted: "UPDATE <table> SET Borrado = 1 WHERE <key> = <id>".
-QString SoftDeleteStatement(const QString& table, const QString& keyField, int id);
+// The columns of a source without its rows: "SELECT * FROM <from> WHERE 1 = 0".
+QString ColumnsOnlyStatement(const QString& from);

@@ -138,3 +138,9 @@ bool BorrarEstacion(TDBConnection& connection, int id) {
              QStringLiteral("UPDATE Estaciones SET Borrado = 1 WHERE ID = ") + QString::number(id));
   return true;
 }
+
+QString StationNamesStatement() {
+  return QStringLiteral(
+      "SELECT ID, Cast(Nombre as char(50)) as Nombre\r\nFROM Estaciones\r\nWHERE Borrado = 0\r\nORDER BY "
+      "Nombre");
+}

@@ -44,3 +44,6 @@ QString GuardarEstacion(TDBConnection& connection, TStation& station);
 // Marks a listed station deleted (Borrado = 1); false when there is none with that ID. The row stays, so
 // clips and records that name its ID still find it.
 bool BorrarEstacion(TDBConnection& connection, int id);
+
+// The report window's list of stations: ID and Nombre of the listed stations, by name.
+QString StationNamesStatement();

@@ -8,7 +8,7 @@
 #include "db/EditableRow.h"
 #include "db/Query.h"
 #include "db/VersionGuard.h"
-#include "forms/CatalogStatement.h"
+#include "forms/ItemStatements.h"
 #include "forms/gui/FormReadOnly.h"
 #include "forms/gui/GridPrinter.h"
 #include "forms/gui/ItemFrm.h"
@@ -184,8 +184,7 @@ bool TItemClass::DeleteItem(int id, QStringList* reasons, bool confirm, bool sho
     QString question = QStringLiteral("¿Está seguro de querer borrar %1?").arg(DefiniteNoun());
     if (!GetNameField().isEmpty()) {
       const auto row =
-          TFrmBase::OpenQry(QStringLiteral("SELECT %1 AS Nombre FROM %2 WHERE %3 = %4")
-                                .arg(GetNameField(), GetTableName(), GetKeyField(), QString::number(id)));
+          TFrmBase::OpenQry(ItemNameStatement(GetTableName(), GetKeyField(), GetNameField(), id));
       if (row->Eof()) {
         Interaction().ShowMessage(
             TMessageKind::Error,

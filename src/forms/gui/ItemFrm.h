@@ -73,6 +73,8 @@ class TFrmItem : public TFrmOKCancel {
 
  private:
   void BindEditors();
+  // qryItem's statement and its bound values.
+  void SetItemStatement(const TBoundStatement& statement);
   void dsItemDataChange(const QString& fieldName);
   void qryItemAfterPost();
 

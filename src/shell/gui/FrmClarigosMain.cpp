@@ -35,9 +35,7 @@ void TFrmClarigosMain::FormCreate() {
   try {
     dbConfig_ = AbrirConfigDB();
     qryEstaciones_ = std::make_unique<TMVKZQuery>(dbConfig_.get());
-    qryEstaciones_->SetSQL(
-        QStringLiteral("SELECT ID, Cast(Nombre as char(50)) as Nombre\r\nFROM Estaciones\r\nWHERE Borrado = "
-                       "0\r\nORDER BY Nombre"));
+    qryEstaciones_->SetSQL(StationNamesStatement());
     qryEstaciones_->Open();
   } catch (const EDatabaseError& e) {
     WriteLog(QStringLiteral("TFrmClarigosMain.FormCreate -> ") + e.Describe());
