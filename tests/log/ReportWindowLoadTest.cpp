@@ -56,7 +56,7 @@ TEST_F(ReportLoaderTest, ABoothThatNeverAnswersLeavesTheWindowAliveAndCancelStop
   owner->show();
   auto* mostrar = frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"));
   auto* grid = frm->findChild<QTableView*>(QStringLiteral("cxgReportes"));
-  auto* filas = frm->findChild<QLabel*>(QStringLiteral("lblFilas"));
+  auto* filas = frm->findChild<QLabel*>(QStringLiteral("lblRowsOrigin"));
   frm->findChild<QDateEdit*>(QStringLiteral("Fecha1"))->setDate(QDate(2024, 1, 2));
   mostrar->click();
   ASSERT_EQ(frm->Reporte().RecordCount(), 3);

@@ -34,10 +34,10 @@ void PlayRecordingAt(const QString& root, TDateTime fecha) {
 }  // namespace
 
 void TfrmClarigos::Reproduciraudio1Click() {
-  if (!EmpezarTrabajo()) return;
+  if (!BeginWork()) return;
   RunReportingErrors(QStringLiteral("TfrmClarigos.Reproduciraudio1Click"), [this] {
     QStringList errors;
-    const QString root = callbacks_.RutaOyentor(filasCargadas_ ? filasEstacionID_ : EstacionID());
+    const QString root = callbacks_.RutaOyentor(rowsLoaded_ ? rowsStationId_ : EstacionID());
     const TField* fecha = memReporte_->FindField(QStringLiteral("Fecha"));
     const int row = FilaActual() >= 0 ? FilaActual() : std::max(memReporte_->CurrentRow(), 0);
     if (memReporte_->IsEmpty() || !fecha) {
@@ -58,5 +58,5 @@ void TfrmClarigos::Reproduciraudio1Click() {
           TMessageKind::Error,
           QStringLiteral("Ocurrieron los siguientes errores:\r\n\r\n") + errors.join(QStringLiteral("\r\n")));
   });
-  TerminarTrabajo();
+  EndWork();
 }
