@@ -60,7 +60,7 @@ class TLoadScope {
 
  private:
   TRowStore& table_;
-  TControlesDeshabilitados disabled_;
+  TControlsDisabled disabled_;
   std::optional<TProgressLevel> progress_;
 };
 }  // namespace

@@ -202,12 +202,12 @@ class TRowStore {
 };
 
 // Keeps a table's controls disabled for a scope (views see one reset at the end, however it is left).
-class TControlesDeshabilitados {
+class TControlsDisabled {
  public:
-  explicit TControlesDeshabilitados(TRowStore& table) : table_(table) { table_.DisableControls(); }
-  ~TControlesDeshabilitados() { table_.EnableControls(); }
-  TControlesDeshabilitados(const TControlesDeshabilitados&) = delete;
-  TControlesDeshabilitados& operator=(const TControlesDeshabilitados&) = delete;
+  explicit TControlsDisabled(TRowStore& table) : table_(table) { table_.DisableControls(); }
+  ~TControlsDisabled() { table_.EnableControls(); }
+  TControlsDisabled(const TControlsDisabled&) = delete;
+  TControlsDisabled& operator=(const TControlsDisabled&) = delete;
 
  private:
   TRowStore& table_;

@@ -57,7 +57,7 @@ void AgregarLocuciones(TRowStore& table, TDBConnection& connection, const TFiltr
       items.push_back(TItemAire{Moment(query->Value(fecha)), Moment(query->Value(fin))});
   }
   const auto gaps = HuecosDeLocucion(InicioRango(filtro), items);
-  TControlesDeshabilitados disabled(table);
+  TControlsDisabled disabled(table);
   const QString spoken = QStringLiteral("LOCUCIÓN");
   for (const THuecoLocucion& gap : gaps) {
     table.Append();

@@ -140,7 +140,7 @@ bool LeerArchivoLog(TRowStore& table, const QString& fileName, const std::vector
     ReportOpenFailure(copy.path, file.errorString());
     return false;
   }
-  TControlesDeshabilitados disabled(table);
+  TControlsDisabled disabled(table);
   TDecodificadorLineas decoder;
   TLineasArchivo lines(file);
   QByteArrayView line;

@@ -17,7 +17,7 @@
 #include "support/Progress.h"
 
 inline constexpr int kDalet = 1;
-inline constexpr int kCabina = 2;
+inline constexpr int kBooth = 2;
 
 // Waiting on the main thread lets its events run; a minute means a hang, not a slow run.
 inline constexpr int kHangMs = 60000;
@@ -26,7 +26,7 @@ class ReportLoaderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Recorder().Clear();
-    folder_ = TestEnv::NewTempFolder(QStringLiteral("hilo"));
+    folder_ = TestEnv::NewTempFolder(QStringLiteral("carga"));
     callbacks_.OnCabinaIP = [this](int id) {
       readerThreads_ << QThread::currentThread();
       return id == kDalet ? u'"' + folder_ + QStringLiteral("/\"yyyymmdd\".txt\"") : booth_.Host();

@@ -47,7 +47,7 @@ TEST_F(ReportLoaderTest, OnlyTheLatestLoadReachesTheCaller) {
   TReportLoader loader;
   int firstEnds = 0;
   int secondEnds = 0;
-  loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TEstacionReporte{kCabina, "XECABINA"},
+  loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TEstacionReporte{kBooth, "XECABINA"},
                [&] { ++firstEnds; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return booth_.Waiting() == 1; }, kHangMs));
   loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TEstacionReporte{kDalet, "XEABC"},
@@ -74,7 +74,7 @@ TEST_F(ReportLoaderTest, ALoaderThatGoesAwayEndsItsLoadsFirst) {
   int ends = 0;
   {
     TReportLoader loader;
-    loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TEstacionReporte{kCabina, "XECABINA"},
+    loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TEstacionReporte{kBooth, "XECABINA"},
                  [&] { ++ends; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return booth_.Waiting() == 1; }, kHangMs));
     EXPECT_EQ(loader.Running(), 1);

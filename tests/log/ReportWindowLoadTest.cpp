@@ -62,7 +62,7 @@ TEST_F(ReportLoaderTest, ABoothThatNeverAnswersLeavesTheWindowAliveAndCancelStop
   ASSERT_EQ(frm->Reporte().RecordCount(), 3);
   const QString filasText = filas->text();
   frm->findChild<QComboBox*>(QStringLiteral("cbEstaciones"))->setCurrentIndex(1);
-  ASSERT_EQ(frm->EstacionID(), kCabina);
+  ASSERT_EQ(frm->EstacionID(), kBooth);
 
   // What the user sees while the click waits, step by step.
   const QString attempt1 = QStringLiteral("Conectando a %1 (intento 1 de 11) ...").arg(booth_.Host());

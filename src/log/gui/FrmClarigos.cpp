@@ -281,7 +281,7 @@ bool TfrmClarigos::LoadOnThread(const TFiltroReporte& filter, int stationId, con
   bool ended = false;
   {
     const QString title = station.isEmpty() ? QStringLiteral("Cargando el reporte ...")
-                                             : QStringLiteral("Cargando el reporte de %1 ...").arg(station);
+                                            : QStringLiteral("Cargando el reporte de %1 ...").arg(station);
     const TProgressLevel progress(0, title, 3, QStringLiteral("Por favor espere ..."), true);
     QEventLoop loop;
     ProgressOnCancel([&] { loop.quit(); });
@@ -340,7 +340,7 @@ void TfrmClarigos::MarcarTodos(bool value) {
   const QModelIndex focused = ui_->cxgReportes->currentIndex();
   const TField* field = memReporte_->FindField(QStringLiteral("Seleccionado"));
   if (field && memReporte_->Active()) {
-    const TControlesDeshabilitados disabled(*memReporte_);
+    const TControlsDisabled disabled(*memReporte_);
     try {
       for (memReporte_->First(); !memReporte_->Eof(); memReporte_->Next()) {
         memReporte_->Edit();
