@@ -1,5 +1,7 @@
 // clarigos: the desktop program. The main window hosts the report; closing it ends the program.
 #include <QScreen>
+#include <cstdio>
+#include <cstring>
 
 #include "db/VersionGuard.h"
 #include "devtools/FrmDebug.h"
@@ -8,9 +10,17 @@
 #include "support/ApplicationErrors.h"
 #include "support/ClarigosApplication.h"
 #include "support/DebugLog.h"
+#include "support/ProgramInfo.h"
 #include "support/QtInteraction.h"
 
 int main(int argc, char** argv) {
+  // Answered before the application object exists: no window, and no display needed.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("clarigos %s\n", GetProgramVersion().toUtf8().constData());
+      return 0;
+    }
+  }
   TClarigosApplication app(argc, argv);
   QApplication::setApplicationDisplayName(QStringLiteral("Reportes Aurevia"));
   InitDebugLog();

@@ -1,5 +1,7 @@
 // clarigos-cli: headless access to Clarigos. Global options come before the command:
 //   clarigos-cli [--home DIR] [--debug] COMMAND [options]
+// --help and --version answer at once, before any home folder is looked at; COMMAND --help shows that
+// command's usage.
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
@@ -17,8 +19,10 @@
 
 namespace {
 QString Usage() {
-  QString text =
-      QStringLiteral("Uso: clarigos-cli [--home CARPETA] [--debug] COMANDO [opciones]\nComandos:\n");
+  QString text = QStringLiteral(
+      "Uso: clarigos-cli [--home CARPETA] [--debug] COMANDO [opciones]\n"
+      "     clarigos-cli --help | --version\n"
+      "Comandos (COMANDO --help muestra su uso):\n");
   for (const auto& [name, info] : CliCommands()) text += QStringLiteral("  ") + info.usage + u'\n';
   return text;
 }
@@ -54,6 +58,9 @@ int main(int argc, char** argv) {
     } else if (arg == QLatin1String("--help")) {
       CliOut(Usage());
       return kExitOk;
+    } else if (arg == QLatin1String("--version")) {
+      CliOut(QStringLiteral("clarigos-cli %1\n").arg(GetProgramVersion()));
+      return kExitOk;
     } else if (arg == QLatin1String("--home") && !args.isEmpty()) {
       home = args.takeFirst();
     } else if (arg.startsWith(QLatin1String("--home="))) {
@@ -75,7 +82,10 @@ int main(int argc, char** argv) {
 
   int code = kExitUsage;
   const auto command = args.isEmpty() ? CliCommands().end() : CliCommands().find(args.first());
-  if (command == CliCommands().end()) {
+  if (command != CliCommands().end() && args.mid(1).contains(QStringLiteral("--help"))) {
+    CliOut(QStringLiteral("Uso: clarigos-cli [--home CARPETA] [--debug] ") + command->second.usage + u'\n');
+    code = kExitOk;
+  } else if (command == CliCommands().end()) {
     CliErr(args.isEmpty() ? QStringLiteral("Falta el comando.")
                           : QStringLiteral("Comando desconocido: %1").arg(args.first()));
     CliErr(Usage().trimmed());
