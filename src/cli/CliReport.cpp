@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "cli/CliCommand.h"
+#include "cli/CliDate.h"
 #include "cli/TerminationSignals.h"
 #include "db/Connection.h"
 #include "db/MemTable.h"
@@ -10,11 +11,13 @@
 #include "shell/EstacionCallbacks.h"
 
 namespace {
-QDate ParseDate(const TCliArgs& a, const QString& option) {
-  if (!a.Has(option)) throw TCliUsageError(QStringLiteral("Falta --%1 AAAA-MM-DD.").arg(option));
-  const QDate date = QDate::fromString(a.Value(option), QStringLiteral("yyyy-MM-dd"));
+QDate ParseDate(const TCliArgs& a, const QString& option, const QDate& today) {
+  if (!a.Has(option))
+    throw TCliUsageError(QStringLiteral("Falta --%1 FECHA (AAAA-MM-DD, hoy, ayer o -N).").arg(option));
+  const QDate date = ParseCliDate(a.Value(option), today);
   if (!date.isValid())
-    throw TCliUsageError(QStringLiteral("Fecha no válida en --%1: %2").arg(option, a.Value(option)));
+    throw TCliUsageError(QStringLiteral("Fecha no válida en --%1: %2 (use AAAA-MM-DD, hoy, ayer o -N).")
+                             .arg(option, a.Value(option)));
   return date;
 }
 
@@ -67,8 +70,9 @@ QStringList CliReportOptions() {
 
 TCliReport::TCliReport(const TCliArgs& a) {
   if (!a.Has(QStringLiteral("station"))) throw TCliUsageError(QStringLiteral("Falta --station NOMBRE|ID."));
-  filtro_.desde = TDateTime::FromQDateTime(ParseDate(a, QStringLiteral("from")).startOfDay());
-  filtro_.hasta = TDateTime::FromQDateTime(ParseDate(a, QStringLiteral("to")).startOfDay());
+  const QDate today = CliToday();
+  filtro_.desde = TDateTime::FromQDateTime(ParseDate(a, QStringLiteral("from"), today).startOfDay());
+  filtro_.hasta = TDateTime::FromQDateTime(ParseDate(a, QStringLiteral("to"), today).startOfDay());
   if (filtro_.hasta < filtro_.desde) throw TCliUsageError(QStringLiteral("--to es anterior a --from."));
   filtro_.clave = a.Value(QStringLiteral("key"));
   ApplyKinds(a.Value(QStringLiteral("kinds"), QStringLiteral("comerciales")), filtro_);

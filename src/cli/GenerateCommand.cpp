@@ -169,11 +169,12 @@ int Generate(const QStringList& args) {
   return result.errors.isEmpty() ? kExitOk : kExitFailure;
 }
 
-const TCliCommandRegistration kGenerate(QStringLiteral("generate"),
-                                        QStringLiteral("generate --station NOMBRE|ID --from AAAA-MM-DD --to "
-                                                       "AAAA-MM-DD [--kinds comerciales,otros,locuciones] "
-                                                       "[--key CLAVE] [--out CARPETA] [--margin SEGUNDOS] "
-                                                       "[--jobs N] [--no-verify] [--manifest ARCHIVO.json] "
-                                                       "[--certificate ARCHIVO.pdf] [--force]"),
-                                        Generate);
+const TCliCommandRegistration kGenerate(
+    QStringLiteral("generate"),
+    QStringLiteral(
+        "generate --station NOMBRE|ID --from FECHA --to FECHA [--kinds comerciales,otros,locuciones] "
+        "[--key CLAVE] [--out CARPETA] [--margin SEGUNDOS] [--jobs N] [--no-verify] "
+        "[--manifest ARCHIVO.json] [--certificate ARCHIVO.pdf] [--force]\n"
+        "  (FECHA: AAAA-MM-DD, hoy, ayer o -N, N días antes de hoy)"),
+    Generate);
 }  // namespace

@@ -83,7 +83,8 @@ TEST(VersionTest, HelpShowsTheUsage) {
         QStringLiteral("  verify MANIFIESTO|CARPETA")}},
       {QStringLiteral(CLARIGOS_CLI_EXE),
        {QStringLiteral("generate"), QStringLiteral("--help")},
-       {QStringLiteral("Uso: clarigos-cli [--home CARPETA] [--debug] generate --station NOMBRE|ID")}},
+       {QStringLiteral("Uso: clarigos-cli [--home CARPETA] [--debug] generate --station NOMBRE|ID"),
+        QStringLiteral("(FECHA: AAAA-MM-DD, hoy, ayer o -N")}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.args.join(u' ').toStdString());
