@@ -3,9 +3,10 @@
 // the folder question answered by --out or the station's output folder, checked before anything else.
 // Each clip's path goes to stdout as it is made (in row order), then the final message; progress goes
 // to stderr. Clips are cut --jobs at a time (the machine's cores by default) and verified unless
-// --no-verify or the INI says otherwise; --manifest and --certificate write the run's record and the
-// certificate of broadcast, never over an existing file unless --force. SIGINT, SIGTERM and SIGHUP stop the
-// report's load or every running cut cleanly: exit 130 or 143 after the count of clips made.
+// --no-verify or the INI says otherwise; the run's record is written beside the clips (or as --manifest
+// says) and --certificate writes the certificate of broadcast, never over an existing file unless --force.
+// SIGINT, SIGTERM and SIGHUP stop the report's load or every running cut cleanly: exit 130 or 143 after the
+// count of clips made.
 #include <QDir>
 #include <QFileInfo>
 
@@ -151,9 +152,9 @@ int Generate(const QStringList& args) {
   batch.jobs = jobs;
   batch.verification = ReadVerificationSettings();
   if (a.Has(QStringLiteral("no-verify"))) batch.verification.enabled = false;
-  // The certificate names the manifest it was made from: without --manifest the batch's own goes beside
-  // the clips.
-  batch.manifest = !manifest.isEmpty() || !certificate.isEmpty();
+  // Every batch leaves its record, as the window's do: beside the clips under a name of its own, or where
+  // --manifest says. The certificate names it.
+  batch.manifest = true;
   batch.manifestFile = manifest;
   batch.certificate = certificate;
   batch.replaceRecords = a.Has(QStringLiteral("force"));
