@@ -62,3 +62,13 @@ void CliTest::WriteDalet(const QString& station, QDate day, const std::vector<TA
     file.write((line + QStringLiteral("\r\n")).toLatin1());
   }
 }
+
+void CliTest::PlaceHourOfThe16th(const QString& recordings) {
+  const QString hour = TestEnv::CachedAudio(
+      QStringLiteral("cli-tono-64s.m4a"), QStringLiteral("sine=frequency=1000:sample_rate=8000:duration=64"),
+      {QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+       QStringLiteral("-b:a"), QStringLiteral("24k")});
+  const QString month = QDir(recordings).filePath(QStringLiteral("2023 11"));
+  ASSERT_TRUE(QDir().mkpath(month));
+  ASSERT_TRUE(QFile::copy(hour, QDir(month).filePath(QStringLiteral("20231116_110000.m4a"))));
+}

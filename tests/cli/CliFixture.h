@@ -1,6 +1,7 @@
 #pragma once
 // clarigos-cli run as the real program on a home of its own, on a fixed day (CLARIGOS_TODAY is
-// 2023-11-17, so "ayer" is the 16th), with DALET stations added through the program itself.
+// 2023-11-17, so "ayer" is the 16th), with DALET stations added through the program itself and hourly
+// recordings made by ffmpeg.
 #include <gtest/gtest.h>
 
 #include <QDate>
@@ -36,6 +37,8 @@ class CliTest : public testing::Test {
   int AddDaletStation(const QString& name, const QString& recordings, const QString& output);
   // The station's log for one day.
   void WriteDalet(const QString& station, QDate day, const std::vector<TAiredItem>& items) const;
+  // A 64-second recording with a steady tone, placed as the hour that starts at 11:00 of the 16th.
+  static void PlaceHourOfThe16th(const QString& recordings);
 
   QString home_;
 

@@ -84,7 +84,7 @@ TEST(VersionTest, HelpShowsTheUsage) {
       {QStringLiteral(CLARIGOS_CLI_EXE),
        {QStringLiteral("generate"), QStringLiteral("--help")},
        {QStringLiteral("Uso: clarigos-cli [--home CARPETA] [--debug] generate --station NOMBRE|ID"),
-        QStringLiteral("(FECHA: AAAA-MM-DD, hoy, ayer o -N")}},
+        QStringLiteral("[--summary ARCHIVO.json]"), QStringLiteral("(FECHA: AAAA-MM-DD, hoy, ayer o -N")}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.args.join(u' ').toStdString());
