@@ -4,19 +4,23 @@
 // Each clip's path goes to stdout as it is made (in row order), then the final message; progress goes
 // to stderr. Clips are cut --jobs at a time (the machine's cores by default) and verified unless
 // --no-verify or the INI says otherwise; the run's record is written beside the clips (or as --manifest
-// says) and --certificate writes the certificate of broadcast, never over an existing file unless --force;
-// --summary writes the run's account as JSON. SIGINT, SIGTERM and SIGHUP stop the report's load or every
-// running cut cleanly: exit 130 or 143 after the count of clips made.
+// says) and --certificate writes the certificate of broadcast, never over an existing file unless --force.
+// --all-stations runs every station's batch in turn, each into its stored output folder, and goes on past
+// a station that fails; --summary writes the run's account as JSON. SIGINT, SIGTERM and SIGHUP stop the
+// report's load or every running cut cleanly: exit 130 or 143 after the count of clips made.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <exception>
 
 #include "cli/CliCommand.h"
 #include "cli/CliReport.h"
+#include "cli/GenerateInteraction.h"
 #include "cli/RunSummary.h"
 #include "cli/StationBatch.h"
 #include "cli/TerminationSignals.h"
 #include "db/Connection.h"
+#include "db/DBError.h"
 #include "shell/ConfigStore.h"
 #include "shell/SegundosIni.h"
 #include "support/ParallelTasks.h"
@@ -61,8 +65,23 @@ QString SummaryFile(const TCliArgs& a) {
 }
 
 TGenerateSettings ReadSettings(const TCliArgs& a) {
-  if (!a.Has(QStringLiteral("station"))) throw TCliUsageError(QStringLiteral("Falta --station NOMBRE|ID."));
   TGenerateSettings s;
+  s.allStations = a.Has(QStringLiteral("all-stations"));
+  if (s.allStations && a.Has(QStringLiteral("station")))
+    throw TCliUsageError(QStringLiteral("Use --station o --all-stations, no ambas."));
+  if (!s.allStations && !a.Has(QStringLiteral("station")))
+    throw TCliUsageError(QStringLiteral("Falta --station NOMBRE|ID o --all-stations."));
+  // Each station of a run over all of them has its own folder, and its batch its own record.
+  for (const QString& option :
+       {QStringLiteral("out"), QStringLiteral("manifest"), QStringLiteral("certificate")})
+    if (s.allStations && a.Has(option))
+      throw TCliUsageError(
+          QStringLiteral(
+              "--%1 no se admite con --all-stations: cada estación usa su propia carpeta de salida "
+              "y cada lote su propio manifiesto (--certificates pone el certificado a su lado).")
+              .arg(option));
+  if (a.Has(QStringLiteral("certificate")) && a.Has(QStringLiteral("certificates")))
+    throw TCliUsageError(QStringLiteral("Use --certificate o --certificates, no ambas."));
   s.margin = ParseMargin(a);
   s.jobs = ParseJobs(a);
   s.filtro = CliReportFilter(a);
@@ -71,6 +90,7 @@ TGenerateSettings ReadSettings(const TCliArgs& a) {
   s.out = Optional(a, QStringLiteral("out"));
   s.manifest = Optional(a, QStringLiteral("manifest"));
   s.certificate = Optional(a, QStringLiteral("certificate"));
+  s.certificates = a.Has(QStringLiteral("certificates"));
   return s;
 }
 
@@ -111,25 +131,73 @@ int GenerateOne(const TCliArgs& a, const TGenerateSettings& s, const QString& su
   return Finish(summary, summaryFile);
 }
 
+// One station of a run over all of them: what stops it (a folder it cannot use, a log it cannot reach)
+// becomes its error lines, and the run goes on with the next station.
+TStationOutcome GenerateStation(TDBConnection& config, const TStation& station, const TGenerateSettings& s) {
+  QElapsedTimer clock;
+  clock.start();
+  TStationOutcome outcome;
+  QString problem;
+  try {
+    TCliReport report(config, station, s.filtro);
+    const TStationPlan plan = PlanStation(s, report);
+    outcome = RunStation(report, plan, s);
+  } catch (const TCliUsageError& e) {
+    problem = e.Message();
+  } catch (const EDatabaseError& e) {
+    problem = e.Describe();
+  } catch (const std::exception& e) {
+    problem = QString::fromLocal8Bit(e.what());
+  }
+  if (!problem.isEmpty()) {
+    CliOut(QStringLiteral("Error: %1\n").arg(problem));
+    outcome.stationId = station.id;
+    outcome.stationName = station.nombre;
+    KeepErrorLine(outcome.errors, problem);
+  }
+  outcome.elapsedMs = clock.elapsed();
+  return outcome;
+}
+
+int GenerateAll(const TGenerateSettings& s, const QString& summaryFile) {
+  TRunSummary summary = NewSummary(s);
+  QElapsedTimer clock;
+  clock.start();
+  const std::unique_ptr<TDBConnection> config = AbrirConfigDB();
+  const std::vector<TStation> stations = ListarEstaciones(*config);
+  const TTerminationSignals termination;
+  if (stations.empty()) CliOut(QStringLiteral("Error: No hay estaciones en el catálogo.\n"));
+  for (const TStation& station : stations) {
+    CliOut(QStringLiteral("== Estación %1 (ID %2) ==\n").arg(station.nombre).arg(station.id));
+    summary.stations.push_back(GenerateStation(*config, station, s));
+    if (TTerminationSignals::Received()) break;
+  }
+  summary.stopped = TTerminationSignals::Received() != 0;
+  summary.elapsedMs = clock.elapsed();
+  if (!stations.empty()) CliOut(QStringLiteral("== Resumen ==\n") + RunSummaryText(summary));
+  return Finish(summary, summaryFile);
+}
+
 int Generate(const QStringList& args) {
   const TCliArgs a(args,
                    CliReportOptions() + QStringList{QStringLiteral("out"), QStringLiteral("margin"),
                                                     QStringLiteral("jobs"), QStringLiteral("manifest"),
                                                     QStringLiteral("certificate"), QStringLiteral("summary")},
-                   {QStringLiteral("no-verify"), QStringLiteral("force")});
+                   {QStringLiteral("no-verify"), QStringLiteral("force"), QStringLiteral("all-stations"),
+                    QStringLiteral("certificates")});
   if (!a.Positionals().isEmpty())
     throw TCliUsageError(QStringLiteral("generate no lleva argumentos sueltos."));
   const TGenerateSettings settings = ReadSettings(a);
   const QString summaryFile = SummaryFile(a);
-  return GenerateOne(a, settings, summaryFile);
+  return settings.allStations ? GenerateAll(settings, summaryFile) : GenerateOne(a, settings, summaryFile);
 }
 
 const TCliCommandRegistration kGenerate(
     QStringLiteral("generate"),
-    QStringLiteral(
-        "generate --station NOMBRE|ID --from FECHA --to FECHA [--kinds comerciales,otros,locuciones] "
-        "[--key CLAVE] [--out CARPETA] [--margin SEGUNDOS] [--jobs N] [--no-verify] "
-        "[--manifest ARCHIVO.json] [--certificate ARCHIVO.pdf] [--summary ARCHIVO.json] [--force]\n"
-        "  (FECHA: AAAA-MM-DD, hoy, ayer o -N, N días antes de hoy)"),
+    QStringLiteral("generate --station NOMBRE|ID | --all-stations --from FECHA --to FECHA "
+                   "[--kinds comerciales,otros,locuciones] [--key CLAVE] [--out CARPETA] [--margin SEGUNDOS] "
+                   "[--jobs N] [--no-verify] [--manifest ARCHIVO.json] [--certificate ARCHIVO.pdf | "
+                   "--certificates] [--summary ARCHIVO.json] [--force]\n"
+                   "    (FECHA: AAAA-MM-DD, hoy, ayer o -N, N días antes de hoy)"),
     Generate);
 }  // namespace

@@ -73,6 +73,6 @@ const TCliCommandRegistration kList(
     QStringLiteral("list"),
     QStringLiteral("list --station NOMBRE|ID --from FECHA --to FECHA [--kinds comerciales,otros,locuciones] "
                    "[--key CLAVE] [--format tsv|json]\n"
-                   "  (FECHA: AAAA-MM-DD, hoy, ayer o -N, N días antes de hoy)"),
+                   "    (FECHA: AAAA-MM-DD, hoy, ayer o -N, N días antes de hoy)"),
     List);
 }  // namespace

@@ -33,6 +33,24 @@ QJsonObject StationJson(const TStationOutcome& o) {
       {QStringLiteral("errores"), QJsonArray::fromStringList(o.errors)},
   };
 }
+
+QString Plural(int count, const QString& one, const QString& many) {
+  return count == 1 ? one : many.arg(count);
+}
+
+QString StationLine(const TStationOutcome& o) {
+  QString line =
+      QStringLiteral("  %1: se generaron %2 de %3 clarigos").arg(o.stationName).arg(o.made).arg(o.asked);
+  int failed = 0;
+  for (const auto& entry : o.failedByVerdict) failed += entry.second;
+  if (failed > 0)
+    line += Plural(failed, QStringLiteral("; 1 no pasó la verificación"),
+                   QStringLiteral("; %1 no pasaron la verificación"));
+  if (!o.errors.isEmpty())
+    line += Plural(int(o.errors.size()), QStringLiteral("; 1 error"), QStringLiteral("; %1 errores"));
+  if (o.stopped) line += QStringLiteral("; interrumpida");
+  return line + u'.';
+}
 }  // namespace
 
 bool TRunSummary::Ok() const {
@@ -63,4 +81,25 @@ QByteArray RunSummaryJson(const TRunSummary& summary) {
 
 bool WriteRunSummary(const QString& path, const TRunSummary& summary, QString& reason) {
   return WriteFileReplacing(path, RunSummaryJson(summary), reason);
+}
+
+QString RunSummaryText(const TRunSummary& summary) {
+  QString text;
+  QStringList failed;
+  for (const TStationOutcome& o : summary.stations) {
+    text += StationLine(o) + u'\n';
+    if (!o.Ok()) failed << o.stationName;
+  }
+  const int count = int(summary.stations.size());
+  if (summary.stopped)
+    text += QStringLiteral("La generación se interrumpió.\n");
+  else if (failed.isEmpty())
+    text += Plural(count, QStringLiteral("La estación terminó sin errores.\n"),
+                   QStringLiteral("Las %1 estaciones terminaron sin errores.\n"));
+  else
+    text += QStringLiteral("%1 de %2 estaciones terminaron con errores: %3.\n")
+                .arg(failed.size())
+                .arg(count)
+                .arg(failed.join(QStringLiteral(", ")));
+  return text;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The account of one "generate" run: a JSON file for whatever watches the nightly job (--summary).
+// The account of one "generate" run over one station or all of them: a JSON file for whatever watches
+// the nightly job (--summary), and the closing lines on stdout of a run over every station.
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -23,3 +24,6 @@ QByteArray RunSummaryJson(const TRunSummary& summary);
 
 // Written under a temporary name and renamed over path when complete; false with the reason.
 bool WriteRunSummary(const QString& path, const TRunSummary& summary, QString& reason);
+
+// One line per station and the verdict of the whole run, for the end of a run over every station.
+QString RunSummaryText(const TRunSummary& summary);

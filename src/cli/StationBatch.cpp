@@ -1,5 +1,6 @@
 #include "cli/StationBatch.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -19,8 +20,14 @@ namespace {
 QString PlannedOutputFolder(const TGenerateSettings& s, const TStation& station) {
   const QString folder = s.out.value_or(station.rutaGuardar);
   if (folder.trimmed().isEmpty())
-    throw TCliUsageError(QStringLiteral("La estación %1 no tiene carpeta de salida; indique --out CARPETA.")
-                             .arg(station.nombre));
+    throw TCliUsageError(
+        s.allStations
+            ? QStringLiteral("La estación %1 no tiene carpeta de salida; asígnela con: clarigos-cli station "
+                             "set %2 --output CARPETA.")
+                  .arg(station.nombre)
+                  .arg(station.id)
+            : QStringLiteral("La estación %1 no tiene carpeta de salida; indique --out CARPETA.")
+                  .arg(station.nombre));
   return QDir::cleanPath(QDir(folder).absolutePath());
 }
 
@@ -75,6 +82,13 @@ TStationPlan PlanStation(const TGenerateSettings& s, const TCliReport& report) {
   plan.certificate = OutputFile(s, QStringLiteral("certificate"), s.certificate, planned);
   plan.recordingsRoot = report.Callbacks().RutaOyentor(report.Station().id);
   plan.outputFolder = CheckedOutputFolder(planned, plan.recordingsRoot);
+  // A name of the batch's own for its record, now that the folder is there, so that the certificate can
+  // take the matching name beside it.
+  if (s.certificates) {
+    if (plan.manifest.isEmpty())
+      plan.manifest = NewManifestPath(plan.outputFolder, QDateTime::currentDateTime());
+    plan.certificate = CertificatePathFor(plan.manifest);
+  }
   return plan;
 }
 

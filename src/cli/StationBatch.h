@@ -18,9 +18,11 @@ struct TGenerateSettings {
   int jobs = 1;
   bool verify = true;
   bool force = false;                  // --manifest and --certificate may replace existing files
+  bool allStations = false;            // every station into its own stored output folder
   std::optional<QString> out;          // --out; none: the station's output folder
   std::optional<QString> manifest;     // --manifest; none: a name of the batch's own beside the clips
   std::optional<QString> certificate;  // --certificate
+  bool certificates = false;           // --certificates: each batch's certificate beside its manifest
 };
 
 struct TStationPlan {

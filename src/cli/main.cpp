@@ -28,10 +28,11 @@ QString Usage() {
 }
 
 // The certificate's PDF needs the fonts of a GUI application (on the window-less offscreen platform, never a
-// display); every other run stays a plain core application, with nothing of the window system loaded.
+// display): --certificate FILE and --certificates. Every other run stays a plain core application, with
+// nothing of the window system loaded.
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--certificate") == 0 || std::strncmp(argv[i], "--certificate=", 14) == 0) {
+    if (std::strncmp(argv[i], "--certificate", 13) == 0) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
       return std::make_unique<QGuiApplication>(argc, argv);
     }

@@ -79,11 +79,13 @@ TEST(VersionTest, HelpShowsTheUsage) {
         QStringLiteral("man clarigos-split")}},
       {QStringLiteral(CLARIGOS_CLI_EXE),
        {QStringLiteral("--help")},
-       {QStringLiteral("clarigos-cli --help | --version"), QStringLiteral("  generate --station NOMBRE|ID"),
+       {QStringLiteral("clarigos-cli --help | --version"),
+        QStringLiteral("  generate --station NOMBRE|ID | --all-stations"),
         QStringLiteral("  verify MANIFIESTO|CARPETA")}},
       {QStringLiteral(CLARIGOS_CLI_EXE),
        {QStringLiteral("generate"), QStringLiteral("--help")},
-       {QStringLiteral("Uso: clarigos-cli [--home CARPETA] [--debug] generate --station NOMBRE|ID"),
+       {QStringLiteral(
+            "Uso: clarigos-cli [--home CARPETA] [--debug] generate --station NOMBRE|ID | --all-stations"),
         QStringLiteral("[--summary ARCHIVO.json]"), QStringLiteral("(FECHA: AAAA-MM-DD, hoy, ayer o -N")}},
   };
   for (const TCase& c : cases) {
