@@ -83,4 +83,4 @@ void WriteFile(const QString& path, const QByteArray& content) {
   file.write(content);
 }
 
-QString TodaysLog() { return QString::fromUtf8(ReadFile(DailyLogFileName(QDateTime::currentDateTime()))); }
+QString TodaysLog() { return TestEnv::TodaysLogText(); }
