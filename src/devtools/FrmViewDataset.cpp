@@ -252,7 +252,7 @@ void TFrmViewDataset::chkActiveClick(bool active) {
         query->Close();
     }
   } catch (const EDatabaseError& e) {
-    Interaction().ShowMessage(TMessageKind::Error, e.Message());
+    Interaction().ShowMessage(TMessageKind::Error, e.UserText());
   }
   Bind(false);
 }

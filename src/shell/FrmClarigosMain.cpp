@@ -41,7 +41,7 @@ void TFrmClarigosMain::FormCreate() {
     qryEstaciones_->Open();
   } catch (const EDatabaseError& e) {
     WriteLog(QStringLiteral("TFrmClarigosMain.FormCreate -> ") + e.Describe());
-    Interaction().ShowMessage(TMessageKind::Error, e.Message());
+    Interaction().ShowMessage(TMessageKind::Error, e.UserText());
     return;
   }
   SetDefaultConnection(dbConfig_.get());

@@ -123,6 +123,39 @@ TEST(ConfigStore, OlderTableGetsTheDeletedMarkAndItsRowsStayListed) {
   EXPECT_TRUE(ListarEstaciones(db).empty());
 }
 
+// A Config.db of an older installation lacks columns the program reads and writes: opening the store
+// gives the table every column of its current definition, and its rows stay as they were.
+TEST(ConfigStore, AnOlderConfigDbGetsEveryColumnOfTheCurrentDefinition) {
+  const QString home = GetHomeFolder();
+  SetHomeFolder(TestEnv::NewTempFolder(QStringLiteral("antiguo")));
+  {
+    TDBConnection old(kProtocolSQLite);
+    old.SetDatabase(HomePath(QStringLiteral("Config.db")));
+    old.Connect();
+    EjecutaSQL(&old,
+               QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT, CabinaIP TEXT, "
+                              "RutaOyentor TEXT, Extra TEXT)"));
+    EjecutaSQL(&old,
+               QStringLiteral("INSERT INTO Estaciones (ID, Nombre, RutaOyentor, Extra) VALUES (3, 'XEVIEJA', "
+                              "'/grab/', 'DALET')"));
+  }
+  {
+    auto db = AbrirConfigDB();
+    QStringList columns;
+    for (auto q = AbrirQry(db.get(), QStringLiteral("PRAGMA table_info(Estaciones)")); !q->Eof(); q->Next())
+      columns << q->AsString(QStringLiteral("name"));
+    for (const QString& column :
+         {QStringLiteral("RutaGuardar"), QStringLiteral("Borrado"), QStringLiteral("TS")})
+      EXPECT_TRUE(columns.contains(column)) << column.toStdString();
+    EXPECT_EQ(LeerCampoEstacion(*db, 3, QStringLiteral("RutaGuardar")), QString());
+    GuardarRutaGuardar(*db, 3, QStringLiteral("/salida/"));
+    EXPECT_EQ(LeerCampoEstacion(*db, 3, QStringLiteral("RutaGuardar")), QStringLiteral("/salida/"));
+    ASSERT_EQ(ListarEstaciones(*db).size(), 1u);
+    EXPECT_EQ(ListarEstaciones(*db)[0].rutaOyentor, QStringLiteral("/grab/"));
+  }
+  SetHomeFolder(home);
+}
+
 #ifdef CLARIGOS_CLI_EXE
 TEST(StationsCli, AddSetListRemoveAndBadInput) {
   const QString home = TestEnv::NewTempFolder(QStringLiteral("cli"));
