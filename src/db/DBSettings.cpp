@@ -30,9 +30,10 @@ void RunJob(QKeychain::Job& job) {
 }  // namespace
 
 int DBConnectTimeoutSeconds() {
-  bool ok = false;
-  const int seconds = IniValue(QStringLiteral("TimeoutConexion")).toInt(&ok);
-  return ok && seconds > 0 ? seconds : kDefaultConnectTimeoutSeconds;
+  const int seconds = TIniFile(GetIniFileName())
+                          .ReadInteger(QStringLiteral("MYSQL"), QStringLiteral("TimeoutConexion"),
+                                       kDefaultConnectTimeoutSeconds);
+  return seconds > 0 ? seconds : kDefaultConnectTimeoutSeconds;
 }
 
 QString DBUserName() {

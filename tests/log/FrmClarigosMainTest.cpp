@@ -102,6 +102,41 @@ TEST(FrmClarigosMain, AnOlderConfigDbWithoutRutaOyentorIsBroughtUpToDateAtStart)
   EXPECT_EQ(LeerCampoEstacion(*config, 1, QStringLiteral("RutaOyentor")), QString());
 }
 
+// A margin written in a way of the person's own ("10 ; margen en segundos") reads by Windows' rules and
+// stays exactly as written unless the margin is changed in the window.
+TEST(FrmClarigosMain, AMarginWrittenByHandStaysUnlessChangedInTheWindow) {
+  QFile::remove(HomePath(QStringLiteral("Config.db")));
+  const QByteArray written = "; margen de los clarigos\r\n[CONFIG]\r\nSegundos=10 ; margen en segundos\r\n";
+  {
+    QFile ini(GetIniFileName());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(written);
+  }
+  const auto readIni = [] {
+    QFile ini(GetIniFileName());
+    return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+  };
+  {
+    TFrmClarigosMain window;
+    window.SetOnCerrarPrograma([] {});
+    window.show();
+    ASSERT_NE(window.Clarigos(), nullptr);
+    EXPECT_EQ(window.Clarigos()->findChild<QSpinBox*>("edSegundos")->value(), 10);
+    window.Clarigos()->findChild<QPushButton*>("btnSalir")->click();
+  }
+  EXPECT_EQ(readIni(), written);
+  {
+    TFrmClarigosMain window;
+    window.SetOnCerrarPrograma([] {});
+    window.show();
+    window.Clarigos()->findChild<QSpinBox*>("edSegundos")->setValue(25);
+    window.Clarigos()->findChild<QPushButton*>("btnSalir")->click();
+  }
+  EXPECT_EQ(readIni(),
+            QByteArray("; margen de los clarigos\r\n[CONFIG]\r\nSegundos=25 ; margen en segundos\r\n"));
+  QFile::remove(GetIniFileName());
+}
+
 // The main window gives the report grid's pop-up its "Reproducir audio"; with nothing listed it says so.
 TEST(FrmClarigosMain, ReproducirAudioIsWiredToTheReportWindow) {
   QFile::remove(HomePath(QStringLiteral("Config.db")));
