@@ -266,6 +266,31 @@ TEST(SecretsCli, RevertCodeIsStoredOnlyAsSaltedHashAndBadInputIsRefused) {
   }
 }
 
+// Without a keyring service the command says so and how to do without one, never only the library's
+// "Unknown error".
+TEST(SecretsCli, DbPasswordWithoutAKeyringTellsHowToUseTheEnvironment) {
+  const QString home = TestEnv::NewTempFolder(QStringLiteral("llavero"));
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+  env.remove(QStringLiteral("CLARIGOS_DB_PASSWORD"));
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral(CLARIGOS_CLI_EXE),
+                {QStringLiteral("--home"), home, QStringLiteral("db-password"), QStringLiteral("--user"),
+                 QStringLiteral("locutor")});
+  ASSERT_TRUE(process.waitForStarted());
+  process.write("secreto\n");
+  process.closeWriteChannel();
+  ASSERT_TRUE(process.waitForFinished(120000));
+  const QString err = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(
+      err.startsWith(QString::fromUtf8("No se pudo guardar la contraseña en el llavero del sistema. No hay "
+                                       "un llavero del sistema disponible")))
+      << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("CLARIGOS_DB_USER y CLARIGOS_DB_PASSWORD"))) << err.toStdString();
+}
+
 namespace {
 // Runs clarigos-cli as a user who may read the home folder but write nothing in it: as root, through
 // setpriv as the user nobody (root writes past file permissions). Answers -2 when that is not possible.
