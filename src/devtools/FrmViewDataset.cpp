@@ -196,7 +196,7 @@ void TFrmViewDataset::Bind(bool announceClosed) {
     active = query->Active();
     if (active) {
       queryRows_ = CopyQueryResult(*query);
-      if (connection) writeBack_ = std::make_unique<TResultWriteBack>(*connection, query->SQL(), *queryRows_);
+      if (connection) writeBack_ = std::make_unique<TResultWriteBack>(*connection, *query, *queryRows_);
       model_->SetTable(queryRows_.get(), writeBack_.get());
     }
   }
