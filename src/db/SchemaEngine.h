@@ -1,6 +1,6 @@
 #pragma once
 // Keeps MySQL objects in the shape their definitions describe: creates a missing table, otherwise
-// compares each clause with the live table and issues the ALTER statements that bring it there. Its
+// compares each clause with the live table and runs the ALTER statements that bring it there. Its
 // table pass also keeps SQLite tables (Config.db) up to their definitions' columns.
 // A failed statement is saved as "Debug/<script>.sql", shown as an error message, and skipped.
 #include <QString>
