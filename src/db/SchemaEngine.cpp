@@ -394,7 +394,10 @@ void RevisaObjeto(const QString& host, const QString& database, const QString& u
   CheckUnions(definition);
   TDBConnection c(kProtocolMySQL);
   QString error;
-  if (!ConfigurarConeccion(c, host, database, error, password, user)) throw ESQLError(error);
+  if (!ConfigurarConeccion(c, host, database, error, password, user))
+    throw ESQLError(error,
+                    QStringLiteral("No fue posible conectarse a la base de datos %1 en %2. Su respuesta fue:")
+                        .arg(database, host));
   const QString name = definition.ObjectName;
   switch (definition.ObjectType) {
     case otTable:

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
@@ -167,20 +168,34 @@ TEST_F(SQLiteStore, ErrorListsShownAreRecordedInTheStoreWithoutFalseDumps) {
   EXPECT_EQ(DebugFiles(), dumpsBefore);
 }
 
+namespace {
+// Makes a file or folder one this process may not write in: by its permissions, or for root (who writes
+// past them) by the immutable attribute. False when neither works here.
+bool ForbidWriting(const QString& path, bool forbid) {
+  if (geteuid() != 0)
+    return chmod(QFile::encodeName(path).constData(),
+                 forbid ? (QFileInfo(path).isDir() ? 0555 : 0444) : 0755) == 0;
+  return TestEnv::Run(QStringLiteral("chattr"),
+                      {forbid ? QStringLiteral("+i") : QStringLiteral("-i"), path}) == 0;
+}
+}  // namespace
+
 TEST_F(SQLiteStore, AStoreThatCannotBeWrittenRecordsNothingAndRunsNoStatement) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes past file permissions";
   const QString folder = TestEnv::NewTempFolder(QStringLiteral("readonly"));
-  { OpenSQLite(folder + QStringLiteral("/Config.db")); }
-  ASSERT_EQ(chmod(QFile::encodeName(folder + QStringLiteral("/Config.db")).constData(), 0444), 0);
-  ASSERT_EQ(chmod(QFile::encodeName(folder).constData(), 0555), 0);
-  {
-    auto readOnly = OpenSQLite(folder + QStringLiteral("/Config.db"));
+  const QString file = folder + QStringLiteral("/Config.db");
+  { OpenSQLite(file); }
+  const bool forbidden =
+      ForbidWriting(file, true) && ForbidWriting(folder, true) && !QFileInfo(file).isWritable();
+  if (forbidden) {
+    auto readOnly = OpenSQLite(file);
     const QStringList dumpsBefore = DebugFiles();
     EXPECT_EQ(RegistraActividad(readOnly.get(), QStringLiteral("nada")), -1);
     EXPECT_EQ(DebugFiles(), dumpsBefore);
     EXPECT_FALSE(ExisteTabla(*readOnly, QString(), QStringLiteral("ActivityLog")));
   }
-  chmod(QFile::encodeName(folder).constData(), 0755);
+  ForbidWriting(folder, false);
+  ForbidWriting(file, false);
+  if (!forbidden) GTEST_SKIP() << "no way to forbid writing here";
   EXPECT_TRUE(
       TestEnv::TodaysLogText().contains(QStringLiteral("es de solo lectura; no se registra la actividad")));
 }
