@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
       CliErr(e.Message());
       code = kExitUsage;
     } catch (const EDatabaseError& e) {
-      CliErr(e.Describe());
+      CliErr(e.UserText());
       code = kExitFailure;
     }
   }
