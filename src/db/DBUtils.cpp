@@ -76,6 +76,7 @@ qlonglong EjecutaSQL(TDBConnection* connection, const TBoundStatement& statement
 }
 
 bool ExisteBaseDatos(TDBConnection& connection, const QString& database) {
+  if (!connection.IsMySQL()) return true;
   auto query = AbrirQry(&connection, QStringLiteral("SHOW DATABASES"));
   for (; !query->Eof(); query->Next())
     if (query->AsString(QStringLiteral("Database")).compare(database, Qt::CaseInsensitive) == 0) return true;
@@ -83,11 +84,22 @@ bool ExisteBaseDatos(TDBConnection& connection, const QString& database) {
 }
 
 bool ExisteTabla(TDBConnection& connection, const QString& database, const QString& table) {
+  if (!connection.IsMySQL()) return ExistingTables(connection).contains(table, Qt::CaseInsensitive);
   if (!ExisteBaseDatos(connection, database)) return false;
   auto query = AbrirQry(&connection, QStringLiteral("SHOW TABLES FROM ") + QuoteIdentifier(database));
   for (; !query->Eof(); query->Next())
     if (query->Value(0).toString().compare(table, Qt::CaseInsensitive) == 0) return true;
   return false;
+}
+
+QStringList ExistingTables(TDBConnection& connection) {
+  QStringList tables;
+  auto query =
+      AbrirQry(&connection, connection.IsMySQL()
+                                ? QStringLiteral("SHOW TABLES")
+                                : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+  for (; !query->Eof(); query->Next()) tables << query->Value(0).toString();
+  return tables;
 }
 
 bool ExisteBaseDatosEnHost(const QString& host, const QString& user, const QString& password,

@@ -3,6 +3,7 @@
 // affected, existence and creation of MySQL databases and tables, and attaching a form's queries.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 
@@ -29,8 +30,12 @@ std::unique_ptr<TMVKZQuery> AbrirQry(TDBConnection* connection, const TBoundStat
                                      QObject* owner = nullptr);
 qlonglong EjecutaSQL(TDBConnection* connection, const TBoundStatement& statement);
 
+// On SQLite the connection's file is its only database: any name is taken for it, and tables are looked
+// up in the file's own catalogue.
 bool ExisteBaseDatos(TDBConnection& connection, const QString& database);
 bool ExisteTabla(TDBConnection& connection, const QString& database, const QString& table);
+// The tables of the connection's own database.
+QStringList ExistingTables(TDBConnection& connection);
 bool ExisteBaseDatosEnHost(const QString& host, const QString& user, const QString& password,
                            const QString& database);
 bool ExisteTablaEnHost(const QString& host, const QString& database, const QString& user,

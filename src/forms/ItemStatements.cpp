@@ -12,7 +12,9 @@ TBoundStatement ItemNameStatement(const QString& table, const QString& keyField,
 
 TBoundStatement ItemTimestampStatement(const QString& table, const QString& keyField,
                                        const QString& timestampField, int id) {
-  return {QStringLiteral("UPDATE %1 SET %2 = NOW() WHERE %3 = ?").arg(table, timestampField, keyField), {id}};
+  return {QStringLiteral("UPDATE %1 SET %2 = CURRENT_TIMESTAMP WHERE %3 = ?")
+              .arg(table, timestampField, keyField),
+          {id}};
 }
 
 TBoundStatement SoftDeleteStatement(const QString& table, const QString& keyField, int id) {

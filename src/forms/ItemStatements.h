@@ -10,7 +10,7 @@ TBoundStatement ItemRowStatement(const QString& table, const QString& keyField, 
 // The row's name column, as "Nombre".
 TBoundStatement ItemNameStatement(const QString& table, const QString& keyField, const QString& nameField,
                                   int id);
-// Sets the row's time stamp column to the server's time (NOW(), which SQLite does not know).
+// Sets the row's time stamp column to the server's time (CURRENT_TIMESTAMP: MySQL and SQLite alike).
 TBoundStatement ItemTimestampStatement(const QString& table, const QString& keyField,
                                        const QString& timestampField, int id);
 // Marks the row deleted: Borrado = 1.

@@ -86,7 +86,7 @@ bool TCargaReporte::Mostrar(const TFiltroReporte& filtro, const TEstacionReporte
     return CargarReporteAurevia(filtro, estacion);
   } catch (const EDatabaseError& e) {
     WriteLog(QStringLiteral("CargaReporte.Mostrar -> ") + e.Describe());
-    return Fail(e.Message());
+    return Fail(e.UserText());
   }
 }
 

@@ -13,8 +13,9 @@ class TDBConnection;
 
 // Opens (creating when missing) "<home>/Config.db"; raises EDatabaseError when it cannot.
 std::unique_ptr<TDBConnection> AbrirConfigDB();
-// Creates table Estaciones when the database lacks it. A table of an older installation gets the
-// soft-delete column Borrado when it lacks it, and rows whose Borrado is null count as listed (0).
+// Brings table Estaciones to its current definition (EstacionesSchema.h) with the schema engine: creates
+// it when the database lacks it, and gives a table of an older installation every column it lacks.
+// Rows whose Borrado is null count as listed (0).
 void CrearTablaEstaciones(TDBConnection& connection);
 
 // One column of a station as text; empty when the station does not exist or the value is null.

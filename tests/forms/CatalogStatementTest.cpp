@@ -119,6 +119,55 @@ TEST_F(CatalogSql, BuiltFromTheClassAnswers) {
       QString());
 }
 
+// The search wraps the statement: its ORDER BY then names the result's columns, not the inner table's
+// prefix, which the wrapped statement cannot see.
+TEST_F(CatalogSql, AWrappedStatementOrdersByTheResultsColumns) {
+  AddStation(QStringLiteral("Radio Uno"), QStringLiteral("10.0.0.2"));
+  AddStation(QStringLiteral("Radio Dos"), QStringLiteral("10.0.0.1"));
+  AddStation(QStringLiteral("XEW"), QStringLiteral("10.0.0.3"));
+  TColumnDefinitionArray columns;
+  AddColumn(columns, QStringLiteral("A.ID"), QStringLiteral("ID(Debug)"), TFieldType::ftInteger, 0, false);
+  AddColumn(columns, QStringLiteral("Cast(A.Nombre as Char(50)) as Nombre"), QStringLiteral("Nombre"),
+            TFieldType::ftString, 50, true);
+  AddColumn(columns, QStringLiteral("A.CabinaIP"), QStringLiteral("Cabina"), TFieldType::ftString, 50, true);
+  const struct {
+    QString orderBy;
+    QString wrappedOrderBy;
+    QStringList names;
+  } cases[] = {
+      {QStringLiteral("A.Nombre DESC"),
+       QStringLiteral("Nombre DESC"),
+       {QStringLiteral("Radio Uno"), QStringLiteral("Radio Dos")}},
+      {QStringLiteral("Cast(A.Nombre  as Char(50)), A.ID"),
+       QStringLiteral("Nombre, ID"),
+       {QStringLiteral("Radio Dos"), QStringLiteral("Radio Uno")}},
+      {QStringLiteral("A.CabinaIP asc"),
+       QStringLiteral("CabinaIP asc"),
+       {QStringLiteral("Radio Dos"), QStringLiteral("Radio Uno")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orderBy.toStdString());
+    TCatalogQuery query{
+        QStringLiteral("A."),
+        columns,
+        QStringLiteral("Estaciones A"),
+        {},
+        {},
+        {},
+        c.orderBy,
+        {CatalogSearchCondition(db_.get(), {QStringLiteral("Nombre")}, QStringLiteral("Radio"))}};
+    const QString sql = CatalogStatement(query);
+    EXPECT_TRUE(sql.endsWith(QStringLiteral("\r\nORDER BY ") + c.wrappedOrderBy)) << sql.toStdString();
+    QStringList names;
+    for (auto q = AbrirQry(db_.get(), sql); !q->Eof(); q->Next())
+      names << q->AsString(QStringLiteral("Nombre"));
+    EXPECT_EQ(names, c.names);
+    query.resultConditions.clear();
+    EXPECT_TRUE(CatalogStatement(query).endsWith(QStringLiteral("\r\nORDER BY ") + c.orderBy))
+        << "unwrapped, the ORDER BY stays as the class wrote it";
+  }
+}
+
 TEST_F(CatalogSql, SearchFindsTextAnywhereInTheListedColumnsOfListedRows) {
   AddStation(QStringLiteral("Radio Uno"), QStringLiteral("10.0.0.1"), QStringLiteral("/grab/uno"));
   AddStation(QStringLiteral("Estéreo Dos"), QStringLiteral("cabina-2"), QStringLiteral("/srv/O'Brien/"));

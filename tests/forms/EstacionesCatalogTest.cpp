@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -112,6 +113,11 @@ TEST_F(EstacionesCatalog, NewStationThroughTheEditorIsStoredAndBecomesCurrent) {
   EXPECT_EQ(Column(QStringLiteral("Estaciones"), id, QStringLiteral("Extra")).toString(),
             QStringLiteral("DALET"));
   EXPECT_EQ(Column(QStringLiteral("Estaciones"), id, QStringLiteral("Borrado")).toInt(), 0);
+  // The time stamp is written with what SQLite understands: no statement failed on the way.
+  EXPECT_FALSE(Column(QStringLiteral("Estaciones"), id, QStringLiteral("TS")).toString().isEmpty());
+  EXPECT_TRUE(QDir(HomePath(QStringLiteral("DEBUG")))
+                  .entryList({QStringLiteral("SQLERROR_*.txt")}, QDir::Files)
+                  .isEmpty());
   EXPECT_EQ(catalog->dsCatalog()->RecordCount(), 3);
   EXPECT_EQ(CurrentName(*catalog), QStringLiteral("Estéreo Azul"));
   EXPECT_EQ(catalog->GetCurrentID(), id);
@@ -121,6 +127,47 @@ TEST_F(EstacionesCatalog, NewStationThroughTheEditorIsStoredAndBecomesCurrent) {
       AbrirQry(db_.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'ActivityLog'"))
           ->Value(0)
           .isValid());
+}
+
+// Another program is writing Config.db when the station is saved: the editor stays open with what was
+// typed and says why; once the other program is done, OK saves it.
+TEST_F(EstacionesCatalog, ASaveThatFailsKeepsTheEditorOpenWithWhatWasTyped) {
+  AddStation(QStringLiteral("Radio Uno"));
+  auto catalog = OpenStations();
+  TDBConnection other(kProtocolSQLite);
+  other.SetDatabase(db_->Database());
+  other.Connect();
+  EjecutaSQL(&other, QStringLiteral("BEGIN IMMEDIATE"));  // reading is allowed, writing waits
+  bool keptOpen = false;
+  modal_.OnNext<TfrmEstacion>([&](TfrmEstacion& editor) {
+    editor.edNombre()->setText(QStringLiteral("XENUEVA"));
+    editor.edRutaOyentor()->setText(QStringLiteral("/srv/grab"));
+    editor.memExtra()->setPlainText(QStringLiteral("DALET"));
+    editor.btnAceptar()->click();
+    keptOpen = editor.isVisible();
+    EXPECT_EQ(editor.edNombre()->text(), QStringLiteral("XENUEVA"));
+    EXPECT_EQ(editor.edRutaOyentor()->text(), QStringLiteral("/srv/grab"));
+    EXPECT_EQ(editor.memExtra()->toPlainText(), QStringLiteral("DALET"));
+    EjecutaSQL(&other, QStringLiteral("ROLLBACK"));
+    editor.btnAceptar()->click();
+  });
+  catalog->btnNuevo()->click();
+  ASSERT_TRUE(modal_.Ran());
+  EXPECT_TRUE(keptOpen);
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_TRUE(
+      Recorder().messages[0].text.startsWith(QString::fromUtf8("No fué posible guardar el Estación.")))
+      << Recorder().messages[0].text.toStdString();
+  EXPECT_TRUE(Recorder().messages[0].text.contains(
+      QString::fromUtf8("Otro programa está usando la base de datos de configuración")))
+      << Recorder().messages[0].text.toStdString();
+  EXPECT_EQ(Count(QStringLiteral("Estaciones"), QStringLiteral("Nombre = 'XENUEVA'")), 1);
+  const int id = catalog->LastID();
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Column(QStringLiteral("Estaciones"), id, QStringLiteral("RutaOyentor")).toString(),
+            QStringLiteral("/srv/grab/"));
+  EXPECT_EQ(Column(QStringLiteral("Estaciones"), id, QStringLiteral("Extra")).toString(),
+            QStringLiteral("DALET"));
 }
 
 TEST_F(EstacionesCatalog, FolderRuleAddsOnlyAMissingSeparatorAndLeavesEmptyFoldersEmpty) {

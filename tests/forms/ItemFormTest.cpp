@@ -208,26 +208,35 @@ TEST_F(ItemForm, NewRowAsksAboutSimilarNamesBeforeItIsSaved) {
   EXPECT_EQ(Count(QStringLiteral("Articulos")), 2);
 }
 
-TEST_F(ItemForm, SaveErrorIsShownAndRolledBack) {
+// The database refuses the row after the editor accepted it: the error is shown, the transaction rolled
+// back, and the editor stays open with what was typed, so that a corrected row can be saved.
+TEST_F(ItemForm, SaveErrorIsShownRolledBackAndTheEditorStaysOpen) {
   articulo_.similarNames = false;
   auto catalog = OpenArticulos(articulo_);
-  // A trigger makes the database refuse the row after the editor has accepted it.
   EjecutaSQL(db_.get(),
              QStringLiteral("CREATE TRIGGER NoClaveX BEFORE INSERT ON Articulos WHEN NEW.Clave = 'X' "
                             "BEGIN SELECT RAISE(ABORT, 'clave reservada'); END"));
-  modal_.OnNext<TFrmArticulo>([](TFrmArticulo& editor) {
+  bool keptOpen = false;
+  modal_.OnNext<TFrmArticulo>([&](TFrmArticulo& editor) {
     editor.edNombre()->setText(QStringLiteral("Rondana"));
     editor.edClave()->setText(QStringLiteral("X"));
     editor.btnAceptar()->click();
+    keptOpen = editor.isVisible();
+    EXPECT_EQ(editor.edNombre()->text(), QStringLiteral("Rondana"));
+    EXPECT_EQ(Count(QStringLiteral("Articulos")), 0);
+    editor.edClave()->setText(QStringLiteral("Y"));
+    editor.btnAceptar()->click();
   });
   catalog->btnNuevo()->click();
-  EXPECT_EQ(catalog->LastID(), -1);
+  EXPECT_TRUE(keptOpen);
   ASSERT_EQ(Recorder().messages.size(), 1u);
   EXPECT_TRUE(Recorder().messages[0].text.startsWith(
       QStringLiteral("No fué posible guardar el artículo.\r\n\r\nExcepción: ESQLError\r\nMensaje: ")))
       << Recorder().messages[0].text.toStdString();
   EXPECT_TRUE(Recorder().messages[0].text.contains(QStringLiteral("clave reservada")));
-  EXPECT_EQ(Count(QStringLiteral("Articulos")), 0);
+  EXPECT_EQ(Count(QStringLiteral("Articulos")), 1);
+  EXPECT_EQ(Count(QStringLiteral("Articulos"), QStringLiteral("Nombre = 'Rondana' AND Clave = 'Y'")), 1);
+  EXPECT_GT(catalog->LastID(), 0);
 }
 
 TEST_F(ItemForm, DeleteOfARowThatIsGoneSaysSoAndNoAnswerStillAnswersTrue) {

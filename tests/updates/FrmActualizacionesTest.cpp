@@ -1,6 +1,7 @@
 // The updates dialog driven offscreen, and the check when the main window closes.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include "MySqlFixture.h"
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
+#include "TestEnv.h"
 #include "UpdatesFixture.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
@@ -183,6 +185,36 @@ TEST_F(FrmActualizacionesTest, OffersBothProgramsSortedAndInstallsWhatWasShown) 
             QStringLiteral("Se ha actualizado el programa ") + ExecutableName() +
                 QStringLiteral(". Es necesario reiniciar el programa para que los "
                                "cambios tengan efecto."));
+}
+
+// An installed program (its executable in a package's usr/bin): the newer executable is offered but not
+// installed anywhere; the list says to install the package, and no restart is asked for.
+TEST_F(FrmActualizacionesTest, AnInstalledProgramIsNotReplacedAndNoRestartIsAsked) {
+  const QString bin = TestEnv::NewTempFolder(QStringLiteral("paquete")) + QStringLiteral("/usr/bin");
+  QDir().mkpath(bin);
+  SetExecutableFolder(bin);
+  TFrmActualizaciones dialog;
+  dialog.AddProgram(QString(), -1);
+  dialog.AddProgram(QStringLiteral("movak"), 0);
+  bool shown = false;
+  TModalDriver modal;
+  WhenShown(modal, dialog, [&] {
+    shown = true;
+    dialog.findChild<QPushButton*>(QStringLiteral("btnActualizar"))->click();
+  });
+  dialog.ShowIfAny(false);
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(QFile::exists(home_ + u'/' + ExecutableName()));
+  EXPECT_FALSE(QFile::exists(bin + u'/' + ExecutableName()));
+  EXPECT_EQ(ReadFile(home_ + QStringLiteral("/zeta.dat")), "zeta");
+  ASSERT_EQ(Recorder().textLines.size(), 1u);
+  ASSERT_EQ(Recorder().textLines[0].lines.size(), 2);
+  EXPECT_TRUE(Recorder()
+                  .textLines[0]
+                  .lines.filter(QString::fromUtf8("instale la nueva versión del paquete"))
+                  .size() == 1)
+      << Recorder().textLines[0].lines.join(u'\n').toStdString();
+  EXPECT_TRUE(Recorder().messages.empty()) << "no restart is asked for";
 }
 
 TEST_F(FrmActualizacionesActivity, ActualizarAndItsErrorsAreRecordedInTheActivityLog) {

@@ -128,7 +128,7 @@ int TItemClass::NewItem(const TItemPrepare& prepare) const {
     form->Item().Cancel();
     return -1;
   }
-  const int key = form->SaveItem();
+  const int key = form->SavedKey();
   if (key != -1)
     LogActivity(
         QStringLiteral("Nuevo %1 ID: %2").arg(ClassName()).arg(key) + NamePart(form->GetDisplayName()),
@@ -149,7 +149,7 @@ bool TItemClass::EditItem(int& id, const TItemPrepare& prepare) const {
     return false;
   }
   id = form->ItemID();
-  const bool saved = form->SaveItem() != -1;
+  const bool saved = form->SavedKey() != -1;
   if (saved)
     LogActivity(
         QStringLiteral("Editar %1 ID = %2").arg(ClassName()).arg(id) + NamePart(form->GetDisplayName()),

@@ -152,6 +152,7 @@ bool TFrmItem::ValidateAccept(QStringList& reasons) {
 int TFrmItem::SaveItem() {
   TWaitCursor wait;
   TDBConnection* connection = Connection();
+  const TEditableRow::TPending typed = item_->Pending();
   try {
     if (!connection)
       throw EDatabaseError(QStringLiteral("No se ha asignado la coneccion a la base de datos"));
@@ -164,12 +165,12 @@ int TFrmItem::SaveItem() {
     }
     const int key = item_->Value(itemClass_.GetKeyField()).toInt();
     const QString timestamp = itemClass_.GetTimestampField();
-    if (!timestamp.isEmpty()) {
+    // CURRENT_TIMESTAMP is understood by MySQL and SQLite alike; a table without the column keeps none.
+    if (!timestamp.isEmpty() && item_->HasField(timestamp)) {
       try {
         ExecSQL(ItemTimestampStatement(itemClass_.GetTableName(), itemClass_.GetKeyField(), timestamp, key),
                 GetTimestampConnection());
       } catch (const std::exception& e) {
-        // Databases without NOW() or without the column keep no time stamp; the statement was dumped.
         WriteLog(QStringLiteral("ItemFrm.SaveItem: sin marca de tiempo -> ") + QString::fromUtf8(e.what()),
                  -1, true, true);
       }
@@ -177,13 +178,21 @@ int TFrmItem::SaveItem() {
     AfterSaveItem();
     return key;
   } catch (const std::exception& e) {
+    item_->Restore(typed);
     Interaction().ShowMessage(TMessageKind::Error,
                               QStringLiteral("No fué posible guardar %1.").arg(itemClass_.DefiniteNoun()) +
                                   QStringLiteral("\r\n\r\nExcepción: ") + ExceptionTypeOf(e) +
                                   QStringLiteral("\r\nMensaje: ") + QString::fromUtf8(e.what()));
-    if (IsDebugMode()) throw;
     return -1;
   }
+}
+
+// The row is saved while the dialog is still open: when the save fails, the dialog stays with what the
+// person typed, so that they can try again or cancel.
+void TFrmItem::BeforeAccept(bool& accept) {
+  if (mode_ != kModeNew && mode_ != kModeEdit) return;
+  savedKey_ = SaveItem();
+  accept = savedKey_ != -1;
 }
 
 void TFrmItem::FormShow() {

@@ -39,7 +39,7 @@ void TFrmClarigosMain::FormCreate() {
     qryEstaciones_->Open();
   } catch (const EDatabaseError& e) {
     WriteLog(QStringLiteral("TFrmClarigosMain.FormCreate -> ") + e.Describe());
-    Interaction().ShowMessage(TMessageKind::Error, e.Message());
+    Interaction().ShowMessage(TMessageKind::Error, e.UserText());
     return;
   }
   SetDefaultConnection(dbConfig_.get());
@@ -51,12 +51,13 @@ void TFrmClarigosMain::FormCreate() {
     });
   };
   callbacks.OnCerrar = [this] { GuardarSegundosYCerrar(); };
-  frmClarigos_ = CrearClarigos(this, qryEstaciones_.get(), LeerSegundos(), std::move(callbacks));
+  segundosLeidos_ = LeerSegundos();
+  frmClarigos_ = CrearClarigos(this, qryEstaciones_.get(), segundosLeidos_, std::move(callbacks));
   frmClarigos_->SetOnReproducirAudio([frm = frmClarigos_] { frm->Reproduciraudio1Click(); });
 }
 
 void TFrmClarigosMain::GuardarSegundosYCerrar() {
-  GuardarSegundos(frmClarigos_->Segundos());
+  GuardarSegundos(frmClarigos_->Segundos(), segundosLeidos_);
   close();
 }
 
