@@ -8,7 +8,7 @@
 
 # The folders a file of each folder may include from, besides its own. Core folders first (lower ones
 # never include higher ones), then the windows, which sit above the whole core.
-set(core_folders support db audio clips log forms devtools updates proof shell)
+set(core_folders support db audio match clips log forms devtools updates proof shell)
 set(allowed_support "")
 set(allowed_db support)
 set(allowed_audio support)
@@ -17,7 +17,8 @@ set(allowed_log db support)
 set(allowed_forms db support)
 set(allowed_devtools db support)
 set(allowed_updates db support)
-set(allowed_proof clips audio log db support)
+set(allowed_match audio support)
+set(allowed_proof clips match audio log db support)
 set(allowed_shell log db support)
 set(allowed_cli ${core_folders})
 set(allowed_split audio)

@@ -13,7 +13,7 @@ run_packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-mysql qt6-multimedia-dev qt6-translations-l10n
   libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
   libcurl4-openssl-dev nlohmann-json3-dev libarchive-dev qtkeychain-qt6-dev
-  libsqlite3-dev libxlsxwriter-dev
+  libsqlite3-dev libxlsxwriter-dev libchromaprint-dev
   ffmpeg  # the demo makes its recordings with it
   dpkg-dev file  # the Debian package's dependencies, read from the binaries (dpkg-shlibdeps)
 )
@@ -25,6 +25,7 @@ test_packages=(
   # readers of clips besides FFmpeg (GStreamer with faad, mediainfo) and GStreamer's voaacenc encoder
   gstreamer1.0-tools gstreamer1.0-plugins-good gstreamer1.0-plugins-bad mediainfo
   man-db  # reads the manual pages as a user would (man -l)
+  espeak-ng  # spoken spots for the matching tests
 )
 case "$profile" in
   run) packages=("${run_packages[@]}") ;;

@@ -1,0 +1,146 @@
+#include "match/AudioMatch.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cmath>
+
+namespace {
+const std::array<QString, 4> kNames{QStringLiteral("coincide"), QStringLiteral("no coincide"),
+                                    QStringLiteral("parcial"), QStringLiteral("sin referencia")};
+
+// A placement shares at least this many fingerprint items (about three seconds), or the whole reference
+// when it is shorter: fewer agree by chance too often.
+constexpr int kFewestSharedItems = 24;
+// The fine alignment looks this far either side of the fingerprints' placement...
+constexpr int kFineReachMs = 300;
+// ...comparing at most this much of the reference.
+constexpr long long kFineStretchMs = 20000;
+// The reference may stick out of the clip by this much and still count as whole: the edges of a
+// decoded AAC file move by a frame or two.
+constexpr long long kEdgeToleranceMs = 100;
+
+struct TPlacement {
+  int offset = 0;  // the reference's first item against the clip's items
+  double score = -1;
+};
+
+// Bits that agree between the two fingerprints, rescaled so that unrelated audio (half the bits agree)
+// scores 0 and the same audio 1.
+double Score(const std::vector<uint32_t>& reference, const std::vector<uint32_t>& clip, int offset) {
+  const int from = std::max(0, -offset);
+  const int to = std::min<int>(static_cast<int>(reference.size()), static_cast<int>(clip.size()) - offset);
+  long long differing = 0;
+  for (int j = from; j < to; ++j) differing += std::popcount(reference[j] ^ clip[j + offset]);
+  const double agreeing = 1.0 - static_cast<double>(differing) / (32.0 * (to - from));
+  return std::clamp(2.0 * agreeing - 1.0, 0.0, 1.0);
+}
+
+TPlacement BestPlacement(const std::vector<uint32_t>& reference, const std::vector<uint32_t>& clip) {
+  const int references = static_cast<int>(reference.size());
+  const int clips = static_cast<int>(clip.size());
+  const int shared = std::min({references, clips, std::max(kFewestSharedItems, references / 4)});
+  TPlacement best;
+  for (int offset = shared - references; offset <= clips - shared; ++offset) {
+    const double score = Score(reference, clip, offset);
+    if (score > best.score) best = {offset, score};
+  }
+  return best;
+}
+
+// The normalised correlation of the reference's stretch [from, to) placed `lag` samples into the clip.
+double Correlation(const std::vector<float>& reference, const std::vector<float>& clip, long long from,
+                   long long to, long long lag) {
+  from = std::max(from, -lag);
+  to = std::min(to, static_cast<long long>(clip.size()) - lag);
+  double product = 0, referenceEnergy = 0, clipEnergy = 0;
+  for (long long j = from; j < to; ++j) {
+    const double r = reference[j], c = clip[j + lag];
+    product += r * c;
+    referenceEnergy += r * r;
+    clipEnergy += c * c;
+  }
+  return referenceEnergy > 0 && clipEnergy > 0 ? product / std::sqrt(referenceEnergy * clipEnergy) : 0;
+}
+
+// Where the reference starts in the clip, in ms, found on the decoded sound near the fingerprints'
+// placement: the lag of the highest correlation, between samples by a parabola through its neighbours.
+double FineStartMs(const TMatchAudio& reference, const TMatchAudio& clip, double roughMs) {
+  const double perMs = kMatchRate / 1000.0;
+  const long long rough = std::llround(roughMs * perMs);
+  const long long reach = std::llround(kFineReachMs * perMs);
+  // The part of the reference inside the clip at the rough placement, at most kFineStretchMs of it
+  // around its middle.
+  long long from = std::max(0LL, -rough);
+  long long to = std::min<long long>(static_cast<long long>(reference.sound.size()),
+                                     static_cast<long long>(clip.sound.size()) - rough);
+  const long long most = std::llround(kFineStretchMs * perMs);
+  if (to - from > most) {
+    from += (to - from - most) / 2;
+    to = from + most;
+  }
+  if (to <= from) return roughMs;
+  std::vector<double> correlations;
+  correlations.reserve(static_cast<size_t>(2 * reach + 1));
+  for (long long lag = rough - reach; lag <= rough + reach; ++lag)
+    correlations.push_back(Correlation(reference.sound, clip.sound, from, to, lag));
+  const auto peak = std::max_element(correlations.begin(), correlations.end());
+  const long long index = peak - correlations.begin();
+  double shift = 0;
+  if (index > 0 && index + 1 < static_cast<long long>(correlations.size())) {
+    const double before = correlations[index - 1], after = correlations[index + 1];
+    const double curvature = before - 2 * *peak + after;
+    if (curvature < 0) shift = 0.5 * (before - after) / curvature;
+  }
+  return (rough - reach + index + shift) / perMs;
+}
+
+QString Seconds(double ms) { return QString::number(ms / 1000.0, 'f', 2); }
+QString Points(double score) { return QString::number(score, 'f', 2); }
+}  // namespace
+
+QString MatchVerdictName(TMatchVerdict verdict) { return kNames[static_cast<size_t>(verdict)]; }
+
+std::optional<TMatchVerdict> MatchVerdictFromName(const QString& name) {
+  const auto found = std::find(kNames.begin(), kNames.end(), name);
+  if (found == kNames.end()) return std::nullopt;
+  return static_cast<TMatchVerdict>(found - kNames.begin());
+}
+
+TAudioMatch MatchAudio(const TReferenceAudio& reference, const TMatchAudio& clip, double threshold) {
+  TAudioMatch match;
+  const TPlacement placement = BestPlacement(reference.audio.print, clip.print);
+  match.score = std::max(placement.score, 0.0);
+  if (placement.score < threshold) {
+    match.verdict = TMatchVerdict::NoCoincide;
+    match.detail = QStringLiteral("el audio del anuncio no está en el clarigo (puntuación %1, mínimo %2)")
+                       .arg(Points(match.score), Points(threshold));
+    return match;
+  }
+  const double startMs = FineStartMs(reference.audio, clip, placement.offset * clip.itemMs);
+  match.startMs = std::llround(startMs);
+  const long long endMs = *match.startMs + reference.audio.lengthMs;
+  const bool whole = *match.startMs >= -kEdgeToleranceMs && endMs <= clip.lengthMs + kEdgeToleranceMs;
+  match.verdict = whole ? TMatchVerdict::Coincide : TMatchVerdict::Parcial;
+  match.detail =
+      whole ? QStringLiteral(
+                  "el audio del anuncio está entero en el clarigo, desde el segundo %1 (puntuación %2)")
+                  .arg(Seconds(startMs), Points(match.score))
+            : QStringLiteral(
+                  "el clarigo tiene solo una parte del audio del anuncio: este va del segundo %1 al %2 "
+                  "y el clarigo dura %3 s (puntuación %4)")
+                  .arg(Seconds(startMs), Seconds(endMs), Seconds(clip.lengthMs), Points(match.score));
+  return match;
+}
+
+TAudioMatch MatchClip(const TReferenceAudio& reference, const QString& clipPath, double threshold) {
+  QString error;
+  const std::optional<TMatchAudio> clip = ReadMatchAudio(clipPath, error);
+  if (!clip) {
+    TAudioMatch match;
+    match.verdict = TMatchVerdict::NoCoincide;
+    match.detail = QStringLiteral("el clarigo %1").arg(error);
+    return match;
+  }
+  return MatchAudio(reference, *clip, threshold);
+}

@@ -1,0 +1,35 @@
+#pragma once
+// What the matcher needs of one file's audio: its Chromaprint fingerprint and its sound at a low common
+// rate for the fine alignment. Made once per file, so a spot that airs many times in a batch is decoded
+// and fingerprinted once.
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The rate of the sound kept for the fine alignment (one sample every half millisecond).
+inline constexpr int kMatchRate = 2000;
+
+struct TMatchAudio {
+  std::vector<uint32_t> print;  // Chromaprint's raw fingerprint
+  double itemMs = 0;            // the time between two fingerprint items
+  std::vector<float> sound;     // mono, at kMatchRate
+  long long lengthMs = 0;
+};
+
+// Decodes a file with the program's decoder and fingerprints it; empty, with the reason in `error`, when
+// the file cannot be read or holds too little sound to fingerprint.
+std::optional<TMatchAudio> ReadMatchAudio(const QString& path, QString& error);
+
+// The same from mono 16-bit samples already decoded.
+std::optional<TMatchAudio> MatchAudioFromSamples(const std::vector<int16_t>& samples, int rate,
+                                                 QString& error);
+
+struct TReferenceAudio {
+  QString path;
+  QString sha256;  // of the file, as it was when read
+  TMatchAudio audio;
+};
+
+// Reads a spot's audio file as a reference; empty, with the reason in `error`, when it cannot be read.
+std::optional<TReferenceAudio> ReadReference(const QString& path, QString& error);
