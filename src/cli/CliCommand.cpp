@@ -26,7 +26,8 @@ void WriteUtf8(const QString& text, FILE* stream) {
 void CliOut(const QString& text) { WriteUtf8(text, stdout); }
 void CliErr(const QString& line) { WriteUtf8(line + u'\n', stderr); }
 
-TCliArgs::TCliArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions) {
+TCliArgs::TCliArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions,
+                   const QStringList& repeatableOptions) {
   bool onlyPositionals = false;
   for (qsizetype i = 0; i < args.size(); ++i) {
     const QString& arg = args[i];
@@ -48,7 +49,7 @@ TCliArgs::TCliArgs(const QStringList& args, const QStringList& valueOptions, con
     }
     if (flagOptions.contains(name)) {
       if (inlineValue) throw TCliUsageError(QStringLiteral("La opción --%1 no lleva valor.").arg(name));
-    } else if (valueOptions.contains(name)) {
+    } else if (valueOptions.contains(name) || repeatableOptions.contains(name)) {
       if (!inlineValue) {
         if (i + 1 >= args.size())
           throw TCliUsageError(QStringLiteral("Falta el valor de la opción --%1.").arg(name));
@@ -57,10 +58,19 @@ TCliArgs::TCliArgs(const QStringList& args, const QStringList& valueOptions, con
     } else {
       throw TCliUsageError(QStringLiteral("Opción desconocida: --%1").arg(name));
     }
+    if (repeatableOptions.contains(name)) {
+      repeated_[name] << value;
+      continue;
+    }
     if (values_.count(name))
       throw TCliUsageError(QStringLiteral("La opción --%1 aparece más de una vez.").arg(name));
     values_[name] = value;
   }
+}
+
+QStringList TCliArgs::Values(const QString& name) const {
+  const auto it = repeated_.find(name);
+  return it == repeated_.end() ? QStringList() : it->second;
 }
 
 QString TCliArgs::Value(const QString& name, const QString& fallback) const {

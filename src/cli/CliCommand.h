@@ -26,14 +26,19 @@ class TCliUsageError : public std::runtime_error {
 // GNU-style options of one command: "--name value", "--name=value", flags; the rest are positionals.
 class TCliArgs {
  public:
-  // valueOptions take a value; flagOptions do not. Unknown options are a usage error.
-  TCliArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions = {});
-  bool Has(const QString& name) const { return values_.count(name) > 0; }
+  // valueOptions take a value once; flagOptions none; repeatableOptions a value each time they are given.
+  // Unknown options are a usage error.
+  TCliArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions = {},
+           const QStringList& repeatableOptions = {});
+  bool Has(const QString& name) const { return values_.count(name) > 0 || repeated_.count(name) > 0; }
   QString Value(const QString& name, const QString& fallback = QString()) const;
+  // Every value of a repeatable option, in the order given.
+  QStringList Values(const QString& name) const;
   const QStringList& Positionals() const { return positionals_; }
 
  private:
   std::map<QString, QString> values_;
+  std::map<QString, QStringList> repeated_;
   QStringList positionals_;
 };
 

@@ -1,5 +1,5 @@
 // "stations" lists the station catalogue; "station add|set|remove" edits it with the catalogue editor's
-// rules (name required and unique, folders end with a separator).
+// rules (name required and unique, folders end with a separator), and where the station's spot files lie.
 #include <QFile>
 
 #include "cli/CliCommand.h"
@@ -9,7 +9,10 @@
 namespace {
 const QStringList kFieldOptions = {QStringLiteral("name"),       QStringLiteral("booth"),
                                    QStringLiteral("recordings"), QStringLiteral("output"),
-                                   QStringLiteral("extra"),      QStringLiteral("extra-file")};
+                                   QStringLiteral("extra"),      QStringLiteral("extra-file"),
+                                   QStringLiteral("references")};
+// Given once or more, the booth path map entries replace the station's; one empty value clears them.
+const QStringList kRepeatedOptions = {QStringLiteral("map")};
 
 int ParseId(const QString& text) {
   bool ok = false;
@@ -33,6 +36,11 @@ void ApplyOptions(const TCliArgs& a, TStation& s) {
       throw TCliUsageError(QStringLiteral("No se pudo leer %1: %2").arg(file.fileName(), file.errorString()));
     s.extra = QString::fromUtf8(file.readAll());
   }
+  if (a.Has(QStringLiteral("references"))) s.referencias = a.Value(QStringLiteral("references"));
+  if (a.Has(QStringLiteral("map"))) {
+    s.mapaRutas = a.Values(QStringLiteral("map"));
+    s.mapaRutas.removeAll(QString());
+  }
 }
 
 void Save(TDBConnection& db, TStation& s) {
@@ -55,7 +63,7 @@ int Stations(const QStringList& args) {
 
 int Station(const QStringList& args) {
   const QString action = args.value(0);
-  const TCliArgs a(args.mid(1), kFieldOptions);
+  const TCliArgs a(args.mid(1), kFieldOptions, {}, kRepeatedOptions);
   if (action == QLatin1String("add")) {
     if (!a.Positionals().isEmpty())
       throw TCliUsageError(QStringLiteral("station add no lleva argumentos sueltos."));
@@ -90,8 +98,10 @@ const TCliCommandRegistration stationCommand(
     QStringLiteral("station"),
     QStringLiteral(
         "station add --name N [--booth T] [--recordings DIR] [--output DIR] [--extra T | --extra-file F]\n"
+        "    [--references DIR] [--map RUTA_CABINA=CARPETA_LOCAL ...]\n"
         "  station set ID [--name N] [--booth T] [--recordings DIR] [--output DIR] [--extra T | --extra-file "
         "F]\n"
+        "    [--references DIR] [--map RUTA_CABINA=CARPETA_LOCAL ...]\n"
         "  station remove ID"),
     Station);
 }  // namespace

@@ -8,6 +8,7 @@
 #include "db/DBUtils.h"
 #include "db/SchemaEngine.h"
 #include "db/SqlText.h"
+#include "match/ReferenceLookup.h"
 #include "shell/EstacionesSchema.h"
 #include "support/ProgramInfo.h"
 
@@ -51,12 +52,17 @@ QString SourceKindOf(const QString& extra) {
 
 namespace {
 TStation StationFrom(const TMVKZQuery& q) {
-  return {q.Value(QStringLiteral("ID")).toInt(),     q.AsString(QStringLiteral("Nombre")),
-          q.AsString(QStringLiteral("CabinaIP")),    q.AsString(QStringLiteral("RutaOyentor")),
-          q.AsString(QStringLiteral("RutaGuardar")), q.AsString(QStringLiteral("Extra"))};
+  return {q.Value(QStringLiteral("ID")).toInt(),
+          q.AsString(QStringLiteral("Nombre")),
+          q.AsString(QStringLiteral("CabinaIP")),
+          q.AsString(QStringLiteral("RutaOyentor")),
+          q.AsString(QStringLiteral("RutaGuardar")),
+          q.AsString(QStringLiteral("Extra")),
+          q.AsString(QStringLiteral("Referencias")),
+          q.AsString(QStringLiteral("MapaRutas")).split(u'\n', Qt::SkipEmptyParts)};
 }
-const QString kSelect =
-    QStringLiteral("SELECT ID, Nombre, CabinaIP, RutaOyentor, RutaGuardar, Extra FROM Estaciones");
+const QString kSelect = QStringLiteral(
+    "SELECT ID, Nombre, CabinaIP, RutaOyentor, RutaGuardar, Extra, Referencias, MapaRutas FROM Estaciones");
 }  // namespace
 
 std::vector<TStation> ListarEstaciones(TDBConnection& connection) {
@@ -92,23 +98,30 @@ QString ValidarEstacion(TDBConnection& connection, const TStation& s) {
 QString GuardarEstacion(TDBConnection& connection, TStation& s) {
   s.nombre = s.nombre.trimmed();
   if (const QString error = ValidarEstacion(connection, s); !error.isEmpty()) return error;
+  for (const QString& entry : s.mapaRutas)
+    if (const QString error = PathMapEntryError(entry); !error.isEmpty()) return error;
   s.rutaOyentor = WithTrailingSeparator(s.rutaOyentor);
   s.rutaGuardar = WithTrailingSeparator(s.rutaGuardar);
-  const QString values[] = {SQLTextLiteral(s.nombre), SQLTextLiteral(s.cabinaIP),
-                            SQLTextLiteral(s.rutaOyentor), SQLTextLiteral(s.rutaGuardar),
-                            SQLTextLiteral(s.extra)};
+  const QString values[] = {SQLTextLiteral(s.nombre),
+                            SQLTextLiteral(s.cabinaIP),
+                            SQLTextLiteral(s.rutaOyentor),
+                            SQLTextLiteral(s.rutaGuardar),
+                            SQLTextLiteral(s.extra),
+                            SQLTextLiteral(s.referencias),
+                            SQLTextLiteral(s.mapaRutas.join(u'\n'))};
   if (s.id == 0) {
     s.id = static_cast<int>(EjecutaSQL(
         &connection,
-        QStringLiteral("INSERT INTO Estaciones (Nombre, CabinaIP, RutaOyentor, RutaGuardar, Extra, Borrado) "
-                       "VALUES (%1, %2, %3, %4, %5, 0)")
-            .arg(values[0], values[1], values[2], values[3], values[4])));
+        QStringLiteral("INSERT INTO Estaciones (Nombre, CabinaIP, RutaOyentor, RutaGuardar, Extra, "
+                       "Referencias, MapaRutas, Borrado) VALUES (%1, %2, %3, %4, %5, %6, %7, 0)")
+            .arg(values[0], values[1], values[2], values[3], values[4], values[5], values[6])));
   } else {
     EjecutaSQL(&connection,
-               QStringLiteral(
-                   "UPDATE Estaciones SET Nombre = %1, CabinaIP = %2, RutaOyentor = %3, RutaGuardar = %4, "
-                   "Extra = %5 WHERE ID = %6")
-                   .arg(values[0], values[1], values[2], values[3], values[4], QString::number(s.id)));
+               QStringLiteral("UPDATE Estaciones SET Nombre = %1, CabinaIP = %2, RutaOyentor = %3, "
+                              "RutaGuardar = %4, Extra = %5, Referencias = %6, MapaRutas = %7 "
+                              "WHERE ID = %8")
+                   .arg(values[0], values[1], values[2], values[3], values[4], values[5], values[6],
+                        QString::number(s.id)));
   }
   return QString();
 }

@@ -26,6 +26,10 @@ void GuardarRutaGuardar(TDBConnection& connection, int id, const QString& folder
 struct TStation {
   int id = 0;
   QString nombre, cabinaIP, rutaOyentor, rutaGuardar, extra;
+  // Where the spots' own audio files lie (ReferenceLookup.h): the reference folder ("Referencias") and the
+  // booth's path prefixes mapped to local folders ("MapaRutas", one "PREFIX=LOCAL" a line).
+  QString referencias{};
+  QStringList mapaRutas{};
 };
 
 // The source kind named by an Extra text: "AUREVIA", "DALET" or "FORMATO".
@@ -40,7 +44,8 @@ std::optional<TStation> LeerEstacion(TDBConnection& connection, int id);
 // station's name is free again.
 QString ValidarEstacion(TDBConnection& connection, const TStation& station);
 // Validates (ValidarEstacion) and saves; answers the error text, empty on success. The name is stored
-// trimmed; a new station (id 0) receives its ID. The folder rule is applied to both folders.
+// trimmed; a new station (id 0) receives its ID. The folder rule is applied to both folders. Every path
+// map entry must have both sides.
 QString GuardarEstacion(TDBConnection& connection, TStation& station);
 // Marks a listed station deleted (Borrado = 1); false when there is none with that ID. The row stays, so
 // clips and records that name its ID still find it.

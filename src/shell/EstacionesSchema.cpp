@@ -14,6 +14,8 @@ const char* const kColumns[] = {
     "Extra TEXT",
     "Borrado INTEGER DEFAULT 0",
     "TS TEXT DEFAULT CURRENT_TIMESTAMP",
+    "Referencias TEXT",
+    "MapaRutas TEXT",
 };
 }  // namespace
 

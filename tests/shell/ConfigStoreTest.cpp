@@ -145,13 +145,29 @@ TEST(ConfigStore, AnOlderConfigDbGetsEveryColumnOfTheCurrentDefinition) {
     for (auto q = AbrirQry(db.get(), QStringLiteral("PRAGMA table_info(Estaciones)")); !q->Eof(); q->Next())
       columns << q->AsString(QStringLiteral("name"));
     for (const QString& column :
-         {QStringLiteral("RutaGuardar"), QStringLiteral("Borrado"), QStringLiteral("TS")})
+         {QStringLiteral("RutaGuardar"), QStringLiteral("Borrado"), QStringLiteral("TS"),
+          QStringLiteral("Referencias"), QStringLiteral("MapaRutas")})
       EXPECT_TRUE(columns.contains(column)) << column.toStdString();
     EXPECT_EQ(LeerCampoEstacion(*db, 3, QStringLiteral("RutaGuardar")), QString());
     GuardarRutaGuardar(*db, 3, QStringLiteral("/salida/"));
     EXPECT_EQ(LeerCampoEstacion(*db, 3, QStringLiteral("RutaGuardar")), QStringLiteral("/salida/"));
     ASSERT_EQ(ListarEstaciones(*db).size(), 1u);
     EXPECT_EQ(ListarEstaciones(*db)[0].rutaOyentor, QStringLiteral("/grab/"));
+    TStation old = ListarEstaciones(*db)[0];
+    EXPECT_TRUE(old.referencias.isEmpty());
+    EXPECT_TRUE(old.mapaRutas.isEmpty());
+    old.referencias = QStringLiteral("/spots/");
+    old.mapaRutas = {QStringLiteral("D:\\AUDIO\\=/mnt/audio/"), QStringLiteral("E:/=/mnt/e/")};
+    ASSERT_EQ(GuardarEstacion(*db, old), QString());
+    const std::optional<TStation> back = LeerEstacion(*db, 3);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->referencias, old.referencias);
+    EXPECT_EQ(back->mapaRutas, old.mapaRutas);
+    old.mapaRutas = {QStringLiteral("D:\\AUDIO\\")};
+    EXPECT_EQ(GuardarEstacion(*db, old),
+              QStringLiteral("La correspondencia de rutas \"D:\\AUDIO\\\" no es válida: use "
+                             "RUTA_CABINA=CARPETA_LOCAL."));
+    EXPECT_EQ(LeerEstacion(*db, 3)->mapaRutas, back->mapaRutas) << "a refused entry changes nothing";
   }
   SetHomeFolder(home);
 }
@@ -222,6 +238,37 @@ TEST(StationsCli, AddSetListRemoveAndBadInput) {
                          &out),
             0);
   EXPECT_EQ(out, QStringLiteral("2\n"));
+
+  // Where the station's spot files lie: a folder, and booth prefixes mapped (repeatable; "" clears them).
+  ASSERT_EQ(TestEnv::Run(exe,
+                         {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("set"),
+                          QStringLiteral("2"), QStringLiteral("--references"), QStringLiteral("/spots/"),
+                          QStringLiteral("--map"), QStringLiteral("D:\\AUDIO\\=/mnt/audio/"),
+                          QStringLiteral("--map=E:/=/mnt/e/")},
+                         &out, &err),
+            0)
+      << err.toStdString();
+  const auto stored = [&] {
+    TDBConnection db(kProtocolSQLite);
+    db.SetDatabase(home + QStringLiteral("/Config.db"));
+    db.Connect();
+    return LeerEstacion(db, 2).value_or(TStation{});
+  };
+  EXPECT_EQ(stored().referencias, QStringLiteral("/spots/"));
+  EXPECT_EQ(stored().mapaRutas,
+            QStringList({QStringLiteral("D:\\AUDIO\\=/mnt/audio/"), QStringLiteral("E:/=/mnt/e/")}));
+  EXPECT_EQ(TestEnv::Run(exe,
+                         {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("set"),
+                          QStringLiteral("2"), QStringLiteral("--map"), QStringLiteral("sin-carpeta")},
+                         &out, &err),
+            2);
+  EXPECT_TRUE(err.contains(QStringLiteral("no es válida"))) << err.toStdString();
+  EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("station"),
+                               QStringLiteral("set"), QStringLiteral("2"), QStringLiteral("--map="),
+                               QStringLiteral("--name"), QStringLiteral("Radio Dos")}),
+            0);
+  EXPECT_TRUE(stored().mapaRutas.isEmpty());
+  EXPECT_EQ(stored().referencias, QStringLiteral("/spots/"));
 }
 
 TEST(SecretsCli, RevertCodeIsStoredOnlyAsSaltedHashAndBadInputIsRefused) {
