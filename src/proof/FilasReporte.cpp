@@ -17,6 +17,7 @@ std::vector<TClipRow> FilasDeClips(const TMemTable& table) {
   const int titulo = ColumnOf(table, "Titulo");
   const int descripcion = ColumnOf(table, "Descripcion");
   const int tipoAudio = ColumnOf(table, "TipoAudio");
+  const int archivo = ColumnOf(table, "Archivo");
   std::vector<TClipRow> rows;
   rows.reserve(static_cast<size_t>(table.RecordCount()));
   for (int row = 0; row < table.RecordCount(); ++row) {
@@ -30,6 +31,7 @@ std::vector<TClipRow> FilasDeClips(const TMemTable& table) {
     if (titulo >= 0) clip.titulo = table.RowValue(row, titulo).toString().trimmed();
     if (descripcion >= 0) clip.descripcion = table.RowValue(row, descripcion).toString().trimmed();
     if (tipoAudio >= 0) clip.tipoAudio = table.RowValue(row, tipoAudio).toInt();
+    if (archivo >= 0) clip.archivo = table.RowValue(row, archivo).toString().trimmed();
     if (seleccionado >= 0) {
       const QVariant& tick = table.RowValue(row, seleccionado);
       clip.seleccionado = tick.isValid() && tick.toLongLong() == 1;

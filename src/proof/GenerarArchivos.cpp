@@ -13,6 +13,7 @@
 #include "clips/ClipScratch.h"
 #include "clips/Mp4BoxSettings.h"
 #include "clips/OutputFolder.h"
+#include "match/ReferenceCache.h"
 #include "proof/Certificate.h"
 #include "proof/ProvenClip.h"
 #include "support/DebugLog.h"
@@ -93,6 +94,8 @@ QString CountLine(const TClipBatchResult& result) {
       QStringLiteral("Se generaron %1 de %2 clarigos").arg(result.clips.size()).arg(result.ticked);
   if (result.failedVerification > 0)
     count += QStringLiteral("; %1 no pasaron la verificación").arg(result.failedVerification);
+  if (result.failedMatch > 0)
+    count += QStringLiteral("; %1 no coinciden con su audio").arg(result.failedMatch);
   if (result.unreadableStarts > 0)
     count += QStringLiteral("; %1 líneas con hora ilegible").arg(result.unreadableStarts);
   return count + u'.';
@@ -155,7 +158,16 @@ void Take(const TClipBatch& batch, TRowJob& job, TClipBatchResult& result) {
   result.manifest.clips.push_back(std::move(entry));
   result.clips << job.clip.entry.file;
   if (job.clip.FailedVerification()) ++result.failedVerification;
+  if (job.clip.entry.match && job.clip.entry.match->Failed()) ++result.failedMatch;
   if (batch.onClipMade) batch.onClipMade(job.clip.entry.file);
+}
+
+// The clip of a row against its spot's audio.
+void MatchJob(const TMatchPlan& plan, TReferenceCache& references, TRowJob& job) {
+  const TManifestClip& entry = job.clip.entry;
+  job.clip.entry.match =
+      MatchMadeClip({entry.file, entry.clipStart, entry.airedStart, job.row->archivo, job.row->clave}, plan,
+                    references, job.clip.errors);
 }
 
 void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& result) {
@@ -179,6 +191,7 @@ void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& res
   const TProgressLevel progress(result.ticked, QStringLiteral("Generando clarigos ..."), 3,
                                 QStringLiteral("Por favor espere ..."), true);
   size_t taken = 0;  // rows before this one have been added to the result, in row order
+  TReferenceCache references;
   TParallelTasks tasks;
   tasks.count = static_cast<int>(jobs.size());
   tasks.threads = batch.jobs;
@@ -187,6 +200,7 @@ void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& res
     try {
       job.clip = CutProvenClip({root, job.outFile, batch.margin, job.row->durAire, job.row->fecha}, limits,
                                batch.verification);
+      if (job.clip.made && batch.match.Active()) MatchJob(batch.match, references, job);
     } catch (const std::exception& e) {
       WriteLog(QStringLiteral("GenerarArchivos -> ") + job.outFile + QStringLiteral(": ") +
                QString::fromUtf8(e.what()));
@@ -241,6 +255,8 @@ void WriteProof(const TClipBatch& batch, TClipBatchResult& result) {
   manifest.generated = QDateTime::currentDateTime();
   manifest.verified = batch.verification.enabled;
   manifest.silenceThresholdDb = batch.verification.silenceThresholdDb;
+  manifest.matched = batch.match.Active();
+  manifest.matchThreshold = batch.match.threshold;
   if (!batch.manifest || manifest.clips.empty()) return;
   const QString path = batch.manifestFile.isEmpty()
                            ? NewManifestPath(result.outputFolder, manifest.generated)

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "log/FiltroReporte.h"
+#include "proof/ClipMatch.h"
 #include "proof/Manifest.h"
 #include "proof/VerificationSettings.h"
 #include "support/DateTime.h"
@@ -31,6 +32,7 @@ struct TClipRow {
   QString titulo;                // "Titulo"
   QString descripcion;           // "Descripcion": the advertiser or performer
   int tipoAudio = 0;             // "TipoAudio"
+  QString archivo;               // "Archivo": the audio file the booth played, in the booth's terms
 };
 
 struct TClipBatch {
@@ -44,6 +46,7 @@ struct TClipBatch {
   TFiltroReporte filtro;       // what the rows were loaded for (the manifest records it)
   int jobs = 1;                // clips cut at once
   TVerificationSettings verification;
+  TMatchPlan match;       // where the spots' audio lies; without any, clips are not matched
   bool manifest = false;  // write the run's record (only when a clip was made)
   // The manifest's file, relative to the output folder or absolute; empty: a new name of the batch's own
   // in the output folder (NewManifestPath).
@@ -62,6 +65,7 @@ struct TClipBatchResult {
   QString outputFolder;        // the chosen folder, once checked and locked (empty otherwise)
   int ticked = 0;              // the clips asked for, once the folder was taken
   int failedVerification = 0;  // clips made that did not pass the verification
+  int failedMatch = 0;         // clips made whose spot's audio is not in them whole
   int unreadableStarts = 0;    // ticked rows whose time the log could not read, not cut
   bool cancelled = false;
   TManifest manifest;       // the run's record: its clips are the clips made

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <cmath>
 
 #include "support/RegularFile.h"
 #include "support/SafeReplace.h"
@@ -32,6 +33,38 @@ std::optional<TDateTime> MomentOf(const QJsonValue& value) {
       Milliseconds(TDateTime::FromDate(date.year(), date.month(), date.day())) + time.msecsSinceStartOfDay());
 }
 
+QJsonObject MatchJson(const TClipMatch& match) {
+  return {
+      {QStringLiteral("verdict"), MatchVerdictName(match.verdict)},
+      {QStringLiteral("score"), std::round(match.score * 1000) / 1000},
+      {QStringLiteral("airedAt"), match.airedAt ? QJsonValue(MomentText(*match.airedAt)) : QJsonValue()},
+      {QStringLiteral("offsetSeconds"),
+       match.offsetSeconds ? QJsonValue(*match.offsetSeconds) : QJsonValue()},
+      {QStringLiteral("reference"), match.reference},
+      {QStringLiteral("referenceSha256"), match.referenceSha256},
+      {QStringLiteral("detail"), match.detail},
+  };
+}
+
+// A clip's match read back; false with the reason when its verdict is unknown.
+bool MatchFromJson(const QJsonObject& json, TClipMatch& match, QString& reason) {
+  const QString name = json.value(QStringLiteral("verdict")).toString();
+  const std::optional<TMatchVerdict> verdict = MatchVerdictFromName(name);
+  if (!verdict) {
+    reason = QStringLiteral("veredicto de coincidencia desconocido \"%1\"").arg(name);
+    return false;
+  }
+  match.verdict = *verdict;
+  match.score = json.value(QStringLiteral("score")).toDouble();
+  match.airedAt = MomentOf(json.value(QStringLiteral("airedAt")));
+  const QJsonValue offset = json.value(QStringLiteral("offsetSeconds"));
+  if (offset.isDouble()) match.offsetSeconds = offset.toDouble();
+  match.reference = json.value(QStringLiteral("reference")).toString();
+  match.referenceSha256 = json.value(QStringLiteral("referenceSha256")).toString();
+  match.detail = json.value(QStringLiteral("detail")).toString();
+  return true;
+}
+
 QJsonObject ClipJson(const TManifestClip& clip, const QDir& folder) {
   QJsonObject json{
       {QStringLiteral("archivo"), folder.relativeFilePath(clip.file)},
@@ -52,6 +85,7 @@ QJsonObject ClipJson(const TManifestClip& clip, const QDir& folder) {
   json[QStringLiteral("veredicto")] =
       clip.verification ? QJsonValue(VerdictName(clip.verification->verdict)) : QJsonValue();
   json[QStringLiteral("detalle")] = clip.verification ? clip.verification->detail : QString();
+  if (clip.match) json[QStringLiteral("match")] = MatchJson(*clip.match);
   return json;
 }
 
@@ -108,6 +142,10 @@ bool ClipFromJson(const QJsonObject& json, const QDir& folder, TManifestClip& cl
     }
     clip.verification = TVerification{*verdict, json.value(QStringLiteral("detalle")).toString()};
   }
+  if (const QJsonValue match = json.value(QStringLiteral("match")); match.isObject()) {
+    clip.match.emplace();
+    if (!MatchFromJson(match.toObject(), *clip.match, reason)) return false;
+  }
   return true;
 }
 }  // namespace
@@ -136,6 +174,8 @@ QByteArray ManifestJson(const TManifest& manifest, const QString& folder) {
                    {QStringLiteral("silencioDigitalDb"), kDigitalSilenceDb},
                    {QStringLiteral("silencioDigitalMinimoMs"), kDigitalSilenceMinimumMs},
                    {QStringLiteral("bordeSinCortesMs"), kCutSearchEdgeMs}}},
+      {QStringLiteral("coincidencia"), QJsonObject{{QStringLiteral("activa"), manifest.matched},
+                                                   {QStringLiteral("umbral"), manifest.matchThreshold}}},
       {QStringLiteral("clarigos"), clips},
   };
   return QJsonDocument(json).toJson(QJsonDocument::Indented);
@@ -201,6 +241,9 @@ std::optional<TManifest> ParseManifest(const QByteArray& text, const QString& fo
   manifest.verified = verification.value(QStringLiteral("activa")).toBool();
   manifest.silenceThresholdDb =
       verification.value(QStringLiteral("umbralSilencioDb")).toDouble(kDefaultSilenceThresholdDb);
+  const QJsonObject matching = json.value(QStringLiteral("coincidencia")).toObject();
+  manifest.matched = matching.value(QStringLiteral("activa")).toBool();
+  manifest.matchThreshold = matching.value(QStringLiteral("umbral")).toDouble(kDefaultMatchThreshold);
   const QDir folder(folderPath);
   for (const QJsonValue& value : clips) {
     TManifestClip clip;

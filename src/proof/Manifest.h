@@ -4,8 +4,10 @@
 // dates, kinds and key, the margin, the program version and the time of the run, and for every clip
 // made its file (relative to the manifest's folder), size, SHA-256, the aired item (key, title,
 // description, kind, start and length), the clip's start and length, the recordings it came from, the
-// splitter's warnings and notes, and the verdict with its detail (none when the run did not verify and the
-// clip was not found wanting without decoding it).
+// splitter's warnings and notes, the verdict with its detail (none when the run did not verify and the
+// clip was not found wanting without decoding it), and when the batch matched the clips against the spots'
+// audio, the match: verdict, score, measured start on air, offset from the logged start, the reference file
+// and its SHA-256.
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "proof/ClipMatch.h"
 #include "proof/ClipVerification.h"
 #include "support/DateTime.h"
 
@@ -33,6 +36,7 @@ struct TManifestClip {
   QStringList warnings;  // what the splitter warned about while making the clip
   QStringList notes;     // what the splitter noted of how it made the clip (audio encoded again)
   std::optional<TVerification> verification;
+  std::optional<TClipMatch> match;  // when the batch matched its clips against the spots' audio
 };
 
 struct TManifest {
@@ -45,6 +49,8 @@ struct TManifest {
   QDateTime generated;
   bool verified = false;
   double silenceThresholdDb = kDefaultSilenceThresholdDb;
+  bool matched = false;  // the clips were matched against the spots' audio
+  double matchThreshold = kDefaultMatchThreshold;
   std::vector<TManifestClip> clips;
 };
 

@@ -1,0 +1,42 @@
+#include "proof/ClipMatch.h"
+
+#include <QDir>
+
+#include "clips/ClarigosUtils.h"
+#include "match/ReferenceCache.h"
+
+namespace {
+QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
+}  // namespace
+
+TClipMatch MatchMadeClip(const TMatchedClip& clip, const TMatchPlan& plan, TReferenceCache& cache,
+                         QStringList& errors) {
+  TClipMatch result;
+  result.reference = FindReference(plan.sources, clip.boothPath, clip.key);
+  if (result.reference.isEmpty()) {
+    result.detail = QStringLiteral("no se encontró el audio del anuncio");
+    return result;
+  }
+  QString error;
+  const std::shared_ptr<const TReferenceAudio> reference = cache.Get(result.reference, error);
+  if (!reference) {
+    result.detail = QStringLiteral("el audio del anuncio \"%1\" %2").arg(Shown(result.reference), error);
+    AgregarError(QStringLiteral("El audio del anuncio \"%1\" %2.").arg(Shown(result.reference), error),
+                 errors);
+    return result;
+  }
+  result.referenceSha256 = reference->sha256;
+  const TAudioMatch match = MatchClip(*reference, clip.file, plan.threshold);
+  result.verdict = match.verdict;
+  result.score = match.score;
+  result.detail = match.detail;
+  if (match.startMs) {
+    result.airedAt = TDateTime::FromMilliseconds(Milliseconds(clip.clipStart) + *match.startMs);
+    result.offsetSeconds = (Milliseconds(*result.airedAt) - Milliseconds(clip.airedStart)) / 1000.0;
+  }
+  if (result.Failed())
+    AgregarError(QStringLiteral("El clarigo \"%1\" no coincide con su audio: %2 (%3)")
+                     .arg(Shown(clip.file), MatchVerdictName(result.verdict), result.detail),
+                 errors);
+  return result;
+}

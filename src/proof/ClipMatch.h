@@ -1,0 +1,44 @@
+#pragma once
+// A made clip matched against its spot's own audio: the reference is found for the row (ReferenceLookup.h),
+// read once per batch, and looked for in the clip. What the manifest records of it, and the error line of
+// a clip whose spot is not in it whole. Safe on any thread.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "match/AudioMatch.h"
+#include "match/ReferenceLookup.h"
+#include "support/DateTime.h"
+
+class TReferenceCache;
+
+struct TClipMatch {
+  TMatchVerdict verdict = TMatchVerdict::SinReferencia;
+  double score = 0;
+  std::optional<TDateTime> airedAt;     // the spot's measured start on air
+  std::optional<double> offsetSeconds;  // from the logged start to the measured one
+  QString reference;                    // the reference file; empty for `sin referencia`
+  QString referenceSha256;
+  QString detail;
+  bool Failed() const { return verdict == TMatchVerdict::NoCoincide || verdict == TMatchVerdict::Parcial; }
+};
+
+// What the batch's matching needs, taken once before it starts.
+struct TMatchPlan {
+  TReferenceSources sources;
+  double threshold = kDefaultMatchThreshold;
+  bool Active() const { return !sources.Empty(); }
+};
+
+struct TMatchedClip {
+  QString file;
+  TDateTime clipStart;
+  TDateTime airedStart;
+  QString boothPath;  // the log's "Archivo"; empty for daily-file sources
+  QString key;
+};
+
+// Matches one clip. A reference that cannot be read is `sin referencia` with an error line saying why; a
+// spot not found whole adds the line "El clarigo "…" no coincide con su audio: …".
+TClipMatch MatchMadeClip(const TMatchedClip& clip, const TMatchPlan& plan, TReferenceCache& cache,
+                         QStringList& errors);
