@@ -87,6 +87,35 @@ QString OutwardProblem(const TManifestClip& clip, const TManifestFolder& folder)
   return QString();
 }
 
+// The clip against its spot's audio again, when the reference is still there: a reference whose content
+// changed, or a match that now comes out otherwise, is a problem.
+void CheckMatch(const TManifestClip& clip, const TManifest& manifest, QStringList& problems) {
+  if (!clip.match || clip.match->reference.isEmpty() || !QFileInfo(clip.match->reference).isFile()) return;
+  const TClipMatch& recorded = *clip.match;
+  const QString shown = Shown(clip.file);
+  const QString reference = Shown(recorded.reference);
+  const QString sha256 = FileSha256(recorded.reference);
+  if (!SameSha256(sha256, recorded.referenceSha256))
+    problems << QStringLiteral(
+                    "El audio del anuncio \"%1\" del clarigo \"%2\" cambió: su SHA-256 es %3 y el manifiesto "
+                    "registra %4.")
+                    .arg(reference, shown, sha256.isEmpty() ? QStringLiteral("ilegible") : sha256,
+                         recorded.referenceSha256);
+  QString error;
+  const std::optional<TReferenceAudio> audio = ReadReference(recorded.reference, error);
+  if (!audio) {
+    problems
+        << QStringLiteral("El audio del anuncio \"%1\" del clarigo \"%2\" %3.").arg(reference, shown, error);
+    return;
+  }
+  const TAudioMatch now = MatchClip(*audio, clip.file, manifest.matchThreshold);
+  if (now.verdict != recorded.verdict)
+    problems << QStringLiteral(
+                    "El clarigo \"%1\" da ahora la coincidencia %2 (%3); el manifiesto registra %4.")
+                    .arg(shown, MatchVerdictName(now.verdict), now.detail,
+                         MatchVerdictName(recorded.verdict));
+}
+
 void CheckClip(const TManifestClip& clip, const TManifest& manifest, const TManifestFolder& folder,
                const QSet<QString>& named, QStringList& problems) {
   const QString shown = Shown(clip.file);
@@ -123,6 +152,7 @@ void CheckClip(const TManifestClip& clip, const TManifest& manifest, const TMani
                     .arg(shown, VerdictName(now.verdict), now.detail,
                          VerdictName(clip.verification->verdict));
   }
+  CheckMatch(clip, manifest, problems);
 }
 }  // namespace
 

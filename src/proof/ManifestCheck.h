@@ -6,7 +6,8 @@
 // A manifest that names no clip, or a clip outside its folder, or that says the run verified its clips
 // while a clip has no verdict, proves nothing and is refused. One line per problem; a clip missing under
 // its name but present under another in the manifest's folder (same size and content) is named where it
-// is.
+// is. A clip matched against its spot's audio is matched again while the reference file is still there:
+// a reference whose SHA-256 changed, or a match that now comes out otherwise, is a problem.
 #include <QString>
 #include <QStringList>
 

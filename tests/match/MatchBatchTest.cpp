@@ -127,4 +127,32 @@ TEST_F(MatchBatchTest, AStationWithoutReferencesMatchesNothing) {
   ASSERT_EQ(clips.size(), 1);
   EXPECT_FALSE(clips[0].toObject().contains(QStringLiteral("match")));
 }
+
+TEST_F(MatchBatchTest, VerifyMatchesAgainWhileTheReferenceIsThereAndCatchesAChangedOne) {
+  Place(AiredSpot(TSpot::SpeechA, 20000, kHourMs), At(11, 0, 0));
+  WriteDalet({{QStringLiteral("11:00:20"), 16, QStringLiteral("MARTILLO")}});
+  const TRun run = Generate({QStringLiteral("--out"), out_, QStringLiteral("--margin"), QStringLiteral("3")});
+  ASSERT_EQ(run.code, 0) << run.err.toStdString();
+  const TRun holds = Cli({QStringLiteral("verify"), run.manifest});
+  EXPECT_EQ(holds.code, 0) << holds.out.join(u'\n').toStdString();
+
+  const QString reference = references_ + QStringLiteral("/MARTILLO.wav");
+  const QString clip = QDir::toNativeSeparators(Clip(out_, QStringLiteral("20231116_110020")));
+  ASSERT_TRUE(QFile::remove(reference));
+  ASSERT_TRUE(QFile::copy(SpotFile(TSpot::SpeechB), reference));
+  const TRun changed = Cli({QStringLiteral("verify"), run.manifest});
+  EXPECT_EQ(changed.code, 1);
+  const QString said = changed.out.join(u'\n');
+  EXPECT_TRUE(
+      said.contains(QStringLiteral("El audio del anuncio \"%1\" del clarigo \"%2\" cambió: su SHA-256 es %3")
+                        .arg(QDir::toNativeSeparators(reference), clip, FileSha256(reference))))
+      << said.toStdString();
+  EXPECT_TRUE(
+      said.contains(QStringLiteral("El clarigo \"%1\" da ahora la coincidencia no coincide (").arg(clip)))
+      << said.toStdString();
+
+  // A reference no longer there is not checked: the clip's own checks still hold.
+  ASSERT_TRUE(QFile::remove(reference));
+  EXPECT_EQ(Cli({QStringLiteral("verify"), run.manifest}).code, 0);
+}
 }  // namespace
