@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <ostream>
 
 #include "Spots.h"
 #include "TestEnv.h"
@@ -13,6 +14,8 @@ struct TCase {
   int exitCode;
   const char* says;
 };
+
+void PrintTo(const TCase& c, std::ostream* os) { *os << c.startMs << " ms, exit " << c.exitCode; }
 
 class MatchCommand : public ::testing::TestWithParam<TCase> {};
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <ostream>
 
 #include "Spots.h"
 #include "TestEnv.h"
@@ -24,10 +25,23 @@ QString Clip(TSpot spot, long long lateMs) {
   return AiredSpot(spot, kMarginMs + lateMs, SpotLengthMs(spot) + 2 * kMarginMs);
 }
 
+const char* SpotName(TSpot spot) {
+  switch (spot) {
+    case TSpot::SpeechA:
+      return "martillo";
+    case TSpot::SpeechB:
+      return "espiga";
+    case TSpot::Music:
+      return "tonada";
+  }
+  return "";
+}
+
 struct TOnTime {
   TSpot spot;
   long long lateMs;
 };
+void PrintTo(const TOnTime& c, std::ostream* os) { *os << SpotName(c.spot) << " " << c.lateMs << " ms"; }
 
 class MatchOnTime : public ::testing::TestWithParam<TOnTime> {};
 
@@ -49,6 +63,9 @@ struct TOtherSpot {
   TSpot aired;
   TSpot reference;
 };
+void PrintTo(const TOtherSpot& c, std::ostream* os) {
+  *os << SpotName(c.aired) << " against " << SpotName(c.reference);
+}
 
 class MatchOtherSpot : public ::testing::TestWithParam<TOtherSpot> {};
 
