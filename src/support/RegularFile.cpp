@@ -14,17 +14,11 @@
 #include <cstring>
 #endif
 
+#include "support/FsPath.h"
+
 namespace {
 const QString kNotRegular =
     QStringLiteral("no es un archivo normal (es una carpeta, un dispositivo, una tubería o no existe)");
-
-std::filesystem::path FsPath(const QString& path) {
-#ifdef Q_OS_WIN
-  return std::filesystem::path(path.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 
 bool SizeAllowed(qint64 size, qint64 maxBytes, QString& reason) {
   if (size <= 0) {

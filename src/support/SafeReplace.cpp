@@ -21,16 +21,10 @@
 #include <cstring>
 #endif
 
+#include "support/FsPath.h"
+
 namespace {
 std::atomic<int> sequence{0};
-
-std::filesystem::path FsPath(const QString& path) {
-#ifdef Q_OS_WIN
-  return std::filesystem::path(path.toStdWString());
-#else
-  return std::filesystem::path(QFile::encodeName(path).toStdString());
-#endif
-}
 }  // namespace
 
 qint64 CurrentProcessId() { return QCoreApplication::applicationPid(); }

@@ -11,14 +11,13 @@
 
 #include "support/DebugLog.h"
 #include "support/FileVersion.h"
+#include "support/FsPath.h"
 #include "support/Leftovers.h"
 #include "support/MvkStrings.h"
 #include "support/SafeReplace.h"
 #include "updates/mvkActualizaciones.h"
 
 namespace {
-std::filesystem::path FsPath(const QString& path) { return std::filesystem::path(path.toStdU16String()); }
-
 QString Reason(const std::error_code& code) { return QString::fromLocal8Bit(code.message()); }
 
 // Writes source to temporary (a new file), flushed to disk, with the given permissions.

@@ -45,22 +45,10 @@ int CliTest::AddDaletStation(const QString& name, const QString& recordings, con
   return added.out.trimmed().toInt();
 }
 
-// DALET lines are 158 characters: Siglas 13, Fecha 9, DurAire 7, Clave 16, Titulo 40, Descripcion 32,
-// Fuente 35, Codigo 6.
-void CliTest::WriteDalet(const QString& station, QDate day, const std::vector<TAiredItem>& items) const {
-  QFile file(
-      QDir(LogFolder(station)).filePath(day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt")));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  for (const TAiredItem& item : items) {
-    const QString line = QStringLiteral("CLI").leftJustified(13) + item.at.rightJustified(9) +
-                         QString::number(item.seconds).rightJustified(7) + item.key.leftJustified(16) +
-                         (QStringLiteral("SPOT ") + item.key).leftJustified(40) +
-                         QStringLiteral("COMERCIAL").leftJustified(32) +
-                         QStringLiteral("CARTUCHERA").leftJustified(35) +
-                         QStringLiteral("C").leftJustified(6);
-    ASSERT_EQ(line.size(), 158);
-    file.write((line + QStringLiteral("\r\n")).toLatin1());
-  }
+void CliTest::WriteDalet(const QString& station, QDate day, const std::vector<TDaletItem>& items) const {
+  ASSERT_TRUE(WriteDaletFile(
+      QDir(LogFolder(station)).filePath(day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt")),
+      QStringLiteral("CLI"), items));
 }
 
 void CliTest::PlaceHourOfThe16th(const QString& recordings) {

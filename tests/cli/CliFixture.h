@@ -10,17 +10,13 @@
 #include <QStringList>
 #include <vector>
 
+#include "DaletFile.h"
+
 struct TCliRun {
   int code = -1;
   QString out;
   QString err;
   QStringList OutLines() const { return out.split(u'\n', Qt::SkipEmptyParts); }
-};
-
-struct TAiredItem {
-  QString at;  // "HH:NN:SS"
-  int seconds = 0;
-  QString key;
 };
 
 class CliTest : public testing::Test {
@@ -36,7 +32,7 @@ class CliTest : public testing::Test {
   // folder is left unset. Returns the station's ID.
   int AddDaletStation(const QString& name, const QString& recordings, const QString& output);
   // The station's log for one day.
-  void WriteDalet(const QString& station, QDate day, const std::vector<TAiredItem>& items) const;
+  void WriteDalet(const QString& station, QDate day, const std::vector<TDaletItem>& items) const;
   // A 64-second recording with a steady tone, placed as the hour that starts at 11:00 of the 16th.
   static void PlaceHourOfThe16th(const QString& recordings);
 

@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "ClipsFixture.h"
+#include "DaletFile.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
 #include "db/Query.h"
 #include "log/ClarigosCallbacks.h"
-#include "log/FormatoArchivo.h"
 #include "log/gui/FrmClarigos.h"
 
 class ReportWindowTest : public ClipsTest {
@@ -34,15 +34,10 @@ class ReportWindowTest : public ClipsTest {
 
   // 16 Nov 2023's DALET file: one ten-second spot "K" + time at each time.
   void WriteDalet(const QStringList& times) const {
-    QFile file(dalet_ + QStringLiteral("/20231116.txt"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (const QString& at : times) {
-      const QStringList values{"NORTE", at, "10", "K" + at, "SPOT", "COMERCIAL", "CARTUCHERA", "C"};
-      QString line;
-      for (size_t i = 0; i < DaletLayout().size(); ++i)
-        line += values.value(qsizetype(i)).leftJustified(DaletLayout()[i].width, u' ', true);
-      file.write((line + QStringLiteral("\r\n")).toLatin1());
-    }
+    std::vector<TDaletItem> items;
+    for (const QString& at : times)
+      items.push_back({at, 10, QStringLiteral("K") + at, QStringLiteral("SPOT")});
+    ASSERT_TRUE(WriteDaletFile(dalet_ + QStringLiteral("/20231116.txt"), QStringLiteral("NORTE"), items));
   }
 
   // The window showing day's rows ("Mostrar" pressed); before runs on it first.

@@ -7,13 +7,8 @@
 #include <QStringList>
 
 #include "ClipsFixture.h"
+#include "DaletFile.h"
 #include "TestEnv.h"
-
-struct TDaletItem {
-  QString at;  // "HH:NN:SS"
-  int seconds;
-  QString key;
-};
 
 struct TRun {
   int code = -1;
@@ -65,21 +60,10 @@ class CliGenerateTest : public ClipsTest {
 
   TRun Generate(const QStringList& extra = {}) const { return Cli(GenerateArguments(extra)); }
 
-  // The day's DALET file: 158-character lines (Siglas 13, Fecha 9, DurAire 7, Clave 16, Titulo 40,
-  // Descripcion 32, Fuente 35, Codigo 6).
+  // The day's DALET file.
   void WriteDalet(const std::vector<TDaletItem>& items) const {
-    QFile file(QDir(dalet_).filePath(QStringLiteral("20231116.txt")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (const TDaletItem& item : items) {
-      const QString line = QStringLiteral("NORTE").leftJustified(13) + item.at.rightJustified(9) +
-                           QString::number(item.seconds).rightJustified(7) + item.key.leftJustified(16) +
-                           (QStringLiteral("SPOT ") + item.key).leftJustified(40) +
-                           QStringLiteral("COMERCIAL").leftJustified(32) +
-                           QStringLiteral("CARTUCHERA").leftJustified(35) +
-                           QStringLiteral("C").leftJustified(6);
-      ASSERT_EQ(line.size(), 158);
-      file.write((line + QStringLiteral("\r\n")).toLatin1());
-    }
+    ASSERT_TRUE(WriteDaletFile(QDir(dalet_).filePath(QStringLiteral("20231116.txt")), QStringLiteral("NORTE"),
+                               items));
   }
 
   // The station's stored output folder, as "stations" lists it.

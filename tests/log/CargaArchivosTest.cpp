@@ -1,6 +1,6 @@
 #include <QFile>
 
-#include "DaletLine.h"
+#include "DaletFile.h"
 #include "ReporteFixture.h"
 #include "log/FormatoArchivo.h"
 #include "log/LineasArchivo.h"

@@ -16,7 +16,7 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "DaletLine.h"
+#include "DaletFile.h"
 #include "FindChild.h"
 #include "RecordingInteraction.h"
 #include "TestEnv.h"

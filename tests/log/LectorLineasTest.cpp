@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "DaletLine.h"
+#include "DaletFile.h"
 #include "log/LectorLineas.h"
 
 namespace {

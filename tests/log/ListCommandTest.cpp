@@ -9,7 +9,7 @@
 #include <QJsonObject>
 #include <QProcess>
 
-#include "DaletLine.h"
+#include "DaletFile.h"
 #include "SilentBooth.h"
 #include "TestEnv.h"
 #include "log/FormatoArchivo.h"

@@ -7,7 +7,7 @@
 #include <QFile>
 #include <QThread>
 
-#include "DaletLine.h"
+#include "DaletFile.h"
 #include "RecordingInteraction.h"
 #include "SilentBooth.h"
 #include "TestEnv.h"
