@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <functional>
 
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
@@ -264,4 +265,41 @@ TEST_F(ProgressWindow, CaptionIsShownWhole) {
   const int captionWidth = QFontMetrics(QApplication::font()).horizontalAdvance(caption);
   EXPECT_GT(Window().width(), captionWidth + 64);
   EXPECT_EQ(Window().Bars()[0]->width(), Window().width() - 32);
+}
+
+// The window system's close and Esc do what "Cancelar" does when it shows; the window stays either way.
+TEST_F(ProgressWindow, CloseAndEscapeCancelAndKeepTheWindow) {
+  const struct {
+    const char* name;
+    bool showCancel;
+    std::function<void(TMvkfrmProgress&)> act;
+  } cases[] = {
+      {"cierre", true, [](TMvkfrmProgress& w) { w.close(); }},
+      {"Esc", true, [](TMvkfrmProgress& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+      {"cierre sin Cancelar", false, [](TMvkfrmProgress& w) { w.close(); }},
+      {"Esc sin Cancelar", false, [](TMvkfrmProgress& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgressAdd(5, QStringLiteral("Generando clarigos ..."), 3, QStringLiteral("Por favor espere ..."),
+                c.showCancel);
+    TMvkfrmProgress& w = Window();
+    c.act(w);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(ProgressCancelled(), c.showCancel);
+    EXPECT_EQ(w.CancelButton()->isEnabled(), !c.showCancel);  // pressed once, as the button is
+    ProgressRemove(0);
+  }
+}
+
+TEST_F(ProgressWindow, MinimisingBringsItBack) {
+  ProgressAdd(5, QStringLiteral("Generando clarigos ..."), 3, QStringLiteral("Por favor espere ..."), true);
+  TMvkfrmProgress& w = Window();
+  w.setWindowState(Qt::WindowMinimized);
+  EXPECT_TRUE(w.isMinimized());
+  QApplication::processEvents();
+  EXPECT_FALSE(w.isMinimized());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_FALSE(ProgressCancelled());
 }

@@ -1,11 +1,14 @@
 #include "support/gui/MvkProgressWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -74,6 +77,36 @@ void TMvkfrmProgress::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   for (QProgressBar* bar : bars_) bar->setFixedWidth(width() - 2 * kMargin);  // bars stretch with the window
   cancel_->move((width() - cancel_->width()) / 2, cancelTop_);
+}
+
+void TMvkfrmProgress::RequestCancel() {
+  if (cancel_->isVisibleTo(this) && cancel_->isEnabled()) cancel_->click();
+}
+
+// Closing would hide the only way to cancel while the work goes on: the window stays.
+void TMvkfrmProgress::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  RequestCancel();
+}
+
+void TMvkfrmProgress::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape)
+    RequestCancel();
+  else
+    QWidget::keyPressEvent(event);
+}
+
+// A minimised progress window takes its owner down with it and leaves nothing to click: it comes back.
+void TMvkfrmProgress::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized)) return;
+  QTimer::singleShot(0, this, [this] {
+    if (savedWindow_ && savedWindow_->isMinimized()) savedWindow_->showNormal();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+  });
 }
 
 QWidget* TMvkfrmProgress::OwnerWindowOf() const { return savedWindow_; }
