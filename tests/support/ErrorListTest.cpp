@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include "../db/MySqlFixture.h"
@@ -54,6 +57,16 @@ TEST(ErrorList, QuestionDeclinedOrAcceptedAndDirectShowing) {
   EXPECT_EQ(Recorder().textLines[0].lines, (QStringList{QStringLiteral("- Uno."), QStringLiteral("- Dos.")}));
 }
 
+TEST(ErrorList, ASingleErrorIsOneMessageBox) {
+  Recorder().Clear();
+  NotifySingleError(QStringLiteral("- La hora de fin no puede ser mayor a 15:00:00."));
+  EXPECT_TRUE(Recorder().questions.isEmpty());
+  EXPECT_TRUE(Recorder().textLines.empty());
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+  EXPECT_EQ(Recorder().messages[0].text, QStringLiteral("La hora de fin no puede ser mayor a 15:00:00."));
+}
+
 class ErrorListActivity : public TMySqlTest {};
 
 TEST_F(ErrorListActivity, ShowingAndDecliningAreRecorded) {
@@ -63,14 +76,18 @@ TEST_F(ErrorListActivity, ShowingAndDecliningAreRecorded) {
   Recorder().confirmAnswers = {false};
   NotifyErrors(QStringLiteral("- Falta el archivo."), kQuestion, kCaption);
   NotifyErrors(QStringLiteral("- Otro error."), QString(), kCaption);
+  NotifySingleError(QStringLiteral("- Un error solo."));
   SetDefaultConnection(nullptr);
   auto q = AbrirQry(db_.get(), QStringLiteral("SELECT Accion FROM ActivityLog ORDER BY ID"));
-  ASSERT_EQ(q->RecordCount(), 2);
+  ASSERT_EQ(q->RecordCount(), 3);
   EXPECT_EQ(q->AsString(QStringLiteral("Accion")),
             QStringLiteral("El usuario eligió no ver los siguientes errores: \r\n- Falta el archivo."));
   q->Next();
   EXPECT_EQ(q->AsString(QStringLiteral("Accion")),
             QStringLiteral("Se notificó al usuario de errores: \r\n- Otro error."));
+  q->Next();
+  EXPECT_EQ(q->AsString(QStringLiteral("Accion")),
+            QStringLiteral("Se notificó al usuario de errores: \r\n- Un error solo."));
 }
 
 TEST(ViewStringList, ButtonsFollowShowCancelAndSavingKeepsEveryLine) {
@@ -118,4 +135,24 @@ TEST(ViewStringList, ModalShowingAnswersHowItWasClosed) {
   EXPECT_EQ(ShowStringListWindow(QStringLiteral("Notas de la versión"), QStringLiteral("clarigos 1.0.0.2"),
                                  false, {QStringLiteral("a"), QStringLiteral("b")}),
             kModalOk);
+}
+
+// A long line wraps inside the list, a path without blanks included, and still saves as one line.
+TEST(ViewStringList, LongLinesWrapAndSaveWhole) {
+  TFrmViewStringList window;
+  window.show();
+  const QString path = QStringLiteral("/srv/grabaciones/") + QString(30, u'x') + QStringLiteral("/") +
+                       QString(60, u'y') + QStringLiteral(".m4a");
+  const QString line = QStringLiteral("K1 Spot del centro: no se pudo leer la grabación ") + path;
+  window.SetLines({line, path});
+  QApplication::processEvents();
+  QPlainTextEdit* list = window.MemStrings();
+  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+  for (QTextBlock block = list->document()->firstBlock(); block.isValid(); block = block.next()) {
+    SCOPED_TRACE(block.text().toStdString());
+    EXPECT_GT(block.layout()->lineCount(), 1);
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+      EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), list->viewport()->width());
+  }
+  EXPECT_EQ(window.Lines(), (QStringList{line, path}));
 }
