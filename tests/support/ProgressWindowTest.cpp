@@ -303,3 +303,24 @@ TEST_F(ProgressWindow, MinimisingBringsItBack) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_FALSE(ProgressCancelled());
 }
+
+// Work of unknown length shows a block that moves, never a bar that looks full.
+TEST_F(ProgressWindow, ABarWithoutMaximumShowsAMovingBlock) {
+  ProgressAdd(0, QStringLiteral("Cargando el reporte de XEABC ..."), 3,
+              QStringLiteral("Por favor espere ..."), true);
+  ProgressAdd(5, QStringLiteral("Cargando datos ..."), 3);
+  TMvkfrmProgress& w = Window();
+  EXPECT_TRUE(w.BarIsBusy(0));
+  EXPECT_FALSE(w.BarIsBusy(1));
+  EXPECT_FALSE(w.Bars()[0]->isTextVisible());
+  const int before = w.BusyBlockLeft(0);
+  w.StepBusyBars();
+  w.StepBusyBars();
+  EXPECT_NE(w.BusyBlockLeft(0), before);
+  const QImage shot = w.Bars()[0]->grab().toImage();
+  const QColor navy(0, 0, 128);
+  EXPECT_EQ(shot.pixelColor(w.BusyBlockLeft(0) + 2, 8), navy);
+  EXPECT_NE(shot.pixelColor(w.Bars()[0]->width() - 3, 8), navy) << "the rest of the bar is empty";
+  ProgressSetMax(0, 10);
+  EXPECT_FALSE(w.BarIsBusy(0));
+}

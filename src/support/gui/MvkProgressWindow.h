@@ -35,6 +35,10 @@ class TMvkfrmProgress : public QWidget, public TProgressView {
   const std::vector<QLabel*>& Titles() const { return titles_; }
   QPushButton* CancelButton() const { return cancel_; }
   QWidget* OwnerWindowOf() const;  // the window it stays above (none when no window was open)
+  // A bar of maximum 0 shows a sliding block; its place, and one step of it (a timer makes the steps).
+  bool BarIsBusy(int index) const;
+  int BusyBlockLeft(int index) const;
+  void StepBusyBars();
   // The open window, if any.
   static TMvkfrmProgress* Current();
 
