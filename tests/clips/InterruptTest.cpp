@@ -139,7 +139,7 @@ TEST_F(InterruptTest, ASignalStopsTheSplitterRemovesWhatWasHalfWrittenAndCountsT
     EXPECT_TRUE(outcome.normalExit);
     EXPECT_EQ(outcome.code, c.exitCode);
     EXPECT_EQ(outcome.out, (QStringList{QDir(folder).filePath(Named(QStringLiteral("20231116_103000"))),
-                                        QStringLiteral("Error: Se canceló la generación de clarigos."),
+                                        QStringLiteral("Se canceló la generación de clarigos."),
                                         QStringLiteral("Se generaron 1 de 3 clarigos."),
                                         QStringLiteral("Los archivos fueron generados en la carpeta:"),
                                         folder + QDir::separator()}));

@@ -1,6 +1,7 @@
 #include "audio/gui/ClarigosPlayer.h"
 
 #include <QStyle>
+#include <algorithm>
 
 #include "audio/MvkDXPlayer.h"
 #include "forms/gui/Anchors.h"
@@ -52,6 +53,13 @@ QToolButton* TFrmClarigosPlayer::btnSetinicio() const { return ui_->btnSetinicio
 QToolButton* TFrmClarigosPlayer::btnSetFin() const { return ui_->btnSetFin; }
 QPushButton* TFrmClarigosPlayer::btnGenera() const { return ui_->btnGenera; }
 
+void TFrmClarigosPlayer::SetMarkedItem(TDateTime start, TDateTime end) {
+  itemMarked_ = true;
+  itemStart_ = start;
+  itemEnd_ = end;
+  RefreshWindow();
+}
+
 void TFrmClarigosPlayer::SetFileName(const QString& path) {
   TFrmAudioPlayer::SetFileName(path);
   RefreshWindow();
@@ -88,8 +96,19 @@ void TFrmClarigosPlayer::RefreshWindow() {
     else
       editor->setTimeRange(QTime(0, 0), QTime(23, 59, 59, 999));
   }
-  ui_->edTimeInicio->setTime(TimeOfDay(window.start.AddWholeSeconds(StartSecond())));
-  ui_->edTimeFin->setTime(last);
+  TDateTime start = window.start.AddWholeSeconds(StartSecond());
+  TDateTime end = window.Limit();
+  if (itemMarked_) {
+    // Whole seconds that hold the item, within the recording.
+    const long long first = Milliseconds(window.start);
+    const long long limit = Milliseconds(window.Limit());
+    const long long from = FloorSeconds(Milliseconds(itemStart_)) * kMsecPerSecond;
+    const long long to = CeilSeconds(Milliseconds(itemEnd_)) * kMsecPerSecond;
+    start = TDateTime::FromMilliseconds(std::clamp(from, first, limit));
+    end = TDateTime::FromMilliseconds(std::clamp(to, first, limit));
+  }
+  ui_->edTimeInicio->setTime(TimeOfDay(start));
+  ui_->edTimeFin->setTime(TimeOfDay(end));
   refreshing_ = false;
 }
 

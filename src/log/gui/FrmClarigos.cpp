@@ -33,6 +33,8 @@
 #include "log/CargaReporte.h"
 #include "log/ColumnasReporte.h"
 #include "log/gui/GridReporteModel.h"
+#include "log/gui/RowsSourceLabel.h"
+#include "log/gui/StationCombo.h"
 #include "support/ApplicationErrors.h"
 #include "support/DebugLog.h"
 #include "support/Progress.h"
@@ -130,7 +132,7 @@ TfrmClarigos::TfrmClarigos(QWidget* owner, TMVKZQuery* estaciones, int segundos,
   RestoreGridLayout(*cxgReportes_, GridFormClass(), GridStorageName(cxgReportes_, this));
   auto* footer = new QHBoxLayout;
   footer->setContentsMargins(6, 2, 6, 2);
-  lblFilas_ = new QLabel(this);
+  lblFilas_ = new TRowsSourceLabel(this);
   lblFilas_->setObjectName(QStringLiteral("lblFilas"));
   footer->addWidget(lblFilas_, 1);
   lblCuenta_ = new QLabel(this);
@@ -178,7 +180,7 @@ QWidget* TfrmClarigos::CrearPanelSuperior() {
   grid->setVerticalSpacing(3);
 
   grid->addWidget(Header(QStringLiteral("Estación:"), panel), 0, 0, 1, 2);
-  cbEstaciones_ = new QComboBox(panel);
+  cbEstaciones_ = new TStationCombo(panel);
   cbEstaciones_->setObjectName(QStringLiteral("cbEstaciones"));
   cbEstaciones_->setMinimumWidth(kEstacionesMinWidth);
   grid->addWidget(cbEstaciones_, 1, 0);
@@ -500,13 +502,11 @@ bool TfrmClarigos::CargarEnHilo(const TFiltroReporte& filtro, int estacionID, co
 }
 
 void TfrmClarigos::MostrarOrigenDeLasFilas() {
-  if (!filasCargadas_) return lblFilas_->clear();
+  if (!filasCargadas_) return lblFilas_->SetSource(QString(), QString());
   const QString desde = FormatDateTime(QStringLiteral("dd/mm/yyyy"), filasFiltro_.desde);
   const QString hasta = FormatDateTime(QStringLiteral("dd/mm/yyyy"), filasFiltro_.hasta);
-  QString text = QStringLiteral("Filas de la estación %1, ").arg(filasEstacion_);
-  text +=
-      desde == hasta ? QStringLiteral("del %1").arg(desde) : QStringLiteral("del %1 al %2").arg(desde, hasta);
-  lblFilas_->setText(text);
+  lblFilas_->SetSource(filasEstacion_, desde == hasta ? QStringLiteral("del %1").arg(desde)
+                                                      : QStringLiteral("del %1 al %2").arg(desde, hasta));
 }
 
 bool TfrmClarigos::ConfirmarEstacionDeLasFilas() {

@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class TRowsSourceLabel;
 class QLineEdit;
 class QSpinBox;
 class QTableView;
@@ -117,7 +118,7 @@ class TfrmClarigos : public QWidget {
   QCheckBox* chkLocuciones_ = nullptr;
   QTableView* cxgReportes_ = nullptr;
   QLabel* lblCuenta_ = nullptr;
-  QLabel* lblFilas_ = nullptr;  // which station and dates the rows were loaded for
+  TRowsSourceLabel* lblFilas_ = nullptr;  // which station and dates the rows were loaded for
   QWidget* pnlBotones_ = nullptr;
   QSpinBox* edSegundos_ = nullptr;
   QLabel* edRutaOyentor_ = nullptr;
