@@ -269,7 +269,13 @@ bool WriteCertificate(const QString& pdfPath, const TManifest& manifest, const Q
   const QString temporary = TemporarySiblingName(pdfPath);
   bool written = false;
   {
-    QPdfWriter writer(temporary);
+    // Opened here rather than by the PDF writer, which tells nothing of why a file could not be made.
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly)) {
+      reason = file.errorString();
+      return false;
+    }
+    QPdfWriter writer(&file);
     writer.setResolution(kResolution);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                      QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
@@ -283,7 +289,13 @@ bool WriteCertificate(const QString& pdfPath, const TManifest& manifest, const Q
       pages.Run(&painter, pages.Pages());
       written = painter.end();
     }
-    if (!written) reason = QStringLiteral("no se pudo crear el PDF");
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+      written = false;
+      reason = file.errorString();
+    } else if (!written) {
+      reason = QStringLiteral("no se pudo crear el PDF");
+    }
   }
   if (written && QFileInfo(temporary).size() > 0 &&
       (replace ? ReplaceFile(temporary, pdfPath, reason) : PlaceNewFile(temporary, pdfPath, reason)))

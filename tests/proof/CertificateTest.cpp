@@ -9,6 +9,7 @@
 #include "ProofRecordings.h"
 #include "proof/Certificate.h"
 #include "proof/Manifest.h"
+#include "support/DiskReason.h"
 #include "support/FileHash.h"
 
 class CertificateTest : public CliGenerateTest {};
@@ -98,6 +99,10 @@ TEST_F(CertificateTest, AFileThatCannotBeWrittenLeavesNothingBehind) {
   EXPECT_FALSE(WriteCertificate(QStringLiteral("/proc/certificado.pdf"), manifest, QString(), QString(), true,
                                 reason));
   EXPECT_FALSE(reason.isEmpty());
+  // The reason is the system's, not a bare "could not".
+  EXPECT_FALSE(WriteCertificate(out_ + QStringLiteral("/no existe/certificado.pdf"), manifest, QString(),
+                                QString(), true, reason));
+  EXPECT_EQ(ReasonInWords(reason), QStringLiteral("la carpeta no existe"));
 }
 
 TEST_F(CertificateTest, TheStatementReadsRightForEveryMarginAndNeverReplacesAFileUnasked) {
