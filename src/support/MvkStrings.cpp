@@ -51,10 +51,11 @@ QString TakeVersionPiece(QString& text) {
 // A word that mixes cases with a capital after its first letter ("dBFS", "MP4Box") is a unit or a name
 // whose spelling carries meaning; a word in capitals only is shouting.
 bool MixedCaseWord(const QString& line, qsizetype start, qsizetype end) {
-  bool lower = false, innerUpper = false;
+  bool lower = false, innerUpper = false, letterSeen = false;
   for (qsizetype i = start; i < end; ++i) {
     lower = lower || line[i].isLower();
-    innerUpper = innerUpper || (i > start && line[i].isUpper());
+    innerUpper = innerUpper || (letterSeen && line[i].isUpper());
+    letterSeen = letterSeen || line[i].isLetter();
   }
   return lower && innerUpper;
 }

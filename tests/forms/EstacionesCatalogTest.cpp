@@ -105,6 +105,7 @@ TEST_F(EstacionesCatalog, NewStationThroughTheEditorIsStoredAndBecomesCurrent) {
     Recorder().confirmAnswers = {true};
     emit formato->activated(2);
     EXPECT_EQ(editor.memExtra()->toPlainText(), QStringLiteral("DALET"));
+    Recorder().questions.removeAll(QStringLiteral("¿Reemplazar el texto de \"Formato de archivo\"?"));
     const QString shots = qEnvironmentVariable("CLARIGOS_SCREENSHOT_DIR");
     if (!shots.isEmpty()) editor.grab().save(shots + QStringLiteral("/frmEstacion.png"));
     editor.btnAceptar()->click();
