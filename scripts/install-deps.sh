@@ -24,6 +24,7 @@ test_packages=(
   python3 openssl poppler-utils python3-openpyxl  # checkers of outputs and a loopback HTTPS server
   # readers of clips besides FFmpeg (GStreamer with faad, mediainfo) and GStreamer's voaacenc encoder
   gstreamer1.0-tools gstreamer1.0-plugins-good gstreamer1.0-plugins-bad mediainfo
+  man-db  # reads the manual pages as a user would (man -l)
 )
 case "$profile" in
   run) packages=("${run_packages[@]}") ;;

@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# The README's test command: installs what is missing, builds, starts a private MariaDB on loopback and a
-# private PulseAudio null sink, runs every test with CTest and stops the servers again, also when tests fail.
+# The README's test command: installs what is missing, builds (the headless variant, then everything),
+# starts a private MariaDB on loopback and a private PulseAudio null sink, runs every test with CTest and
+# stops the servers again, also when tests fail.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 export BUILD_DIR="${BUILD_DIR:-$root/build}"
 "$root/scripts/install-deps.sh" test
 "$root/scripts/check-format.sh"
-CMAKE_OPTIONS="-DCLARIGOS_BUILD_TESTS=ON -DCLARIGOS_BUILD_BENCHMARKS=ON" "$root/scripts/build.sh"
+# The headless variant first (the core, clarigos-cli, clarigos-split and the core's tests, configured
+# without Qt Widgets, Print Support and Multimedia), so that a window include in the core fails here.
+BUILD_DIR="$BUILD_DIR/headless" CMAKE_OPTIONS="-DCLARIGOS_BUILD_GUI=OFF -DCLARIGOS_BUILD_TESTS=ON" \
+  "$root/scripts/build.sh"
+CMAKE_OPTIONS="-DCLARIGOS_BUILD_GUI=ON -DCLARIGOS_BUILD_TESTS=ON -DCLARIGOS_BUILD_BENCHMARKS=ON" "$root/scripts/build.sh"
 
 # Private servers for the tests, stopped on exit: MariaDB with table names that ignore letter case (as on
 # the Windows booths) and one that keeps them (Linux servers); a PulseAudio null sink for the sound output.

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/DBUtils.h"
 #include "db/MemTableLoad.h"
+#include "db/RowStore.h"
 
 namespace {
 constexpr int kRows = 50000;
@@ -31,7 +32,7 @@ double Baseline(TDBConnection& db) {
 }
 
 double Load(TDBConnection& db) {
-  TMemTable table;
+  TRowStore table;
   QElapsedTimer t;
   t.start();
   CargarEnMemoria(table, &db, kSelect, QStringLiteral("Cargando"), true, true, true);

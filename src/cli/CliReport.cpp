@@ -3,6 +3,7 @@
 #include <QDate>
 
 #include "cli/CliCommand.h"
+#include "cli/CliDate.h"
 #include "cli/TerminationSignals.h"
 #include "db/Connection.h"
 #include "db/MemTable.h"
@@ -10,15 +11,35 @@
 #include "shell/EstacionCallbacks.h"
 
 namespace {
-QDate ParseDate(const TCliArgs& a, const QString& option) {
-  if (!a.Has(option)) throw TCliUsageError(QStringLiteral("Falta --%1 AAAA-MM-DD.").arg(option));
-  const QDate date = QDate::fromString(a.Value(option), QStringLiteral("yyyy-MM-dd"));
+QDate ParseDate(const TCliArgs& a, const QString& option, const QDate& today) {
+  if (!a.Has(option))
+    throw TCliUsageError(QStringLiteral("Falta --%1 FECHA (AAAA-MM-DD, hoy, ayer o -N).").arg(option));
+  const QDate date = ParseCliDate(a.Value(option), today);
   if (!date.isValid())
-    throw TCliUsageError(QStringLiteral("Fecha no válida en --%1: %2").arg(option, a.Value(option)));
+    throw TCliUsageError(QStringLiteral("Fecha no válida en --%1: %2 (use AAAA-MM-DD, hoy, ayer o -N).")
+                             .arg(option, a.Value(option)));
   return date;
 }
 
-// A station by ID, else by its exact name, else by the one name equal to it ignoring letter case.
+void ApplyKinds(const QString& list, TFiltroReporte& filtro) {
+  filtro.comerciales = filtro.otrosAudios = filtro.locuciones = false;
+  for (const QString& raw : list.split(u',', Qt::SkipEmptyParts)) {
+    const QString kind = raw.trimmed().toLower();
+    if (kind == u"comerciales")
+      filtro.comerciales = true;
+    else if (kind == u"otros")
+      filtro.otrosAudios = true;
+    else if (kind == u"locuciones")
+      filtro.locuciones = true;
+    else
+      throw TCliUsageError(QStringLiteral("Tipo de audio desconocido en --kinds: %1").arg(raw));
+  }
+  if (!filtro.comerciales && !filtro.otrosAudios && !filtro.locuciones)
+    throw TCliUsageError(
+        QStringLiteral("--kinds no indica ningún tipo de audio (comerciales, otros, locuciones)."));
+}
+}  // namespace
+
 TStation FindStation(TDBConnection& db, const QString& given) {
   const QString nameOrId = given.trimmed();
   const std::vector<TStation> stations = ListarEstaciones(db);
@@ -41,43 +62,36 @@ TStation FindStation(TDBConnection& db, const QString& given) {
           .arg(names.join(QStringLiteral(", "))));
 }
 
-void ApplyKinds(const QString& list, TFiltroReporte& filtro) {
-  filtro.comerciales = filtro.otrosAudios = filtro.locuciones = false;
-  for (const QString& raw : list.split(u',', Qt::SkipEmptyParts)) {
-    const QString kind = raw.trimmed().toLower();
-    if (kind == u"comerciales")
-      filtro.comerciales = true;
-    else if (kind == u"otros")
-      filtro.otrosAudios = true;
-    else if (kind == u"locuciones")
-      filtro.locuciones = true;
-    else
-      throw TCliUsageError(QStringLiteral("Tipo de audio desconocido en --kinds: %1").arg(raw));
-  }
-  if (!filtro.comerciales && !filtro.otrosAudios && !filtro.locuciones)
-    throw TCliUsageError(
-        QStringLiteral("--kinds no indica ningún tipo de audio (comerciales, otros, locuciones)."));
-}
-}  // namespace
-
 QStringList CliReportOptions() {
   return {QStringLiteral("station"), QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("kinds"),
           QStringLiteral("key")};
 }
 
+TFiltroReporte CliReportFilter(const TCliArgs& a) {
+  TFiltroReporte filtro;
+  const QDate today = CliToday();
+  filtro.desde = TDateTime::FromQDateTime(ParseDate(a, QStringLiteral("from"), today).startOfDay());
+  filtro.hasta = TDateTime::FromQDateTime(ParseDate(a, QStringLiteral("to"), today).startOfDay());
+  if (filtro.hasta < filtro.desde) throw TCliUsageError(QStringLiteral("--to es anterior a --from."));
+  filtro.clave = a.Value(QStringLiteral("key"));
+  ApplyKinds(a.Value(QStringLiteral("kinds"), QStringLiteral("comerciales")), filtro);
+  return filtro;
+}
+
 TCliReport::TCliReport(const TCliArgs& a) {
   if (!a.Has(QStringLiteral("station"))) throw TCliUsageError(QStringLiteral("Falta --station NOMBRE|ID."));
-  filtro_.desde = TDateTime::FromQDateTime(ParseDate(a, QStringLiteral("from")).startOfDay());
-  filtro_.hasta = TDateTime::FromQDateTime(ParseDate(a, QStringLiteral("to")).startOfDay());
-  if (filtro_.hasta < filtro_.desde) throw TCliUsageError(QStringLiteral("--to es anterior a --from."));
-  filtro_.clave = a.Value(QStringLiteral("key"));
-  ApplyKinds(a.Value(QStringLiteral("kinds"), QStringLiteral("comerciales")), filtro_);
-
-  config_ = AbrirConfigDB();
-  station_ = FindStation(*config_, a.Value(QStringLiteral("station")));
-  callbacks_ = CallbacksDeEstacion(*config_);
+  filtro_ = CliReportFilter(a);
+  ownConfig_ = AbrirConfigDB();
+  station_ = FindStation(*ownConfig_, a.Value(QStringLiteral("station")));
+  callbacks_ = CallbacksDeEstacion(*ownConfig_);
   table_ = std::make_unique<TMemTable>();
 }
+
+TCliReport::TCliReport(TDBConnection& config, const TStation& station, const TFiltroReporte& filtro)
+    : station_(station),
+      filtro_(filtro),
+      callbacks_(CallbacksDeEstacion(config)),
+      table_(std::make_unique<TMemTable>()) {}
 
 TCliReport::~TCliReport() = default;
 

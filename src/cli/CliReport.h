@@ -15,10 +15,21 @@ class TMemTable;
 // The report options, for a command's TCliArgs value options.
 QStringList CliReportOptions();
 
+// The report's dates, kinds and key from the options (dates as AAAA-MM-DD, hoy, ayer or -N); bad
+// options raise TCliUsageError.
+TFiltroReporte CliReportFilter(const TCliArgs& args);
+
+// A station by ID, else by its exact name, else by the one name equal to it ignoring letter case;
+// TCliUsageError when there is none or the name is ambiguous.
+TStation FindStation(TDBConnection& config, const QString& nameOrId);
+
 class TCliReport {
  public:
-  // Reads the options, opens Config.db and finds the station; bad options raise TCliUsageError.
+  // Reads the options, opens Config.db and finds the station of --station; bad options raise
+  // TCliUsageError.
   explicit TCliReport(const TCliArgs& args);
+  // One station's report for a filter already read, its callbacks on an open Config.db that outlives it.
+  TCliReport(TDBConnection& config, const TStation& station, const TFiltroReporte& filtro);
   ~TCliReport();
 
   // Empties the table and fills it from the station's log source; false when a problem was reported,
@@ -31,7 +42,7 @@ class TCliReport {
   TMemTable& Table() const { return *table_; }
 
  private:
-  std::unique_ptr<TDBConnection> config_;
+  std::unique_ptr<TDBConnection> ownConfig_;
   TStation station_;
   TFiltroReporte filtro_;
   TClarigosCallbacks callbacks_;

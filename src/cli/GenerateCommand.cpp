@@ -3,58 +3,29 @@
 // the folder question answered by --out or the station's output folder, checked before anything else.
 // Each clip's path goes to stdout as it is made (in row order), then the final message; progress goes
 // to stderr. Clips are cut --jobs at a time (the machine's cores by default) and verified unless
-// --no-verify or the INI says otherwise; --manifest and --certificate write the run's record and the
-// certificate of broadcast, never over an existing file unless --force. SIGINT, SIGTERM and SIGHUP stop the
+// --no-verify or the INI says otherwise; the run's record is written beside the clips (or as --manifest
+// says) and --certificate writes the certificate of broadcast, never over an existing file unless --force.
+// --all-stations runs every station's batch in turn, each into its stored output folder, and goes on past
+// a station that fails; --summary writes the run's account as JSON. SIGINT, SIGTERM and SIGHUP stop the
 // report's load or every running cut cleanly: exit 130 or 143 after the count of clips made.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <exception>
 
 #include "cli/CliCommand.h"
 #include "cli/CliReport.h"
+#include "cli/GenerateInteraction.h"
+#include "cli/RunSummary.h"
+#include "cli/StationBatch.h"
 #include "cli/TerminationSignals.h"
-#include "clips/OutputFolder.h"
-#include "db/MemTable.h"
-#include "proof/FilasReporte.h"
-#include "proof/GenerarArchivos.h"
-#include "proof/Manifest.h"
-#include "proof/VerificationSettings.h"
+#include "db/Connection.h"
+#include "db/DBError.h"
+#include "shell/ConfigStore.h"
 #include "shell/SegundosIni.h"
 #include "support/ParallelTasks.h"
-#include "support/UserInteraction.h"
 
 namespace {
-// Answers the batch's folder question with the folder chosen on the command line and prints the
-// batch's own messages and error list on stdout; everything else behaves as on the terminal.
-class TGenerateInteraction : public TTerminalInteraction {
- public:
-  explicit TGenerateInteraction(QString folder) : folder_(std::move(folder)) {}
-  QString SelectFolder(const QString&, const QString&) override { return folder_; }
-  void ShowMessage(TMessageKind kind, const QString& text, const QString&) override {
-    CliOut((kind == TMessageKind::Error ? QStringLiteral("Error: ") : QString()) + Lines(text) + u'\n');
-  }
-  int ShowTextLines(const QString&, const QString& prompt, bool, const QStringList& lines) override {
-    CliOut(Lines(prompt) + u'\n' + Lines(lines.join(u'\n')) + u'\n');
-    return kModalOk;
-  }
-
- private:
-  static QString Lines(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
-  QString folder_;
-};
-
-// Puts an interaction in place for a scope and restores the previous one.
-class TInteractionScope {
- public:
-  explicit TInteractionScope(std::unique_ptr<TUserInteraction> ui)
-      : previous_(InstallUserInteraction(std::move(ui))) {}
-  ~TInteractionScope() { InstallUserInteraction(std::move(previous_)); }
-  TInteractionScope(const TInteractionScope&) = delete;
-  TInteractionScope& operator=(const TInteractionScope&) = delete;
-
- private:
-  std::unique_ptr<TUserInteraction> previous_;
-};
-
 int ParseMargin(const TCliArgs& a) {
   if (!a.Has(QStringLiteral("margin"))) return LeerSegundos();
   bool ok = false;
@@ -75,105 +46,158 @@ int ParseJobs(const TCliArgs& a) {
   return jobs;
 }
 
-// The output folder: --out, else the station's; made absolute so the messages name it fully.
-QString PlannedOutputFolder(const TCliArgs& a, const TStation& station) {
-  const QString folder = a.Has(QStringLiteral("out")) ? a.Value(QStringLiteral("out")) : station.rutaGuardar;
-  if (folder.trimmed().isEmpty())
-    throw TCliUsageError(QStringLiteral("La estación %1 no tiene carpeta de salida; indique --out CARPETA.")
-                             .arg(station.nombre));
-  return QDir::cleanPath(QDir(folder).absolutePath());
+std::optional<QString> Optional(const TCliArgs& a, const QString& option) {
+  return a.Has(option) ? std::optional<QString>(a.Value(option)) : std::nullopt;
 }
 
-// A file the run will write (--manifest, --certificate), made absolute. Its folder must exist already, or
-// be the output folder (made when missing), so that a wrong path is refused before anything is cut; a
-// manifest's folder must hold the clips; an existing file is refused unless --force says to replace it.
-QString OutputFile(const TCliArgs& a, const QString& option, const QString& outputFolder) {
-  if (!a.Has(option)) return QString();
-  const QString given = a.Value(option);
+// The --summary file, made absolute; its folder must exist. It is the account of the latest run, so an
+// earlier one of that name is replaced.
+QString SummaryFile(const TCliArgs& a) {
+  if (!a.Has(QStringLiteral("summary"))) return QString();
+  const QString given = a.Value(QStringLiteral("summary"));
   const QFileInfo file(QDir::current().absoluteFilePath(given));
   if (given.trimmed().isEmpty() || given.endsWith(u'/') || file.isDir())
-    throw TCliUsageError(QStringLiteral("--%1 espera el nombre de un archivo: %2").arg(option, given));
-  const QString folder = QDir::cleanPath(file.absolutePath());
-  if (!QFileInfo(folder).isDir() && folder != outputFolder)
-    throw TCliUsageError(
-        QStringLiteral("No existe la carpeta de --%1: %2").arg(option, QDir::toNativeSeparators(folder)));
-  // The manifest names its clips relative to its own folder, which must hold them: verify refuses a clip
-  // outside it.
-  if (option == QStringLiteral("manifest") && folder != outputFolder &&
-      !outputFolder.startsWith(folder.endsWith(u'/') ? folder : folder + u'/'))
-    throw TCliUsageError(
-        QStringLiteral("El manifiesto debe quedar en la carpeta de los clarigos (%1) o en una "
-                       "carpeta que la contenga: %2")
-            .arg(QDir::toNativeSeparators(outputFolder), QDir::toNativeSeparators(folder)));
-  if (file.exists() && !a.Has(QStringLiteral("force")))
-    throw TCliUsageError(QStringLiteral("Ya existe el archivo de --%1: %2; no se reemplaza sin --force.")
-                             .arg(option, QDir::toNativeSeparators(file.absoluteFilePath())));
+    throw TCliUsageError(QStringLiteral("--summary espera el nombre de un archivo: %1").arg(given));
+  if (!QFileInfo(file.absolutePath()).isDir())
+    throw TCliUsageError(QStringLiteral("No existe la carpeta de --summary: %1")
+                             .arg(QDir::toNativeSeparators(file.absolutePath())));
   return QDir::cleanPath(file.absoluteFilePath());
 }
 
-// The output folder, checked (made when missing) before the report loads, so a wrong one is refused
-// before anything is stored.
-QString OutputFolder(const QString& absolute, const QString& recordingsRoot) {
-  const QString problem = OutputFolderProblem(absolute, recordingsRoot);
-  if (!problem.isEmpty()) throw TCliUsageError(problem + u'.');
-  return absolute;
+TGenerateSettings ReadSettings(const TCliArgs& a) {
+  TGenerateSettings s;
+  s.allStations = a.Has(QStringLiteral("all-stations"));
+  if (s.allStations && a.Has(QStringLiteral("station")))
+    throw TCliUsageError(QStringLiteral("Use --station o --all-stations, no ambas."));
+  if (!s.allStations && !a.Has(QStringLiteral("station")))
+    throw TCliUsageError(QStringLiteral("Falta --station NOMBRE|ID o --all-stations."));
+  // Each station of a run over all of them has its own folder, and its batch its own record.
+  for (const QString& option :
+       {QStringLiteral("out"), QStringLiteral("manifest"), QStringLiteral("certificate")})
+    if (s.allStations && a.Has(option))
+      throw TCliUsageError(
+          QStringLiteral(
+              "--%1 no se admite con --all-stations: cada estación usa su propia carpeta de salida "
+              "y cada lote su propio manifiesto (--certificates pone el certificado a su lado).")
+              .arg(option));
+  if (a.Has(QStringLiteral("certificate")) && a.Has(QStringLiteral("certificates")))
+    throw TCliUsageError(QStringLiteral("Use --certificate o --certificates, no ambas."));
+  s.margin = ParseMargin(a);
+  s.jobs = ParseJobs(a);
+  s.filtro = CliReportFilter(a);
+  s.verify = !a.Has(QStringLiteral("no-verify"));
+  s.force = a.Has(QStringLiteral("force"));
+  s.out = Optional(a, QStringLiteral("out"));
+  s.manifest = Optional(a, QStringLiteral("manifest"));
+  s.certificate = Optional(a, QStringLiteral("certificate"));
+  s.certificates = a.Has(QStringLiteral("certificates"));
+  return s;
+}
+
+// The run's exit code, once its summary (when asked for) is written.
+int Finish(const TRunSummary& summary, const QString& summaryFile) {
+  bool written = true;
+  if (!summaryFile.isEmpty()) {
+    QString reason;
+    written = WriteRunSummary(summaryFile, summary, reason);
+    if (!written)
+      CliErr(QStringLiteral("No se pudo escribir el resumen \"%1\": %2")
+                 .arg(QDir::toNativeSeparators(summaryFile), reason));
+  }
+  if (TTerminationSignals::Received()) return TTerminationSignals::ExitCode();
+  return written && summary.Ok() ? kExitOk : kExitFailure;
+}
+
+TRunSummary NewSummary(const TGenerateSettings& s) {
+  TRunSummary summary;
+  summary.started = QDateTime::currentDateTime();
+  summary.from = s.filtro.desde.Date();
+  summary.to = s.filtro.hasta.Date();
+  return summary;
+}
+
+int GenerateOne(const TCliArgs& a, const TGenerateSettings& s, const QString& summaryFile) {
+  TRunSummary summary = NewSummary(s);
+  QElapsedTimer clock;
+  clock.start();
+  const std::unique_ptr<TDBConnection> config = AbrirConfigDB();
+  TCliReport report(*config, FindStation(*config, a.Value(QStringLiteral("station"))), s.filtro);
+  const TStationPlan plan = PlanStation(s, report);
+  const TTerminationSignals termination;
+  TStationOutcome outcome = RunStation(report, plan, s);
+  outcome.elapsedMs = summary.elapsedMs = clock.elapsed();
+  summary.stopped = outcome.stopped;
+  summary.stations.push_back(std::move(outcome));
+  return Finish(summary, summaryFile);
+}
+
+// One station of a run over all of them: what stops it (a folder it cannot use, a log it cannot reach)
+// becomes its error lines, and the run goes on with the next station.
+TStationOutcome GenerateStation(TDBConnection& config, const TStation& station, const TGenerateSettings& s) {
+  QElapsedTimer clock;
+  clock.start();
+  TStationOutcome outcome;
+  QString problem;
+  try {
+    TCliReport report(config, station, s.filtro);
+    const TStationPlan plan = PlanStation(s, report);
+    outcome = RunStation(report, plan, s);
+  } catch (const TCliUsageError& e) {
+    problem = e.Message();
+  } catch (const EDatabaseError& e) {
+    problem = e.Describe();
+  } catch (const std::exception& e) {
+    problem = QString::fromLocal8Bit(e.what());
+  }
+  if (!problem.isEmpty()) {
+    CliOut(QStringLiteral("Error: %1\n").arg(problem));
+    outcome.stationId = station.id;
+    outcome.stationName = station.nombre;
+    KeepErrorLine(outcome.errors, problem);
+  }
+  outcome.elapsedMs = clock.elapsed();
+  return outcome;
+}
+
+int GenerateAll(const TGenerateSettings& s, const QString& summaryFile) {
+  TRunSummary summary = NewSummary(s);
+  QElapsedTimer clock;
+  clock.start();
+  const std::unique_ptr<TDBConnection> config = AbrirConfigDB();
+  const std::vector<TStation> stations = ListarEstaciones(*config);
+  const TTerminationSignals termination;
+  if (stations.empty()) CliOut(QStringLiteral("Error: No hay estaciones en el catálogo.\n"));
+  for (const TStation& station : stations) {
+    CliOut(QStringLiteral("== Estación %1 (ID %2) ==\n").arg(station.nombre).arg(station.id));
+    summary.stations.push_back(GenerateStation(*config, station, s));
+    if (TTerminationSignals::Received()) break;
+  }
+  summary.stopped = TTerminationSignals::Received() != 0;
+  summary.elapsedMs = clock.elapsed();
+  if (!stations.empty()) CliOut(QStringLiteral("== Resumen ==\n") + RunSummaryText(summary));
+  return Finish(summary, summaryFile);
 }
 
 int Generate(const QStringList& args) {
   const TCliArgs a(args,
                    CliReportOptions() + QStringList{QStringLiteral("out"), QStringLiteral("margin"),
                                                     QStringLiteral("jobs"), QStringLiteral("manifest"),
-                                                    QStringLiteral("certificate")},
-                   {QStringLiteral("no-verify"), QStringLiteral("force")});
+                                                    QStringLiteral("certificate"), QStringLiteral("summary")},
+                   {QStringLiteral("no-verify"), QStringLiteral("force"), QStringLiteral("all-stations"),
+                    QStringLiteral("certificates")});
   if (!a.Positionals().isEmpty())
     throw TCliUsageError(QStringLiteral("generate no lleva argumentos sueltos."));
-  const int margin = ParseMargin(a);
-  const int jobs = ParseJobs(a);
-  TCliReport report(a);
-  const QString planned = PlannedOutputFolder(a, report.Station());
-  const QString manifest = OutputFile(a, QStringLiteral("manifest"), planned);
-  const QString certificate = OutputFile(a, QStringLiteral("certificate"), planned);
-  const QString recordingsRoot = report.Callbacks().RutaOyentor(report.Station().id);
-  const QString folder = OutputFolder(planned, recordingsRoot);
-  const TTerminationSignals termination;
-  if (!report.Load()) return TTerminationSignals::Received() ? TTerminationSignals::ExitCode() : kExitFailure;
-
-  TClipBatch batch;
-  batch.stationId = report.Station().id;
-  batch.stationName = report.Station().nombre;
-  batch.recordingsRoot = recordingsRoot;
-  batch.outputFolder = folder;
-  batch.margin = margin;
-  batch.reportEmpty = report.Table().IsEmpty();
-  batch.rows = FilasDeClips(report.Table());
-  for (TClipRow& row : batch.rows) row.seleccionado = true;
-  batch.filtro = report.Filtro();
-  batch.jobs = jobs;
-  batch.verification = ReadVerificationSettings();
-  if (a.Has(QStringLiteral("no-verify"))) batch.verification.enabled = false;
-  // The certificate names the manifest it was made from: without --manifest the batch's own goes beside
-  // the clips.
-  batch.manifest = !manifest.isEmpty() || !certificate.isEmpty();
-  batch.manifestFile = manifest;
-  batch.certificate = certificate;
-  batch.replaceRecords = a.Has(QStringLiteral("force"));
-  batch.storeOutputFolder = report.Callbacks().OnGuardarRutaGuardar;
-  batch.onClipMade = [](const QString& clip) { CliOut(QDir::toNativeSeparators(clip) + u'\n'); };
-  batch.stopRequested = [] { return TTerminationSignals::Received() != 0; };
-
-  TInteractionScope scope(std::make_unique<TGenerateInteraction>(folder));
-  const TClipBatchResult result = GenerarArchivos(batch);
-  if (!result.manifestPath.isEmpty())
-    CliOut(QStringLiteral("Manifiesto: %1\n").arg(QDir::toNativeSeparators(result.manifestPath)));
-  if (TTerminationSignals::Received()) return TTerminationSignals::ExitCode();
-  return result.errors.isEmpty() ? kExitOk : kExitFailure;
+  const TGenerateSettings settings = ReadSettings(a);
+  const QString summaryFile = SummaryFile(a);
+  return settings.allStations ? GenerateAll(settings, summaryFile) : GenerateOne(a, settings, summaryFile);
 }
 
-const TCliCommandRegistration kGenerate(QStringLiteral("generate"),
-                                        QStringLiteral("generate --station NOMBRE|ID --from AAAA-MM-DD --to "
-                                                       "AAAA-MM-DD [--kinds comerciales,otros,locuciones] "
-                                                       "[--key CLAVE] [--out CARPETA] [--margin SEGUNDOS] "
-                                                       "[--jobs N] [--no-verify] [--manifest ARCHIVO.json] "
-                                                       "[--certificate ARCHIVO.pdf] [--force]"),
-                                        Generate);
+const TCliCommandRegistration kGenerate(
+    QStringLiteral("generate"),
+    QStringLiteral("generate --station NOMBRE|ID | --all-stations --from FECHA --to FECHA "
+                   "[--kinds comerciales,otros,locuciones] [--key CLAVE] [--out CARPETA] [--margin SEGUNDOS] "
+                   "[--jobs N] [--no-verify] [--manifest ARCHIVO.json] [--certificate ARCHIVO.pdf | "
+                   "--certificates] [--summary ARCHIVO.json] [--force]\n"
+                   "    (FECHA: AAAA-MM-DD, hoy, ayer o -N, N días antes de hoy)"),
+    Generate);
 }  // namespace

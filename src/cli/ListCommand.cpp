@@ -71,8 +71,8 @@ int List(const QStringList& args) {
 
 const TCliCommandRegistration kList(
     QStringLiteral("list"),
-    QStringLiteral(
-        "list --station NOMBRE|ID --from AAAA-MM-DD --to AAAA-MM-DD [--kinds comerciales,otros,locuciones] "
-        "[--key CLAVE] [--format tsv|json]"),
+    QStringLiteral("list --station NOMBRE|ID --from FECHA --to FECHA [--kinds comerciales,otros,locuciones] "
+                   "[--key CLAVE] [--format tsv|json]\n"
+                   "    (FECHA: AAAA-MM-DD, hoy, ayer o -N, N días antes de hoy)"),
     List);
 }  // namespace

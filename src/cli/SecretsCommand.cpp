@@ -27,7 +27,7 @@ int DbPassword(const QStringList& args) {
         QStringLiteral("Indique el usuario con --user o en la sección [MYSQL] Usuario del INI."));
   QString error;
   if (!StoreDBPassword(user, ReadSecret(), error)) {
-    CliErr(QStringLiteral("No se pudo guardar la contraseña en el llavero del sistema: %1").arg(error));
+    CliErr(QStringLiteral("No se pudo guardar la contraseña en el llavero del sistema. %1").arg(error));
     return kExitFailure;
   }
   return kExitOk;

@@ -2,6 +2,7 @@
 // today; "updates install" installs exactly those and reports each one.
 #include "cli/CliCommand.h"
 #include "support/ProgramInfo.h"
+#include "updates/ExceptionText.h"
 #include "updates/UpdateSettings.h"
 #include "updates/mvkActualizaciones.h"
 
@@ -18,8 +19,9 @@ bool FilesForToday(TArchivosActualizacion& today) {
     TArchivosActualizacion files;
     QString error;
     if (!GetUpdates(program.Programa, program.Version, files, &error)) {
-      CliErr(QStringLiteral("No se pudo leer el catálogo de %1: %2")
-                 .arg(program.Programa.isEmpty() ? GetProductName() : program.Programa, error));
+      CliErr(
+          QStringLiteral("No se pudo leer el catálogo de %1: %2")
+              .arg(program.Programa.isEmpty() ? GetProductName() : program.Programa, ErrorSentence(error)));
       allRead = false;
     }
     for (TArchivoActualizacion& file : files)

@@ -1,5 +1,7 @@
 // clarigos-cli: headless access to Clarigos. Global options come before the command:
 //   clarigos-cli [--home DIR] [--debug] COMMAND [options]
+// --help and --version answer at once, before any home folder is looked at; COMMAND --help shows that
+// command's usage.
 #include <QDir>
 #include <QGuiApplication>
 #include <cstdio>
@@ -17,17 +19,20 @@
 
 namespace {
 QString Usage() {
-  QString text =
-      QStringLiteral("Uso: clarigos-cli [--home CARPETA] [--debug] COMANDO [opciones]\nComandos:\n");
+  QString text = QStringLiteral(
+      "Uso: clarigos-cli [--home CARPETA] [--debug] COMANDO [opciones]\n"
+      "     clarigos-cli --help | --version\n"
+      "Comandos (COMANDO --help muestra su uso):\n");
   for (const auto& [name, info] : CliCommands()) text += QStringLiteral("  ") + info.usage + u'\n';
   return text;
 }
 
 // The certificate's PDF needs the fonts of a GUI application (on the window-less offscreen platform, never a
-// display); every other run stays a plain core application, with nothing of the window system loaded.
+// display): --certificate FILE and --certificates. Every other run stays a plain core application, with
+// nothing of the window system loaded.
 std::unique_ptr<QCoreApplication> MakeApplication(int& argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--certificate") == 0 || std::strncmp(argv[i], "--certificate=", 14) == 0) {
+    if (std::strncmp(argv[i], "--certificate", 13) == 0) {
       qputenv("QT_QPA_PLATFORM", "offscreen");
       return std::make_unique<QGuiApplication>(argc, argv);
     }
@@ -54,6 +59,9 @@ int main(int argc, char** argv) {
     } else if (arg == QLatin1String("--help")) {
       CliOut(Usage());
       return kExitOk;
+    } else if (arg == QLatin1String("--version")) {
+      CliOut(QStringLiteral("clarigos-cli %1\n").arg(GetProgramVersion()));
+      return kExitOk;
     } else if (arg == QLatin1String("--home") && !args.isEmpty()) {
       home = args.takeFirst();
     } else if (arg.startsWith(QLatin1String("--home="))) {
@@ -75,7 +83,10 @@ int main(int argc, char** argv) {
 
   int code = kExitUsage;
   const auto command = args.isEmpty() ? CliCommands().end() : CliCommands().find(args.first());
-  if (command == CliCommands().end()) {
+  if (command != CliCommands().end() && args.mid(1).contains(QStringLiteral("--help"))) {
+    CliOut(QStringLiteral("Uso: clarigos-cli [--home CARPETA] [--debug] ") + command->second.usage + u'\n');
+    code = kExitOk;
+  } else if (command == CliCommands().end()) {
     CliErr(args.isEmpty() ? QStringLiteral("Falta el comando.")
                           : QStringLiteral("Comando desconocido: %1").arg(args.first()));
     CliErr(Usage().trimmed());
@@ -86,7 +97,7 @@ int main(int argc, char** argv) {
       CliErr(e.Message());
       code = kExitUsage;
     } catch (const EDatabaseError& e) {
-      CliErr(e.Describe());
+      CliErr(e.UserText());
       code = kExitFailure;
     }
   }

@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
@@ -83,7 +84,14 @@ void TDBConnection::Connect() {
     const QSqlError error = db.lastError();
     QString message = error.databaseText().trimmed();
     if (message.isEmpty()) message = error.text().trimmed();
-    throw ESQLError(message.isEmpty() ? QStringLiteral("No se pudo abrir la conexión") : message);
+    if (message.isEmpty()) throw ESQLError(QStringLiteral("No se pudo abrir la conexión"));
+    throw ESQLError(message, IsMySQL()
+                                 ? QStringLiteral("No fue posible conectarse al servidor de base de datos "
+                                                  "%1. Su respuesta fue:")
+                                       .arg(host_)
+                                 : QStringLiteral("No fue posible abrir la base de datos %1. Su "
+                                                  "respuesta fue:")
+                                       .arg(QDir::toNativeSeparators(database_)));
   }
   if (IsMySQL()) {
     ReadSessionMode(db);

@@ -30,9 +30,10 @@ void RunJob(QKeychain::Job& job) {
 }  // namespace
 
 int DBConnectTimeoutSeconds() {
-  bool ok = false;
-  const int seconds = IniValue(QStringLiteral("TimeoutConexion")).toInt(&ok);
-  return ok && seconds > 0 ? seconds : kDefaultConnectTimeoutSeconds;
+  const int seconds = TIniFile(GetIniFileName())
+                          .ReadInteger(QStringLiteral("MYSQL"), QStringLiteral("TimeoutConexion"),
+                                       kDefaultConnectTimeoutSeconds);
+  return seconds > 0 ? seconds : kDefaultConnectTimeoutSeconds;
 }
 
 QString DBUserName() {
@@ -62,8 +63,25 @@ bool StoreDBPassword(const QString& user, const QString& password, QString& erro
   job.setTextData(password);
   RunJob(job);
   if (job.error() == QKeychain::NoError) return true;
-  errorText = job.errorString();
-  WriteLog(QStringLiteral("DBSettings.StoreDBPassword: no se pudo guardar en el llavero del sistema -> %1")
-               .arg(errorText));
+  WriteLog(
+      QStringLiteral("DBSettings.StoreDBPassword: no se pudo guardar en el llavero del sistema -> %1 (%2)")
+          .arg(job.errorString())
+          .arg(job.error()));
+  switch (job.error()) {
+    case QKeychain::AccessDeniedByUser:
+    case QKeychain::AccessDenied:
+      errorText = QStringLiteral("El llavero del sistema no permitió guardar la contraseña.");
+      break;
+    default:
+      // Without a keyring service the library says little more than "Unknown error".
+      errorText = QStringLiteral(
+                      "No hay un llavero del sistema disponible en esta sesión (el llavero "
+                      "respondió: %1).")
+                      .arg(job.errorString());
+      break;
+  }
+  errorText += QStringLiteral(
+      " Sin llavero, indique el usuario y la contraseña en las variables de entorno CLARIGOS_DB_USER y "
+      "CLARIGOS_DB_PASSWORD de la sesión que ejecuta Clarigos.");
   return false;
 }

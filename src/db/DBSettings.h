@@ -10,5 +10,6 @@ int DBConnectTimeoutSeconds();  // INI "MYSQL"/"TimeoutConexion", at least 1
 QString DBUserName();           // CLARIGOS_DB_USER, else INI "MYSQL"/"Usuario"
 QString DBPassword();           // CLARIGOS_DB_PASSWORD, else the keyring entry of DBUserName()
 
-// Stores the password of a user in the system keyring; false (with the keyring's text) on failure.
+// Stores the password of a user in the system keyring; false on failure, with a Spanish text that says
+// why and how to do without a keyring (the environment variables).
 bool StoreDBPassword(const QString& user, const QString& password, QString& errorText);

@@ -39,18 +39,30 @@ std::unique_ptr<TMVKZQuery> NuevoQry(TDBConnection* connection, QObject* owner) 
 }
 
 std::unique_ptr<TMVKZQuery> AbrirQry(TDBConnection* connection, const QString& sql, QObject* owner) {
+  return AbrirQry(connection, TBoundStatement(sql), owner);
+}
+
+std::unique_ptr<TMVKZQuery> AbrirQry(TDBConnection* connection, const TBoundStatement& statement,
+                                     QObject* owner) {
   auto query = NuevoQry(connection, owner);
   if (!query) throw EDatabaseError(QStringLiteral("No hay una conexión para abrir la consulta"));
-  query->SetSQL(sql);
+  query->SetSQL(statement.sql);
+  query->SetBoundValues(statement.values);
   query->Open();
   return query;
 }
 
 qlonglong EjecutaSQL(TDBConnection* connection, const QString& sql, const QString& saveTo) {
+  if (!saveTo.isEmpty()) WriteTextFile(saveTo, sql, false);
+  return EjecutaSQL(connection, TBoundStatement(sql));
+}
+
+qlonglong EjecutaSQL(TDBConnection* connection, const TBoundStatement& statement) {
   auto query = NuevoQry(connection);
   if (!query) throw EDatabaseError(QStringLiteral("No hay una conexión para ejecutar la instrucción"));
+  const QString& sql = statement.sql;
   query->SetSQL(sql);
-  if (!saveTo.isEmpty()) WriteTextFile(saveTo, sql, false);
+  query->SetBoundValues(statement.values);
   query->ExecSQL();
   if (StartsWithWord(sql, QLatin1String("INSERT"))) {
     // The driver's own last-insert value (last_insert_id on MySQL, last_insert_rowid on SQLite).
@@ -64,6 +76,7 @@ qlonglong EjecutaSQL(TDBConnection* connection, const QString& sql, const QStrin
 }
 
 bool ExisteBaseDatos(TDBConnection& connection, const QString& database) {
+  if (!connection.IsMySQL()) return true;
   auto query = AbrirQry(&connection, QStringLiteral("SHOW DATABASES"));
   for (; !query->Eof(); query->Next())
     if (query->AsString(QStringLiteral("Database")).compare(database, Qt::CaseInsensitive) == 0) return true;
@@ -71,11 +84,22 @@ bool ExisteBaseDatos(TDBConnection& connection, const QString& database) {
 }
 
 bool ExisteTabla(TDBConnection& connection, const QString& database, const QString& table) {
+  if (!connection.IsMySQL()) return ExistingTables(connection).contains(table, Qt::CaseInsensitive);
   if (!ExisteBaseDatos(connection, database)) return false;
   auto query = AbrirQry(&connection, QStringLiteral("SHOW TABLES FROM ") + QuoteIdentifier(database));
   for (; !query->Eof(); query->Next())
     if (query->Value(0).toString().compare(table, Qt::CaseInsensitive) == 0) return true;
   return false;
+}
+
+QStringList ExistingTables(TDBConnection& connection) {
+  QStringList tables;
+  auto query =
+      AbrirQry(&connection, connection.IsMySQL()
+                                ? QStringLiteral("SHOW TABLES")
+                                : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+  for (; !query->Eof(); query->Next()) tables << query->Value(0).toString();
+  return tables;
 }
 
 bool ExisteBaseDatosEnHost(const QString& host, const QString& user, const QString& password,

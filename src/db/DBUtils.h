@@ -3,10 +3,19 @@
 // affected, existence and creation of MySQL databases and tables, and attaching a form's queries.
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 #include <memory>
 
 #include "db/Connection.h"
 #include "db/Query.h"
+
+// A statement whose values travel to the server apart from its text, one for each "?" in order.
+struct TBoundStatement {
+  TBoundStatement(QString text, QVariantList bound = {}) : sql(std::move(text)), values(std::move(bound)) {}
+  QString sql;
+  QVariantList values;
+};
 
 // A query on the connection (the default connection when none is given), or nullptr (logged) when
 // there is no connection at all.
@@ -16,9 +25,17 @@ std::unique_ptr<TMVKZQuery> AbrirQry(TDBConnection* connection, const QString& s
 // Executes a statement. INSERT answers the new row's key (0 when none was made); on MySQL, UPDATE and
 // DELETE answer the rows affected; everything else -1. saveTo, when given, receives the statement text.
 qlonglong EjecutaSQL(TDBConnection* connection, const QString& sql, const QString& saveTo = QString());
+// The same for statements with bound values.
+std::unique_ptr<TMVKZQuery> AbrirQry(TDBConnection* connection, const TBoundStatement& statement,
+                                     QObject* owner = nullptr);
+qlonglong EjecutaSQL(TDBConnection* connection, const TBoundStatement& statement);
 
+// On SQLite the connection's file is its only database: any name is taken for it, and tables are looked
+// up in the file's own catalogue.
 bool ExisteBaseDatos(TDBConnection& connection, const QString& database);
 bool ExisteTabla(TDBConnection& connection, const QString& database, const QString& table);
+// The tables of the connection's own database.
+QStringList ExistingTables(TDBConnection& connection);
 bool ExisteBaseDatosEnHost(const QString& host, const QString& user, const QString& password,
                            const QString& database);
 bool ExisteTablaEnHost(const QString& host, const QString& database, const QString& user,

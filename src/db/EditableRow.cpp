@@ -145,3 +145,12 @@ void TEditableRow::Cancel() {
   state_ = TDataSetState::dsBrowse;
   emit DataChange(QString());
 }
+
+void TEditableRow::Restore(const TPending& pending) {
+  values_ = pending.values;
+  original_ = pending.original;
+  changed_ = pending.changed;
+  hasRow_ = pending.hasRow;
+  state_ = pending.state;
+  emit DataChange(QString());
+}

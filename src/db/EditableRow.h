@@ -36,6 +36,17 @@ class TEditableRow : public QObject {
   // Drops the changes (an appended row disappears).
   void Cancel();
 
+  // The row as it is being edited. A save that fails after Post (its transaction rolled back) restores
+  // it, so that the person can correct what they typed and save again.
+  struct TPending {
+    std::vector<QVariant> values, original;
+    std::vector<bool> changed;
+    bool hasRow = false;
+    TDataSetState state = TDataSetState::dsInactive;
+  };
+  TPending Pending() const { return {values_, original_, changed_, hasRow_, state_}; }
+  void Restore(const TPending& pending);
+
   const QStringList& FieldNames() const { return fields_; }
   bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
   int FieldIndex(const QString& name) const;  // ignoring letter case; -1 when missing

@@ -16,7 +16,7 @@ constexpr int kProgressStep = 256;
 // Which query column feeds which table field, worked out once per result instead of once per row.
 class TRecordCopier {
  public:
-  TRecordCopier(const TMVKZQuery& query, TMemTable& table, const QString& skipField) {
+  TRecordCopier(const TMVKZQuery& query, TRowStore& table, const QString& skipField) {
     for (int i = 0; i < query.FieldCount(); ++i) {
       const QString name = query.FieldName(i);
       if (!skipField.isEmpty() && name.compare(skipField, Qt::CaseInsensitive) == 0) continue;
@@ -31,7 +31,7 @@ class TRecordCopier {
   // Appends the query's current row as a new row of table (the table the copier was made for). A value
   // that does not fit its field (a negative TIME for a time of day) leaves the cell null and marked
   // invalid instead of ending the load.
-  void Append(const TMVKZQuery& query, TMemTable& table) const {
+  void Append(const TMVKZQuery& query, TRowStore& table) const {
     std::vector<QVariant> values(size_t(table.FieldCount()));
     for (const auto& [column, field] : pairs_) values[size_t(field->Index())] = query.Value(column);
     table.AppendRecord(std::move(values));
@@ -45,7 +45,7 @@ class TRecordCopier {
 // dropped and the table is on its first row before its controls are enabled again.
 class TLoadScope {
  public:
-  explicit TLoadScope(TMemTable& table) : table_(table), disabled_(table) {}
+  explicit TLoadScope(TRowStore& table) : table_(table), disabled_(table) {}
   ~TLoadScope() {
     progress_.reset();
     if (table_.Active()) {
@@ -59,21 +59,21 @@ class TLoadScope {
   int ProgressIndex() const { return progress_ ? progress_->Index() : -1; }
 
  private:
-  TMemTable& table_;
-  TControlesDeshabilitados disabled_;
+  TRowStore& table_;
+  TControlsDisabled disabled_;
   std::optional<TProgressLevel> progress_;
 };
 }  // namespace
 
-void LimpiarCampos(TMemTable& table) { table.ClearFields(); }
+void LimpiarCampos(TRowStore& table) { table.ClearFields(); }
 
-TField& AgregarCampo(TMemTable& table, const QString& name, TFieldType type, TFieldKind kind) {
+TField& AgregarCampo(TRowStore& table, const QString& name, TFieldType type, TFieldKind kind) {
   TField& field = table.AddField(name, type, type == TFieldType::ftString ? kDefaultStringSize : 0);
   field.SetKind(kind);
   return field;
 }
 
-void CopiarCampos(const TMVKZQuery& query, TMemTable& table, const QString& excluded, bool clearFirst) {
+void CopiarCampos(const TMVKZQuery& query, TRowStore& table, const QString& excluded, bool clearFirst) {
   table.Close();
   if (clearFirst) table.ClearFields();
   QSet<QString> skip;
@@ -88,11 +88,11 @@ void CopiarCampos(const TMVKZQuery& query, TMemTable& table, const QString& excl
   table.Open();
 }
 
-void CopiarRegistro(const TMVKZQuery& query, TMemTable& table, const QString& skipField) {
+void CopiarRegistro(const TMVKZQuery& query, TRowStore& table, const QString& skipField) {
   TRecordCopier(query, table, skipField).Copy(query);
 }
 
-void CargarEnMemoria(TMemTable& table, TDBConnection* connection, const QString& sql, const QString& caption,
+void CargarEnMemoria(TRowStore& table, TDBConnection* connection, const QString& sql, const QString& caption,
                      bool showProgress, bool clearFields, bool addFields) {
   TLoadScope scope(table);
   auto query = AbrirQry(connection, sql);

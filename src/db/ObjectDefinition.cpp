@@ -1,5 +1,7 @@
 #include "db/ObjectDefinition.h"
 
+#include <QRegularExpression>
+
 #include "support/DebugLog.h"
 
 namespace {
@@ -16,6 +18,22 @@ void AddOnce(TDBObjectDefinition& d, const QString& line) {
   d.Add(line);
 }
 }  // namespace
+
+QString DefinitionTableName(const TDBObjectDefinition& d) {
+  static const QRegularExpression blanks(QStringLiteral("\\s+"));
+  for (const QString& line : d.Lines) {
+    if (!IsCreateLine(line.trimmed())) continue;
+    const QStringList words = line.trimmed().split(blanks, Qt::SkipEmptyParts);
+    qsizetype at = 0;
+    while (at < words.size() && words[at].compare(QLatin1String("TABLE"), Qt::CaseInsensitive) != 0) ++at;
+    QString table = words.value(at + 1);
+    static const QString strip = QStringLiteral("´`'\",");
+    if (!table.isEmpty() && strip.contains(table.front())) table.remove(0, 1);
+    if (!table.isEmpty() && strip.contains(table.back())) table.chop(1);
+    return table;
+  }
+  return QString();
+}
 
 void LimpiaDefinicion(TDBObjectDefinition& d) {
   d.Lines.clear();

@@ -32,6 +32,9 @@ struct TDBObjectDefinition {
 };
 
 void LimpiaDefinicion(TDBObjectDefinition& definition);
+// The table a definition creates: the word after TABLE on its first CREATE line, without the quotes or
+// comma around it; empty when there is none.
+QString DefinitionTableName(const TDBObjectDefinition& definition);
 // Starts "CREATE [TEMPORARY] TABLE name (" with the standard columns chosen by the bits of standard.
 // TEMPORARY is left out in debug mode, so that the table can be looked at afterwards.
 void IniciaTabla(TDBObjectDefinition& definition, const QString& name, int standard, bool temporary = false);

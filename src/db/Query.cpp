@@ -1,5 +1,6 @@
 #include "db/Query.h"
 
+#include <QDir>
 #include <QSqlError>
 #include <QSqlField>
 
@@ -20,9 +21,9 @@ void TMVKZQuery::SetSQL(const QString& sql) {
   boundValues_.clear();
 }
 
-void TMVKZQuery::Fail(const QString& message) {
-  const ESQLError error(message.isEmpty() ? QStringLiteral("Error desconocido al ejecutar la instrucción")
-                                          : message);
+void TMVKZQuery::Fail(const QString& message, const QString& lead) {
+  const ESQLError error(
+      message.isEmpty() ? QStringLiteral("Error desconocido al ejecutar la instrucción") : message, lead);
   LogSQLError(error.ClassName(), error.Message(), sql_);
   throw error;
 }
@@ -47,17 +48,34 @@ QString TMVKZQuery::ErrorText(const QSqlError& error) const {
   return error.text();
 }
 
+QString TMVKZQuery::DatabaseLead() const {
+  if (!connection_) return QString();
+  if (!connection_->IsMySQL())
+    return QStringLiteral("La base de datos %1 rechazó la operación. Su respuesta fue:")
+        .arg(QDir::toNativeSeparators(connection_->Database()));
+  const QString where =
+      connection_->Database().isEmpty()
+          ? connection_->HostName()
+          : QStringLiteral("%1 (base de datos %2)").arg(connection_->HostName(), connection_->Database());
+  return QStringLiteral("El servidor de base de datos %1 rechazó la operación. Su respuesta fue:").arg(where);
+}
+
+void TMVKZQuery::FailOn(const QSqlError& error) {
+  const QString text = ErrorText(error);
+  Fail(text, text == error.text() ? DatabaseLead() : QString());
+}
+
 void TMVKZQuery::Run(bool withResult) {
   Close();
   if (!connection_ || !connection_->Connected())
     Fail(QStringLiteral("La conexión a la base de datos no está abierta"));
   query_ = QSqlQuery(connection_->Db());
   if (boundValues_.isEmpty()) {
-    if (!query_.exec(sql_)) Fail(ErrorText(query_.lastError()));
+    if (!query_.exec(sql_)) FailOn(query_.lastError());
   } else {
-    if (!query_.prepare(sql_)) Fail(ErrorText(query_.lastError()));
+    if (!query_.prepare(sql_)) FailOn(query_.lastError());
     for (const QVariant& value : boundValues_) query_.addBindValue(value);
-    if (!query_.exec()) Fail(ErrorText(query_.lastError()));
+    if (!query_.exec()) FailOn(query_.lastError());
   }
   if (!withResult) return;
   if (connection_->IsMySQL() && !query_.isSelect()) FailWithoutResult();

@@ -57,6 +57,9 @@ class TMVKZQuery : public QObject {
   QString AsString(const QString& name) const { return Value(name).toString(); }
 
   qlonglong RowsAffected() const { return query_.numRowsAffected(); }
+  // The driver's view of the open result, for what only the driver knows (see ColumnOrigin.h).
+  const QSqlQuery& SqlQuery() const { return query_; }
+  const QSqlRecord& Record() const { return record_; }
   QVariant LastInsertId() const { return query_.lastInsertId(); }
 
  private:
@@ -65,7 +68,11 @@ class TMVKZQuery : public QObject {
   [[noreturn]] void FailWithoutResult();
   // The driver's error as the user should read it (a locked SQLite file is told in Spanish).
   QString ErrorText(const QSqlError& error) const;
-  [[noreturn]] void Fail(const QString& message);
+  // The sentence a person reads before the database's own error text: which database refused.
+  QString DatabaseLead() const;
+  [[noreturn]] void Fail(const QString& message, const QString& lead = QString());
+  // A refused statement: the database's text under DatabaseLead, or the Spanish text of a lock.
+  [[noreturn]] void FailOn(const QSqlError& error);
 
   TDBConnection* connection_;
   int tag_ = 0;

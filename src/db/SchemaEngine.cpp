@@ -1,7 +1,5 @@
 #include "db/SchemaEngine.h"
 
-#include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <algorithm>
@@ -11,6 +9,8 @@
 #include "db/DBError.h"
 #include "db/DBUtils.h"
 #include "db/ForeignKey.h"
+#include "db/SchemaReport.h"
+#include "db/SchemaSQLite.h"
 #include "db/VersionGuard.h"
 #include "support/DebugLog.h"
 #include "support/ProgramInfo.h"
@@ -35,31 +35,6 @@ struct TColumnInfo {
 QString StripQuotes(QString s) {
   s.remove(u'`');
   return s;
-}
-
-// Writes "DEBUG/<script>.sql": the statement, an empty line and the error.
-void WriteScript(const QString& script, const QString& sql, const EDatabaseError& e) {
-  const QString folder = HomePath(QStringLiteral("DEBUG"));
-  QDir().mkpath(folder);
-  QFile file(folder + u'/' + script + QStringLiteral(".sql"));
-  const QString text = sql + kCRLF + kCRLF + e.Describe() + kCRLF;
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text.toUtf8()) < 0)
-    WriteLog(QStringLiteral("RevisaDBMySQL: no se pudo escribir el script \"%1\": %2")
-                 .arg(file.fileName(), file.errorString()));
-}
-
-// Runs one statement; a failure is saved as a script and shown, and the caller goes on.
-bool RunOrReport(TDBConnection& c, const QString& sql, const QString& script, const QString& message) {
-  try {
-    EjecutaSQL(&c, sql);
-    return true;
-  } catch (const EDatabaseError& e) {
-    WriteLog(QStringLiteral("RevisaDBMySQL: %1 -> %2").arg(message, e.Describe()));
-    WriteScript(script, sql, e);
-    Interaction().ShowMessage(TMessageKind::Error,
-                              message + QStringLiteral("\r\nError: ") + e.ClassName() + kCRLF + e.Message());
-    return false;
-  }
 }
 
 std::vector<TColumnInfo> ReadColumns(TDBConnection& c, const QString& table) {
@@ -197,19 +172,7 @@ void SetSchemaShowProgress(bool value) { showProgress = value; }
 
 void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& c, const QStringList& existingTables,
                  bool dropColumns) {
-  QString table;
-  for (const QString& line : definition.Lines) {
-    if (!line.trimmed().startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive)) continue;
-    const QStringList words =
-        line.trimmed().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-    table = words.value(words.indexOf(QRegularExpression(QStringLiteral("TABLE"),
-                                                         QRegularExpression::CaseInsensitiveOption)) +
-                        1);
-    static const QString strip = QStringLiteral("´`'\",");
-    if (!table.isEmpty() && strip.contains(table.front())) table.remove(0, 1);
-    if (!table.isEmpty() && strip.contains(table.back())) table.chop(1);
-    break;
-  }
+  const QString table = DefinitionTableName(definition);
   if (table.isEmpty()) throw EDatabaseError(QStringLiteral("La definición no tiene una línea CREATE TABLE"));
   definition.ObjectName = table;
   AddKnownTable(table);
@@ -221,6 +184,10 @@ void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& c, const QStrin
     schemaChanged = true;
     RunOrReport(c, definition.Text(), QStringLiteral("CreateTable_") + table,
                 QStringLiteral("No fué posible crear la tabla: ") + table);
+    return;
+  }
+  if (!c.IsMySQL()) {
+    AddMissingSQLiteColumns(definition, c, table);
     return;
   }
 
@@ -392,7 +359,7 @@ void RunMethod(TDBConnection& c, const TDBObjectDefinition& d, const QString& dr
   try {
     EjecutaSQL(&c, dropWord + name);
   } catch (const EDatabaseError& e) {
-    WriteScript(QStringLiteral("DROPMethod_") + name, dropWord + name, e);
+    WriteSchemaScript(QStringLiteral("DROPMethod_") + name, dropWord + name, e);
     Interaction().ShowMessage(TMessageKind::Error, QStringLiteral("No fué posible eliminar el método: ") +
                                                        name + QStringLiteral("\r\nError: ") + e.ClassName() +
                                                        kCRLF + e.Message());
@@ -404,7 +371,7 @@ void RunMethod(TDBConnection& c, const TDBObjectDefinition& d, const QString& dr
     try {
       EjecutaSQL(&c, statement);
     } catch (const EDatabaseError& e) {
-      WriteScript(QStringLiteral("CreateMethod_") + name, d.Text(), e);
+      WriteSchemaScript(QStringLiteral("CreateMethod_") + name, d.Text(), e);
       Interaction().ShowMessage(TMessageKind::Error,
                                 QStringLiteral("Error en la instruccion ") + d.Lines.value(0));
       throw;
@@ -427,16 +394,15 @@ void RevisaObjeto(const QString& host, const QString& database, const QString& u
   CheckUnions(definition);
   TDBConnection c(kProtocolMySQL);
   QString error;
-  if (!ConfigurarConeccion(c, host, database, error, password, user)) throw ESQLError(error);
+  if (!ConfigurarConeccion(c, host, database, error, password, user))
+    throw ESQLError(error,
+                    QStringLiteral("No fue posible conectarse a la base de datos %1 en %2. Su respuesta fue:")
+                        .arg(database, host));
   const QString name = definition.ObjectName;
   switch (definition.ObjectType) {
-    case otTable: {
-      QStringList tables;
-      for (auto q = AbrirQry(&c, QStringLiteral("SHOW TABLES")); !q->Eof(); q->Next())
-        tables << q->Value(0).toString();
-      RevisaTabla(definition, c, tables, dropColumns);
+    case otTable:
+      RevisaTabla(definition, c, ExistingTables(c), dropColumns);
       break;
-    }
     case otView:
       RunOrReport(c, QStringLiteral("DROP VIEW IF EXISTS ") + name, QStringLiteral("CREATEVIEW_") + name,
                   QStringLiteral("No fué posible crear el view: ") + name);

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps MySQL objects in the shape their definitions describe: creates a missing table, otherwise
-// compares each clause with the live table and issues the ALTER statements that bring it there.
+// compares each clause with the live table and runs the ALTER statements that bring it there. Its
+// table pass also keeps SQLite tables (Config.db) up to their definitions' columns.
 // A failed statement is saved as "Debug/<script>.sql", shown as an error message, and skipped.
 #include <QString>
 #include <QStringList>
@@ -18,7 +19,8 @@ void RevisaObjeto(const QString& host, const QString& database, const QString& u
                   TDBObjectDefinition& definition, bool dropColumns, bool skipVersionGuard = false,
                   const TOnClose& onClose = {});
 
-// The table pass on an open connection; existingTables are the tables of the connection's database.
+// The table pass on an open connection; existingTables are the tables of the connection's database
+// (ExistingTables). On SQLite it creates a missing table and adds the columns an existing one lacks.
 void RevisaTabla(TDBObjectDefinition& definition, TDBConnection& connection,
                  const QStringList& existingTables, bool dropColumns);
 

@@ -53,6 +53,8 @@ qsizetype MatchingParen(const QString& text, qsizetype open) {
   return -1;
 }
 
+}  // namespace
+
 QStringList SplitTopLevel(const QString& list) {
   QStringList items;
   TNesting nesting;
@@ -68,9 +70,8 @@ QStringList SplitTopLevel(const QString& list) {
   if (!item.trimmed().isEmpty()) items << item;
   return items;
 }
-}  // namespace
 
-QStringList ColumnasSelect(const QString& sql, bool aliasOnly) {
+QStringList SelectListItems(const QString& sql) {
   QString statement = sql.trimmed();
   if (statement.left(15).compare(QLatin1String("SELECT * FROM ("), Qt::CaseInsensitive) == 0) {
     const qsizetype open = statement.indexOf(u'(');
@@ -90,11 +91,15 @@ QStringList ColumnasSelect(const QString& sql, bool aliasOnly) {
   static const QRegularExpression distinct(QStringLiteral("^DISTINCT\\s"),
                                            QRegularExpression::CaseInsensitiveOption);
   list.remove(distinct);
+  QStringList items;
+  for (const QString& item : SplitTopLevel(list)) items << item.trimmed();
+  return items;
+}
 
+QStringList ColumnasSelect(const QString& sql, bool aliasOnly) {
   QStringList columns;
-  for (const QString& item : SplitTopLevel(list)) {
+  for (const QString& item : SelectListItems(sql))
     columns << (aliasOnly ? ResultColumnName(item) : AliasColumna(item));
-  }
   return columns;
 }
 

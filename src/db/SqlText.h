@@ -8,6 +8,12 @@ QString AliasColumna(const QString& expression);
 // The name a select-list item or a qualified column gives its result column: the alias, without a
 // table qualifier ("C.ID" gives "ID").
 QString ResultColumnName(const QString& expression);
+// The items of a comma-separated list (a select list, an ORDER BY), split at the commas that stand
+// outside parentheses and quotes.
+QStringList SplitTopLevel(const QString& list);
+// The select-list items of a statement (of the inner select of "SELECT * FROM (...)"), as written,
+// without a leading DISTINCT.
+QStringList SelectListItems(const QString& sql);
 // The select-list items of a statement (of the inner select of "SELECT * FROM (...)"), split at commas
 // outside parentheses and quotes, each reduced to its alias; with aliasOnly also to the part after the
 // first point.

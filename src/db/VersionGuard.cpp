@@ -4,14 +4,9 @@
 
 #include "db/Connection.h"
 #include "db/DBError.h"
-#include "db/DBSettings.h"
 #include "db/DBUtils.h"
-#include "support/DateTime.h"
-#include "support/ErrorList.h"
 #include "support/IniFile.h"
 #include "support/MvkStrings.h"
-#include "support/NetworkIdentity.h"
-#include "support/ProcessUser.h"
 #include "support/ProgramInfo.h"
 #include "support/SaltedHash.h"
 #include "support/UserInteraction.h"
@@ -23,7 +18,6 @@ struct TVersionCache {
   QString database;
 } cache;
 bool terminating = false;
-bool activityVerified = false;
 
 const QString kVersionTable = QStringLiteral("VersionesProgramas");
 const QString kRevertSection = QStringLiteral("CONFIG");
@@ -142,53 +136,4 @@ bool RevisaVersionEnHost(const QString& host, const QString& database, const QSt
     throw ESQLError(
         QStringLiteral("No fue posible conectarse a la base de datos %1 en %2").arg(database, host));
   return RevisaVersionPrograma(*c, database, skip, onClose);
-}
-
-void CreaActivityLog(TDBConnection& c) {
-  TDBObjectDefinition d;
-  IniciaTabla(d, QStringLiteral("ActivityLog"), scID | scPrimaryKey | scTS);
-  for (const char* line :
-       {"FechaLocal datetime default NULL", "IP varchar(200) default NULL", "MAC varchar(200) default NULL",
-        "Usuario varchar(200) default NULL", "Accion text default NULL", "Objeto varchar(200) default NULL",
-        "IDObjeto int(11) default NULL", "Programa varchar(200) default NULL",
-        "Version varchar(50) default NULL"})
-    d.Add(QLatin1String(line));
-  TerminaDefinicion(d);
-  RevisaObjeto(c.HostName(), c.Database(), DBUserName().isEmpty() ? c.User() : DBUserName(),
-               DBUserName().isEmpty() ? c.Password() : DBPassword(), d, true, true);
-}
-
-qlonglong RegistraActividad(TDBConnection* connection, const QString& accion, const QString& usuario,
-                            const QString& objeto, int idObjeto) {
-  if (!connection) connection = DefaultConnection();
-  if (!connection) throw EDatabaseError(QStringLiteral("No hay una conexión para registrar la actividad"));
-  const QString user = usuario.isEmpty() ? GetProcessUserName() : usuario;
-  if (!activityVerified) {
-    if (!ExisteTabla(*connection, connection->Database(), QStringLiteral("ActivityLog")))
-      CreaActivityLog(*connection);
-    activityVerified = true;
-  }
-  QString columns = QStringLiteral("FechaLocal,Usuario, Programa, IP, MAC, Accion, Version");
-  QString values = SQLDateTime(TDateTime::Now()) + u',' + SQLQuoted(user) + u',' +
-                   SQLQuoted(GetProductName()) + u',' + SQLQuoted(GetPCIP()) + u',' +
-                   SQLQuoted(GetMACAddress()) + u',' + SQLQuoted(accion) + u',' +
-                   SQLQuoted(GetProgramVersion());
-  if (!objeto.isEmpty()) {
-    columns += QStringLiteral(",Objeto,IDObjeto");
-    values += u',' + SQLQuoted(objeto) + u',' + QString::number(idObjeto);
-  }
-  const QString sql =
-      QStringLiteral("INSERT INTO ActivityLog (") + columns + QStringLiteral(") VALUES(") + values + u')';
-  try {
-    return EjecutaSQL(connection, sql);
-  } catch (const EDatabaseError&) {
-    CreaActivityLog(*connection);
-    const qlonglong id = EjecutaSQL(connection, sql);
-    activityVerified = id != -1;
-    return id;
-  }
-}
-
-void InstallActivityRecorder() {
-  SetActivityRecorder([](const QString& action) { RegistraActividad(nullptr, action); });
 }

@@ -24,11 +24,14 @@ bool ProgramTerminating();
 bool SetRevertCode(const QString& code, QString& errorText);
 bool CheckRevertCode(const QString& code);
 
-// Adds an ActivityLog row (creating the table when needed); answers the new ID. Without a user, the row
-// names the account the program runs under.
+// Adds an ActivityLog row (creating the table when needed) on the connection (the default one when none
+// is given), MySQL or SQLite; answers the new ID, or -1 when the SQLite file may not be written. Without
+// a user, the row names the account the program runs under.
 qlonglong RegistraActividad(TDBConnection* connection, const QString& accion,
                             const QString& usuario = QString(), const QString& objeto = QString(),
                             int idObjeto = 0);
+// Brings ActivityLog into shape: on MySQL with the schema engine on the connection's host and database;
+// on SQLite in the file itself, then its rows older than two months are removed.
 void CreaActivityLog(TDBConnection& connection);
 // Makes the error lists (support/ErrorList.h) record what the user was shown in ActivityLog, on the
 // default connection. The programs call it at start.

@@ -8,7 +8,7 @@ std::unique_ptr<TMemTable> CopyQueryResult(TMVKZQuery& query) {
   auto table = std::make_unique<TMemTable>();
   CopiarCampos(query, *table, QString(), true);
   {
-    const TControlesDeshabilitados disabled(*table);
+    const TControlsDisabled disabled(*table);
     for (query.First(); !query.Eof(); query.Next()) {
       table->Append();
       CopiarRegistro(query, *table);

@@ -6,6 +6,7 @@
 #include <QSqlIndex>
 #include <QSqlRecord>
 
+#include "db/ColumnOrigin.h"
 #include "db/Connection.h"
 #include "db/DBError.h"
 #include "db/DBUtils.h"
@@ -31,11 +32,13 @@ QString SingleTableOf(const QString& sql) {
   return m.captured(2);
 }
 
-void Execute(TDBConnection& connection, const QString& sql, QVariant* insertedId = nullptr) {
+// Runs a statement; answers the rows it affected.
+qlonglong Execute(TDBConnection& connection, const QString& sql, QVariant* insertedId = nullptr) {
   TMVKZQuery query(&connection);
   query.SetSQL(sql);
   query.ExecSQL();
   if (insertedId) *insertedId = query.LastInsertId();
+  return query.RowsAffected();
 }
 
 void SetCell(TMemTable& result, int row, int column, const QVariant& stored) {
@@ -58,16 +61,17 @@ QString NotFoundAgain(const QString& table) {
 }
 }  // namespace
 
-TResultWriteBack::TResultWriteBack(TDBConnection& connection, const QString& sql, const TMemTable& result)
-    : connection_(connection), table_(SingleTableOf(sql)) {
-  writable_.assign(static_cast<size_t>(result.FieldCount()), false);
+TResultWriteBack::TResultWriteBack(TDBConnection& connection, const TMVKZQuery& query,
+                                   const TMemTable& result)
+    : connection_(connection), sql_(query.SQL()), table_(SingleTableOf(sql_)) {
+  columns_.assign(static_cast<size_t>(result.FieldCount()), QString());
   if (table_.isEmpty()) {
     reason_ = QStringLiteral("el resultado no es de una sola tabla");
     return;
   }
   const QSqlDriver* driver = connection.Db().driver();
-  const QSqlRecord columns = driver ? driver->record(table_) : QSqlRecord();
-  if (columns.isEmpty()) {
+  const QSqlRecord tableColumns = driver ? driver->record(table_) : QSqlRecord();
+  if (tableColumns.isEmpty()) {
     reason_ = QStringLiteral("no se encontraron las columnas de la tabla %1").arg(table_);
     return;
   }
@@ -76,27 +80,40 @@ TResultWriteBack::TResultWriteBack(TDBConnection& connection, const QString& sql
     reason_ = QStringLiteral("la tabla %1 no tiene llave primaria").arg(table_);
     return;
   }
-  for (int i = 0; i < result.FieldCount(); ++i)
-    writable_[static_cast<size_t>(i)] = columns.indexOf(result.Fields(i).FieldName()) >= 0;
+  // Only what the driver says comes unchanged from a column of the table is written, to that column.
+  const std::vector<TColumnOrigin> origins = ColumnOrigins(query);
+  for (int i = 0; i < result.FieldCount() && i < static_cast<int>(origins.size()); ++i) {
+    const TColumnOrigin& origin = origins[static_cast<size_t>(i)];
+    const bool sameTable = connection.IsMySQL() ? !origin.table.isEmpty()
+                                                : origin.table.compare(table_, Qt::CaseInsensitive) == 0;
+    const int at = tableColumns.indexOf(origin.column);
+    if (sameTable && !origin.column.isEmpty() && at >= 0)
+      columns_[static_cast<size_t>(i)] = tableColumns.fieldName(at);
+  }
   for (int k = 0; k < key.count(); ++k) {
-    const TField* field = result.FindField(key.fieldName(k));
-    if (!field) {
-      reason_ = QStringLiteral("el resultado no incluye la llave primaria de %1 (%2)")
-                    .arg(table_, key.fieldName(k));
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(columns_.size()) && found < 0; ++i)
+      if (columns_[static_cast<size_t>(i)].compare(key.fieldName(k), Qt::CaseInsensitive) == 0) found = i;
+    if (found < 0) {
+      reason_ =
+          QStringLiteral("el resultado no incluye la llave primaria de %1 (%2) tal como está en la tabla")
+              .arg(table_, key.fieldName(k));
       return;
     }
-    keyColumns_.push_back(field->Index());
+    keyColumns_.push_back(found);
   }
-  for (int row = 0; row < result.RecordCount(); ++row) {
-    TRowKey rowKey{true, {}};
-    for (int column : keyColumns_) rowKey.values << result.RowValue(row, column);
-    keys_.push_back(std::move(rowKey));
-  }
+  for (int row = 0; row < result.RecordCount(); ++row) keys_.push_back(KeyOf(result, row));
+}
+
+TResultWriteBack::TRowKey TResultWriteBack::KeyOf(const TMemTable& result, int row) const {
+  TRowKey rowKey{true, {}};
+  for (int column : keyColumns_) rowKey.values << result.RowValue(row, column);
+  return rowKey;
 }
 
 bool TResultWriteBack::ColumnWritable(int column) const {
-  return Writable() && column >= 0 && column < static_cast<int>(writable_.size()) &&
-         writable_[static_cast<size_t>(column)];
+  return Writable() && column >= 0 && column < static_cast<int>(columns_.size()) &&
+         !columns_[static_cast<size_t>(column)].isEmpty();
 }
 
 QString TResultWriteBack::Identifier(const QString& name) const {
@@ -124,9 +141,9 @@ QString TResultWriteBack::WhereKey(const TMemTable& result, const TRowKey& key) 
   for (size_t i = 0; i < keyColumns_.size(); ++i) {
     const int column = keyColumns_[i];
     const QVariant& value = key.values.at(static_cast<qsizetype>(i));
-    terms << Identifier(result.Fields(column).FieldName()) +
-                 (value.isValid() ? QStringLiteral(" = ") + Literal(result, column, value)
-                                  : QStringLiteral(" IS NULL"));
+    terms << Identifier(Column(column)) + (value.isValid()
+                                               ? QStringLiteral(" = ") + Literal(result, column, value)
+                                               : QStringLiteral(" IS NULL"));
   }
   return terms.join(QStringLiteral(" AND "));
 }
@@ -141,10 +158,11 @@ void TResultWriteBack::WriteValue(TMemTable& result, int row, int column, const 
     return;
   }
   if (key.values.isEmpty()) throw EDatabaseError(NotFoundAgain(table_));
-  Execute(connection_, QStringLiteral("UPDATE ") + Identifier(table_) + QStringLiteral(" SET ") +
-                           Identifier(result.Fields(column).FieldName()) + QStringLiteral(" = ") +
-                           Literal(result, column, stored) + QStringLiteral(" WHERE ") +
-                           WhereKey(result, key));
+  const qlonglong affected = Execute(
+      connection_, QStringLiteral("UPDATE ") + Identifier(table_) + QStringLiteral(" SET ") +
+                       Identifier(Column(column)) + QStringLiteral(" = ") + Literal(result, column, stored) +
+                       QStringLiteral(" WHERE ") + WhereKey(result, key));
+  RequireRow(result, key, affected);
   SetCell(result, row, column, stored);
   for (size_t i = 0; i < keyColumns_.size(); ++i)
     if (keyColumns_[i] == column) key.values[static_cast<qsizetype>(i)] = result.RowValue(row, column);
@@ -154,8 +172,8 @@ void TResultWriteBack::InsertRow(TMemTable& result, int row, int column, const Q
   QVariant insertedId;
   Execute(connection_,
           QStringLiteral("INSERT INTO ") + Identifier(table_) + QStringLiteral(" (") +
-              Identifier(result.Fields(column).FieldName()) + QStringLiteral(") VALUES (") +
-              Literal(result, column, stored) + u')',
+              Identifier(Column(column)) + QStringLiteral(") VALUES (") + Literal(result, column, stored) +
+              u')',
           &insertedId);
   SetCell(result, row, column, stored);
   // The new row's key: the value just written, or the number the database gave an integer key.
@@ -180,7 +198,8 @@ void TResultWriteBack::ReadBack(TMemTable& result, int row) {
   TRowKey& key = keys_.at(static_cast<size_t>(row));
   QStringList columns;
   for (int i = 0; i < result.FieldCount(); ++i)
-    if (ColumnWritable(i)) columns << Identifier(result.Fields(i).FieldName());
+    if (ColumnWritable(i))
+      columns << Identifier(Column(i)) + QStringLiteral(" AS ") + Identifier(result.Fields(i).FieldName());
   auto query = AbrirQry(&connection_, QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
                                           QStringLiteral(" FROM ") + Identifier(table_) +
                                           QStringLiteral(" WHERE ") + WhereKey(result, key));
@@ -204,12 +223,43 @@ void TResultWriteBack::DeleteRow(TMemTable& result, int row) {
   const TRowKey& key = keys_.at(static_cast<size_t>(row));
   if (key.stored) {
     if (key.values.isEmpty()) throw EDatabaseError(NotFoundAgain(table_));
-    Execute(connection_, QStringLiteral("DELETE FROM ") + Identifier(table_) + QStringLiteral(" WHERE ") +
-                             WhereKey(result, key));
+    RequireRow(result, key,
+               Execute(connection_, QStringLiteral("DELETE FROM ") + Identifier(table_) +
+                                        QStringLiteral(" WHERE ") + WhereKey(result, key)));
   }
   result.MoveTo(row);
   result.Delete();
   keys_.erase(keys_.begin() + row);
+}
+
+void TResultWriteBack::RequireRow(TMemTable& result, const TRowKey& key, qlonglong rowsAffected) {
+  // MySQL counts an UPDATE that leaves the value as it was as no row: whether the row is there decides.
+  if (rowsAffected > 0 || !AbrirQry(&connection_, QStringLiteral("SELECT 1 FROM ") + Identifier(table_) +
+                                                      QStringLiteral(" WHERE ") + WhereKey(result, key))
+                               ->Eof())
+    return;
+  Reload(result);
+  throw EDatabaseError(
+      QStringLiteral("El registro ya no está en la tabla %1: otro programa lo borró o le cambió la llave. "
+                     "El resultado se leyó de nuevo.")
+          .arg(table_));
+}
+
+void TResultWriteBack::Reload(TMemTable& result) {
+  if (result.State() != TDataSetState::dsBrowse) result.Cancel();
+  auto query = AbrirQry(&connection_, sql_);
+  {
+    const TControlsDisabled disabled(result);
+    result.EmptyTable();
+    for (; !query->Eof(); query->Next()) {
+      result.Append();
+      CopiarRegistro(*query, result);
+      result.Post();
+    }
+  }
+  result.First();
+  keys_.clear();
+  for (int row = 0; row < result.RecordCount(); ++row) keys_.push_back(KeyOf(result, row));
 }
 
 void SayWhyNotWritable(const TResultWriteBack* writeBack) {

@@ -1,8 +1,11 @@
 #pragma once
 // Writes the edits of a query result, kept in a memory table, back to the database table the result
 // came from: a SELECT of one table (no join, grouping or union) whose primary key columns are all in
-// the result. Each row is found again by the key it was read with. Every statement runs on the result's
-// connection through the program's query class, so a refused one is dumped and raised like any other.
+// the result as the driver says they come from the table (an expression named like the key is no key).
+// Only such columns are written, each to the column it came from. Each row is found again by the key it
+// was read with; a row that is no longer there is said so and the result is read again. Every statement
+// runs on the result's connection through the program's query class, so a refused one is dumped and
+// raised like any other.
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,12 +14,13 @@
 
 class TDBConnection;
 class TMemTable;
+class TMVKZQuery;
 
 class TResultWriteBack {
  public:
-  // Works out whether the result of sql on connection can be written back; Reason() says why not.
-  // result holds the rows as read, in their order.
-  TResultWriteBack(TDBConnection& connection, const QString& sql, const TMemTable& result);
+  // Works out whether the result of the open query on connection can be written back; Reason() says
+  // why not. result holds the query's rows as read, in their order.
+  TResultWriteBack(TDBConnection& connection, const TMVKZQuery& query, const TMemTable& result);
 
   bool Writable() const { return reason_.isEmpty(); }
   const QString& Reason() const { return reason_; }
@@ -44,16 +48,24 @@ class TResultWriteBack {
 
   QString Literal(const TMemTable& result, int column, const QVariant& stored) const;
   QString Identifier(const QString& name) const;
+  // The table's column a result column is written to.
+  QString Column(int column) const { return columns_.at(static_cast<size_t>(column)); }
   QString WhereKey(const TMemTable& result, const TRowKey& key) const;
   void InsertRow(TMemTable& result, int row, int column, const QVariant& stored);
   void ReadBack(TMemTable& result, int row);
+  // After a statement that found no row by its key: when the row is gone, the result is read again and
+  // the error says so.
+  void RequireRow(TMemTable& result, const TRowKey& key, qlonglong rowsAffected);
+  void Reload(TMemTable& result);
+  TRowKey KeyOf(const TMemTable& result, int row) const;
 
   TDBConnection& connection_;
+  QString sql_;
   QString reason_;
   QString table_;
-  std::vector<int> keyColumns_;  // result columns of the primary key, in key order
-  std::vector<bool> writable_;   // per result column
-  std::vector<TRowKey> keys_;    // per result row
+  std::vector<int> keyColumns_;   // result columns of the primary key, in key order
+  std::vector<QString> columns_;  // per result column: the table's column it is written to; empty: none
+  std::vector<TRowKey> keys_;     // per result row
 };
 
 // Tells the person why edits of this result cannot be saved, when writeBack says they cannot; for the

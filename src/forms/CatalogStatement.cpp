@@ -1,9 +1,44 @@
 #include "forms/CatalogStatement.h"
 
+#include <QRegularExpression>
+
 #include "db/SqlText.h"
 
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
+
+QString Compact(const QString& expression) {
+  QString compact = expression.simplified().toUpper();
+  compact.remove(u' ');
+  return compact;
+}
+
+// Once wrapped, the statement orders the inner select's result: each ORDER BY term that is one of the
+// listed expressions, or a column with a table's prefix ("A.Nombre"), becomes the result column's name.
+QString ResultOrderBy(const QString& orderBy, const TColumnDefinitionArray& columns) {
+  static const QRegularExpression direction(
+      QStringLiteral("^(.*?)(\\s+(?:ASC|DESC))?$"),
+      QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression qualified(
+      QStringLiteral("^`?[A-Za-z_][A-Za-z0-9_$]*`?\\.`?([A-Za-z_][A-Za-z0-9_$]*)`?$"));
+  QStringList terms;
+  for (const QString& item : SplitTopLevel(orderBy)) {
+    const auto m = direction.match(item.trimmed());
+    QString expression = m.captured(1).trimmed();
+    bool found = false;
+    for (const TColumnDefinition& def : columns) {
+      const qsizetype as = def.FieldExpr.lastIndexOf(QLatin1String(" AS "), -1, Qt::CaseInsensitive);
+      if (Compact(as < 0 ? def.FieldExpr : def.FieldExpr.left(as)) == Compact(expression)) {
+        expression = ResultColumnName(def.FieldExpr);
+        found = true;
+        break;
+      }
+    }
+    if (const auto q = qualified.match(expression); !found && q.hasMatch()) expression = q.captured(1);
+    terms << expression + m.captured(2);
+  }
+  return terms.join(QStringLiteral(", "));
+}
 
 void AppendCondition(QString& where, const QString& condition) {
   if (!where.isEmpty()) where += QStringLiteral(" AND\r\n") + QString(6, u' ');
@@ -36,7 +71,9 @@ QString CatalogStatement(const TCatalogQuery& query) {
                                              ? outer.first()
                                              : u'(' + outer.join(QStringLiteral(") AND\r\n      (")) + u')');
   }
-  if (!query.orderBy.isEmpty()) lines << QStringLiteral("ORDER BY ") + query.orderBy;
+  if (!query.orderBy.isEmpty())
+    lines << QStringLiteral("ORDER BY ") +
+                 (outer.isEmpty() ? query.orderBy : ResultOrderBy(query.orderBy, query.columns));
   return lines.join(kCrLf);
 }
 
@@ -72,6 +109,6 @@ QString SimilarNamesStatement(const TDBConnection* connection, const QString& na
   return lines.join(kCrLf);
 }
 
-QString SoftDeleteStatement(const QString& table, const QString& keyField, int id) {
-  return QStringLiteral("UPDATE %1 SET Borrado = 1 WHERE %2 = %3").arg(table, keyField, QString::number(id));
+QString ColumnsOnlyStatement(const QString& from) {
+  return QStringLiteral("SELECT * FROM ") + from + QStringLiteral(" WHERE 1 = 0");
 }

@@ -24,7 +24,8 @@ struct TCatalogQuery {
 
 // "SELECT DISTINCT <columns>\r\nFROM <from>\r\nWHERE (<base>) AND (<extra>) AND (<prefix>Borrado = 0)"
 // [GROUP BY]; with result conditions the statement is wrapped as "SELECT * FROM (<statement>) Catalogo"
-// "WHERE <conditions>"; ORDER BY comes last. Fewer than two columns select "*".
+// "WHERE <conditions>"; ORDER BY comes last (in a wrapped statement it names the result's columns: a
+// listed expression or a prefixed column becomes the column's name). Fewer than two columns select "*".
 QString CatalogStatement(const TCatalogQuery& query);
 
 // One "(<column> LIKE '%text%')" term per column, then "(<extra>)" for each non-empty extra condition,
@@ -42,5 +43,5 @@ QString DuplicateNameStatement(const TDBConnection* connection, const QString& n
 QString SimilarNamesStatement(const TDBConnection* connection, const QString& nameField, const QString& table,
                               const QString& name, const QString& condition);
 
-// Marks one row deleted: "UPDATE <table> SET Borrado = 1 WHERE <key> = <id>".
-QString SoftDeleteStatement(const QString& table, const QString& keyField, int id);
+// The columns of a source without its rows: "SELECT * FROM <from> WHERE 1 = 0".
+QString ColumnsOnlyStatement(const QString& from);

@@ -1,6 +1,6 @@
 #include "log/CamposReporte.h"
 
-#include "db/MemTable.h"
+#include "db/RowStore.h"
 
 namespace {
 struct TipoAudio {
@@ -19,7 +19,7 @@ const TipoAudio* Find(int value) {
 }
 }  // namespace
 
-void PrepararTablaReporte(TMemTable& table) {
+void PrepararTablaReporte(TRowStore& table) {
   table.Close();
   table.ClearFields();
   table.AddField(QStringLiteral("Seleccionado"), TFieldType::ftInteger);

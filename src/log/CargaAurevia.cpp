@@ -4,8 +4,8 @@
 
 #include "db/Connection.h"
 #include "db/DBUtils.h"
-#include "db/MemTable.h"
 #include "db/MemTableLoad.h"
+#include "db/RowStore.h"
 #include "log/CamposReporte.h"
 #include "log/CargaReporte.h"
 #include "log/ColumnasReporte.h"
@@ -24,7 +24,7 @@ std::optional<TDateTime> Moment(const QVariant& value) {
 
 // The booth's rows whose time on air is negative (an end logged before the start) are kept, marked
 // invalid, and told once.
-void AvisarDuracionesInvalidas(const TMemTable& table, const QString& booth) {
+void AvisarDuracionesInvalidas(const TRowStore& table, const QString& booth) {
   const TField* durAire = table.FindField(QStringLiteral("DurAire"));
   const TField* fecha = table.FindField(QStringLiteral("Fecha"));
   if (!durAire || !fecha) return;
@@ -46,7 +46,7 @@ void AvisarDuracionesInvalidas(const TMemTable& table, const QString& booth) {
                               TDateTime(table.RowValue(first, fecha->Index()).toDouble()))));
 }
 
-void AgregarLocuciones(TMemTable& table, TDBConnection& connection, const TFiltroReporte& filtro,
+void AgregarLocuciones(TRowStore& table, TDBConnection& connection, const TFiltroReporte& filtro,
                        const QStringList& tables) {
   std::vector<TItemAire> items;
   {
@@ -57,7 +57,7 @@ void AgregarLocuciones(TMemTable& table, TDBConnection& connection, const TFiltr
       items.push_back(TItemAire{Moment(query->Value(fecha)), Moment(query->Value(fin))});
   }
   const auto gaps = HuecosDeLocucion(InicioRango(filtro), items);
-  TControlesDeshabilitados disabled(table);
+  TControlsDisabled disabled(table);
   const QString spoken = QStringLiteral("LOCUCIÓN");
   for (const THuecoLocucion& gap : gaps) {
     table.Append();

@@ -4,8 +4,8 @@
 
 #include "db/DBError.h"
 #include "db/FieldTypes.h"
-#include "db/MemTable.h"
 #include "db/MemTableLoad.h"
+#include "db/RowStore.h"
 #include "log/CamposReporte.h"
 #include "log/ColumnasReporte.h"
 #include "log/FormatoArchivo.h"
@@ -17,7 +17,7 @@
 
 namespace {
 // Replaces the table's fields by the described layout's. Answers the reason when it cannot.
-QString PrepararTablaFormato(TMemTable& table, const std::vector<TCampoArchivo>& layout) {
+QString PrepararTablaFormato(TRowStore& table, const std::vector<TCampoArchivo>& layout) {
   table.Close();
   LimpiarCampos(table);
   for (const TCampoArchivo& f : CamposDeTabla(layout)) {
@@ -86,7 +86,7 @@ bool TCargaReporte::Mostrar(const TFiltroReporte& filtro, const TEstacionReporte
     return CargarReporteAurevia(filtro, estacion);
   } catch (const EDatabaseError& e) {
     WriteLog(QStringLiteral("CargaReporte.Mostrar -> ") + e.Describe());
-    return Fail(e.Message());
+    return Fail(e.UserText());
   }
 }
 

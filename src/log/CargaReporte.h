@@ -8,7 +8,7 @@
 #include "log/ClarigosCallbacks.h"
 #include "log/FiltroReporte.h"
 
-class TMemTable;
+class TRowStore;
 
 struct TEstacionReporte {
   int id = 0;
@@ -17,7 +17,7 @@ struct TEstacionReporte {
 
 class TCargaReporte {
  public:
-  TCargaReporte(TMemTable& table, const TClarigosCallbacks& callbacks)
+  TCargaReporte(TRowStore& table, const TClarigosCallbacks& callbacks)
       : table_(table), callbacks_(callbacks) {}
 
   // True when the report loaded without any problem being reported (it may still be empty).
@@ -37,7 +37,7 @@ class TCargaReporte {
   static bool Fail(const QString& message);
   bool StopRequested();
 
-  TMemTable& table_;
+  TRowStore& table_;
   const TClarigosCallbacks& callbacks_;
   std::function<bool()> stopRequested_;
   bool stopped_ = false;

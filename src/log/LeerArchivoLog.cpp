@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "db/MemTable.h"
+#include "db/RowStore.h"
 #include "log/LectorLineas.h"
 #include "log/LineasArchivo.h"
 #include "support/DebugLog.h"
@@ -114,7 +114,7 @@ bool CopiarArchivo(const QString& from, const QString& to, QString& error) {
 }
 }  // namespace
 
-bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector<TCampoArchivo>& layout,
+bool LeerArchivoLog(TRowStore& table, const QString& fileName, const std::vector<TCampoArchivo>& layout,
                     const QString& conditions, const QString& key, TDateTime day, TLogReadNotes* notes) {
   if (!QFileInfo::exists(fileName)) return true;
 
@@ -140,7 +140,7 @@ bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector
     ReportOpenFailure(copy.path, file.errorString());
     return false;
   }
-  TControlesDeshabilitados disabled(table);
+  TControlsDisabled disabled(table);
   TDecodificadorLineas decoder;
   TLineasArchivo lines(file);
   QByteArrayView line;

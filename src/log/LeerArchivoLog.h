@@ -8,7 +8,7 @@
 #include "log/FormatoArchivo.h"
 #include "support/DateTime.h"
 
-class TMemTable;
+class TRowStore;
 
 // What a load tells once, over every file it read.
 struct TLogReadNotes {
@@ -29,6 +29,6 @@ struct TLogReadNotes {
 // and the conditions; a value that does not fit its field leaves that field empty and marked invalid.
 // Lines that are not UTF-8 are read in Windows-1252, the booths' code page; a file that starts with a
 // UTF-16 byte order mark is read as UTF-16.
-bool LeerArchivoLog(TMemTable& table, const QString& fileName, const std::vector<TCampoArchivo>& layout,
+bool LeerArchivoLog(TRowStore& table, const QString& fileName, const std::vector<TCampoArchivo>& layout,
                     const QString& conditions, const QString& key, TDateTime day,
                     TLogReadNotes* notes = nullptr);

@@ -262,8 +262,11 @@ void WriteProof(const TClipBatch& batch, TClipBatchResult& result) {
     return;
   }
   result.manifestPath = path;
-  if (!batch.certificate.isEmpty() && !WriteCertificate(batch.certificate, manifest, path,
-                                                        result.manifestSha256, batch.replaceRecords, reason))
+  if (batch.certificate.isEmpty()) return;
+  if (WriteCertificate(batch.certificate, manifest, path, result.manifestSha256, batch.replaceRecords,
+                       reason))
+    result.certificatePath = batch.certificate;
+  else
     AgregarError(QStringLiteral("No se pudo escribir el certificado \"%1\": %2")
                      .arg(batch.certificate, ReasonInWords(reason)),
                  result.errors);

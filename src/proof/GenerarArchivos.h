@@ -64,9 +64,10 @@ struct TClipBatchResult {
   int failedVerification = 0;  // clips made that did not pass the verification
   int unreadableStarts = 0;    // ticked rows whose time the log could not read, not cut
   bool cancelled = false;
-  TManifest manifest;      // the run's record: its clips are the clips made
-  QString manifestPath;    // once written
-  QString manifestSha256;  // of what was written
+  TManifest manifest;       // the run's record: its clips are the clips made
+  QString manifestPath;     // once written
+  QString manifestSha256;   // of what was written
+  QString certificatePath;  // once written
 };
 
 TClipBatchResult GenerarArchivos(const TClipBatch& batch);

@@ -6,7 +6,9 @@
 #include "db/Connection.h"
 #include "db/DBError.h"
 #include "db/DBUtils.h"
+#include "db/SchemaEngine.h"
 #include "db/SqlText.h"
+#include "shell/EstacionesSchema.h"
 #include "support/ProgramInfo.h"
 
 std::unique_ptr<TDBConnection> AbrirConfigDB() {
@@ -17,31 +19,10 @@ std::unique_ptr<TDBConnection> AbrirConfigDB() {
   return connection;
 }
 
-namespace {
-bool HasTable(TDBConnection& connection, const QString& table) {
-  return !AbrirQry(&connection, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
-                                               "name = ") +
-                                    SQLTextLiteral(table))
-              ->Eof();
-}
-}  // namespace
-
 // Writes only what is missing, so that a store the user may only read still opens.
 void CrearTablaEstaciones(TDBConnection& connection) {
-  if (!HasTable(connection, QStringLiteral("Estaciones")))
-    EjecutaSQL(&connection, QStringLiteral("CREATE TABLE IF NOT EXISTS Estaciones (\n"
-                                           "  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-                                           "  Nombre TEXT,\n"
-                                           "  CabinaIP TEXT,\n"
-                                           "  RutaOyentor TEXT,\n"
-                                           "  RutaGuardar TEXT,\n"
-                                           "  Extra TEXT,\n"
-                                           "  Borrado INTEGER DEFAULT 0,\n"
-                                           "  TS TEXT DEFAULT CURRENT_TIMESTAMP\n"
-                                           ")"));
-  const auto columns = AbrirQry(&connection, QStringLiteral("SELECT * FROM Estaciones WHERE 1 = 0"));
-  if (columns->FieldIndex(QStringLiteral("Borrado")) < 0)
-    EjecutaSQL(&connection, QStringLiteral("ALTER TABLE Estaciones ADD COLUMN Borrado INTEGER DEFAULT 0"));
+  TDBObjectDefinition definition = EstacionesDefinition();
+  RevisaTabla(definition, connection, ExistingTables(connection), false);
   if (!AbrirQry(&connection, QStringLiteral("SELECT ID FROM Estaciones WHERE Borrado IS NULL LIMIT 1"))
            ->Eof())
     EjecutaSQL(&connection, QStringLiteral("UPDATE Estaciones SET Borrado = 0 WHERE Borrado IS NULL"));
@@ -137,4 +118,10 @@ bool BorrarEstacion(TDBConnection& connection, int id) {
   EjecutaSQL(&connection,
              QStringLiteral("UPDATE Estaciones SET Borrado = 1 WHERE ID = ") + QString::number(id));
   return true;
+}
+
+QString StationNamesStatement() {
+  return QStringLiteral(
+      "SELECT ID, Cast(Nombre as char(50)) as Nombre\r\nFROM Estaciones\r\nWHERE Borrado = 0\r\nORDER BY "
+      "Nombre");
 }

@@ -13,8 +13,9 @@ class TDBConnection;
 
 // Opens (creating when missing) "<home>/Config.db"; raises EDatabaseError when it cannot.
 std::unique_ptr<TDBConnection> AbrirConfigDB();
-// Creates table Estaciones when the database lacks it. A table of an older installation gets the
-// soft-delete column Borrado when it lacks it, and rows whose Borrado is null count as listed (0).
+// Brings table Estaciones to its current definition (EstacionesSchema.h) with the schema engine: creates
+// it when the database lacks it, and gives a table of an older installation every column it lacks.
+// Rows whose Borrado is null count as listed (0).
 void CrearTablaEstaciones(TDBConnection& connection);
 
 // One column of a station as text; empty when the station does not exist or the value is null.
@@ -44,3 +45,6 @@ QString GuardarEstacion(TDBConnection& connection, TStation& station);
 // Marks a listed station deleted (Borrado = 1); false when there is none with that ID. The row stays, so
 // clips and records that name its ID still find it.
 bool BorrarEstacion(TDBConnection& connection, int id);
+
+// The report window's list of stations: ID and Nombre of the listed stations, by name.
+QString StationNamesStatement();

@@ -14,6 +14,6 @@ int LeerSegundos() {
 }
 
 // A failure is in the diagnostic log (the INI class writes it).
-void GuardarSegundos(int seconds) {
-  TIniFile(GetIniFileName()).WriteInteger(kSection, kSegundosKey, seconds);
+void GuardarSegundos(int seconds, int readAtStart) {
+  if (seconds != readAtStart) TIniFile(GetIniFileName()).WriteInteger(kSection, kSegundosKey, seconds);
 }

@@ -3,12 +3,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
-#include <QThread>
 #include <atomic>
 #include <deque>
 #include <mutex>
@@ -17,6 +15,7 @@
 
 #include "support/CmdSwitch.h"
 #include "support/DateTime.h"
+#include "support/MainThread.h"
 #include "support/ProgramInfo.h"
 
 namespace {
@@ -41,12 +40,6 @@ LogState& State() {
 }
 
 quint32 CurrentThreadId() { return static_cast<quint32>(::syscall(SYS_gettid)); }
-
-bool OnMainThread() {
-  const QCoreApplication* app = QCoreApplication::instance();
-  return app ? QThread::currentThread() == app->thread()
-             : static_cast<pid_t>(CurrentThreadId()) == ::getpid();
-}
 
 bool TracerAttached() {
   QFile status(QStringLiteral("/proc/self/status"));
@@ -113,7 +106,7 @@ void WriteLog(const QString& text, int level, bool stamp, bool onlyInDebug, cons
     if (stamp) line = FormatDateTime(QStringLiteral("yyyy/mm/dd - hh:nn:ss.zzz"), now) + QStringLiteral(": ");
     if (effective > 0) line += QString(3 * effective, u' ');
     line += text;
-    if (!OnMainThread()) line += QStringLiteral(" (ThreadID: %1)").arg(tid);
+    if (!IsMainThread()) line += QStringLiteral(" (ThreadID: %1)").arg(tid);
 
     auto it = std::find_if(s.buffers.begin(), s.buffers.end(), [&](const TLog& e) {
       return e.fileName.compare(target, Qt::CaseInsensitive) == 0;

@@ -1,26 +1,19 @@
 #include "support/MainThread.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QThread>
 #include <atomic>
+#include <thread>
 
 namespace {
 std::atomic<bool> programClosing{false};
-}
+// Static initialisation runs on the process's first thread.
+const std::thread::id firstThread = std::this_thread::get_id();
+}  // namespace
 
 bool IsMainThread() {
   const QCoreApplication* app = QCoreApplication::instance();
-  return !app || QThread::currentThread() == app->thread();
-}
-
-void RunInMainThread(const std::function<void()>& work) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app || QThread::currentThread() == app->thread()) {
-    work();
-    return;
-  }
-  QMetaObject::invokeMethod(app, work, Qt::BlockingQueuedConnection);
+  return app ? QThread::currentThread() == app->thread() : std::this_thread::get_id() == firstThread;
 }
 
 bool IsProgramClosing() { return programClosing.load() || QCoreApplication::closingDown(); }

@@ -52,6 +52,33 @@ void Work(const TParallelTasks& tasks, TShared& shared, const std::atomic<bool>&
   --shared.running;
   shared.changed.notify_all();
 }
+
+// The workers of one run. However the run is left (a callback on the calling thread may throw), they
+// are told to stop and joined before the state they share goes away.
+class TWorkers {
+ public:
+  explicit TWorkers(std::atomic<bool>& stop) : stop_(stop) {}
+  ~TWorkers() {
+    if (std::any_of(threads_.begin(), threads_.end(), [](const std::thread& t) { return t.joinable(); }))
+      stop_.store(true);
+    Join();
+  }
+  TWorkers(const TWorkers&) = delete;
+  TWorkers& operator=(const TWorkers&) = delete;
+
+  template <typename... Args>
+  void Start(Args&&... args) {
+    threads_.emplace_back(std::forward<Args>(args)...);
+  }
+  void Join() {
+    for (std::thread& thread : threads_)
+      if (thread.joinable()) thread.join();
+  }
+
+ private:
+  std::atomic<bool>& stop_;
+  std::vector<std::thread> threads_;
+};
 }  // namespace
 
 int RunParallelTasks(const TParallelTasks& tasks, std::atomic<bool>& stop) {
@@ -59,10 +86,8 @@ int RunParallelTasks(const TParallelTasks& tasks, std::atomic<bool>& stop) {
   TShared shared;
   const int threads = std::clamp(tasks.threads, 1, tasks.count);
   shared.running = threads;
-  std::vector<std::thread> workers;
-  workers.reserve(static_cast<size_t>(threads));
-  for (int i = 0; i < threads; ++i)
-    workers.emplace_back(Work, std::cref(tasks), std::ref(shared), std::cref(stop));
+  TWorkers workers(stop);
+  for (int i = 0; i < threads; ++i) workers.Start(Work, std::cref(tasks), std::ref(shared), std::cref(stop));
 
   for (;;) {
     std::deque<int> finished;
@@ -79,7 +104,7 @@ int RunParallelTasks(const TParallelTasks& tasks, std::atomic<bool>& stop) {
     Interaction().ProcessEvents();
     if (!stop.load() && tasks.stopRequested && tasks.stopRequested()) stop.store(true);
   }
-  for (std::thread& worker : workers) worker.join();
+  workers.Join();
   return shared.started;
 }
 

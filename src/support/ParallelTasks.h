@@ -3,7 +3,8 @@
 // caller waits in slices of 10 ms: between them it lets events run, asks whether to stop, and hears of
 // every task as it finishes, in the order they finish. Tasks start in index order; after a stop no
 // further task starts and the running ones see the stop through the flag they are given, so they can
-// end early. It returns once every started task has finished and been reported.
+// end early. It returns once every started task has finished and been reported. When a callback on the
+// calling thread throws, the stop is set, the running tasks are waited for and the exception goes on.
 #include <atomic>
 #include <functional>
 

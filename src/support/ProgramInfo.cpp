@@ -17,6 +17,12 @@ namespace {
 std::mutex infoMutex;
 QString homeOverride;
 QString iniBaseOverride;
+QString exeFolderOverride;
+
+QString ExecutableFolderOverride() {
+  std::lock_guard lock(infoMutex);
+  return exeFolderOverride;
+}
 
 QString WithSeparator(QString folder) {
   folder = QDir::cleanPath(QDir(folder).absolutePath());
@@ -57,18 +63,31 @@ QString GetHomeFolder() {
     return WithSeparator(fromSwitch);
   const QString fromEnv = qEnvironmentVariable("CLARIGOS_HOME");
   if (!fromEnv.isEmpty()) return WithSeparator(fromEnv);
-  if (QCoreApplication::instance()) return HomeOfExecutableFolder(QCoreApplication::applicationDirPath());
+  if (QCoreApplication::instance()) return HomeOfExecutableFolder(GetExecutableFolder());
   return WithSeparator(QDir::currentPath());
 }
 
-QString HomeOfExecutableFolder(const QString& exeFolder) {
+QString GetExecutableFolder() {
+  const QString pinned = ExecutableFolderOverride();
+  if (!pinned.isEmpty()) return pinned;
+  return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+}
+
+void SetExecutableFolder(const QString& folder) {
+  std::lock_guard lock(infoMutex);
+  exeFolderOverride = folder.isEmpty() ? QString() : QDir::cleanPath(folder);
+}
+
+bool IsInstalledProgramFolder(const QString& exeFolder) {
   const QString folder = WithSeparator(exeFolder);
-  // An installed program's folder is the system's, not the user's: the user's data folder instead. So is
-  // a package's usr/bin unpacked elsewhere, and any folder the user may not write in.
   const QFileInfo info(folder);
-  const bool installed = folder.startsWith(QLatin1String("/usr/")) ||
-                         folder.endsWith(QLatin1String("/usr/bin/")) || (info.isDir() && !info.isWritable());
-  if (!installed) return folder;
+  return folder.startsWith(QLatin1String("/usr/")) || folder.endsWith(QLatin1String("/usr/bin/")) ||
+         (info.isDir() && !info.isWritable());
+}
+
+QString HomeOfExecutableFolder(const QString& exeFolder) {
+  // An installed program's folder is the system's, not the user's: the user's data folder instead.
+  if (!IsInstalledProgramFolder(exeFolder)) return WithSeparator(exeFolder);
   const QString data = WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                                      QStringLiteral("/clarigos"));
   QDir().mkpath(data);

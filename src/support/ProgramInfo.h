@@ -13,6 +13,15 @@ QString GetProgramDisplayVersion();  // three numbers for captions, "1.0.0"
 // Base name of the running executable without extension ("clarigos", "clarigos-cli").
 QString GetExeBaseName();
 
+// The folder of the running executable, without a trailing separator; SetExecutableFolder pins another
+// (tests).
+QString GetExecutableFolder();
+void SetExecutableFolder(const QString& folder);
+// Whether a program folder is an installed program's: under /usr, a package's usr/bin unpacked
+// elsewhere, or a folder the user may not write in. Such a folder is the package manager's, never the
+// program's to change.
+bool IsInstalledProgramFolder(const QString& folder);
+
 // Home folder with a trailing separator. SetHomeFolder overrides the lookup (CLI --home, tests).
 QString GetHomeFolder();
 void SetHomeFolder(const QString& folder);

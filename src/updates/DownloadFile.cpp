@@ -61,8 +61,10 @@ bool DownloadFile(const QString& url, const QString& fileName, QString& error, b
   std::optional<TDummyProgress> progress;
   if (showProgress && IsMainThread()) progress.emplace(QStringLiteral("Descargando ") + URLFileName(url));
   TTransferHandlers handlers;
-  handlers.onData = [&file](QByteArrayView piece) {
-    return file.write(piece.data(), piece.size()) == piece.size();
+  bool writeFailed = false;  // the file refused a piece: the transfer stopped on this side
+  handlers.onData = [&file, &writeFailed](QByteArrayView piece) {
+    writeFailed = file.write(piece.data(), piece.size()) != piece.size();
+    return !writeFailed;
   };
   if (progress)
     handlers.onProgress = [&progress](qint64 received, qint64 expected) {
@@ -71,7 +73,7 @@ bool DownloadFile(const QString& url, const QString& fileName, QString& error, b
   const bool received = UpdateServerGet(url, false, handlers, error);
   progress.reset();
   if (received && file.commit()) return true;
-  if (received || error.startsWith(QLatin1String("EWriteError")))
+  if (received || writeFailed)
     error = QStringLiteral("EWriteError: no se pudo escribir \"%1\": %2").arg(fileName, file.errorString());
   file.cancelWriting();
   return false;

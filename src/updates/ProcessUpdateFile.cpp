@@ -51,9 +51,22 @@ bool InstallAndRecord(const TArchivoActualizacion& file, const QString& source, 
   return true;
 }
 
+// Where a file of the catalogue goes: the program's executables beside the running one (or nowhere,
+// with the reason in Errores), everything else to destino + relative, inside the program's folder.
+QString TargetOf(TArchivoActualizacion& file, const QString& destino, const QString& relative) {
+  if (IsProgramExecutable(relative)) {
+    QString refusal;
+    const QString folder = ExecutableDestination(relative, refusal);
+    if (folder.isEmpty()) AppendErrorText(refusal, file.Errores);
+    return folder.isEmpty() ? QString() : folder + QFileInfo(relative).fileName();
+  }
+  const QString target = destino + relative;
+  return RefuseOutside(file, target) ? QString() : target;
+}
+
 bool InstallSingle(TArchivoActualizacion& file, const QString& destino, const QString& local) {
-  const QString target = destino + QFileInfo(local).fileName();
-  if (RefuseOutside(file, target)) return false;
+  const QString target = TargetOf(file, destino, QFileInfo(local).fileName());
+  if (target.isEmpty()) return false;
   if (!InstallAndRecord(file, local, target)) {
     AppendErrorText(QStringLiteral("No se pudo copiar el archivo a \"%1\"").arg(target), file.Errores);
     return false;
@@ -77,9 +90,16 @@ bool InstallPackage(TArchivoActualizacion& file, const QString& destino, const Q
     return false;
   }
   const QDir root(unpacked.path());
+  bool allInstalled = true;
   for (const QString& extracted : files) {
-    const QString target = destino + root.relativeFilePath(extracted);
-    if (RefuseOutside(file, target)) return false;
+    const QString relative = root.relativeFilePath(extracted);
+    const QString target = TargetOf(file, destino, relative);
+    if (target.isEmpty()) {
+      // A program executable the package manager keeps is left out; the data files still go in.
+      if (!IsProgramExecutable(relative)) return false;
+      allInstalled = false;
+      continue;
+    }
     if (!InstallAndRecord(file, extracted, target)) {
       AppendErrorText(QStringLiteral("No se pudo copiar el archivo \"%1\" a \"%2\"").arg(extracted, target),
                       file.Errores);
@@ -89,7 +109,7 @@ bool InstallPackage(TArchivoActualizacion& file, const QString& destino, const Q
       CreateDesktopShortcut(target);
     QFile::remove(extracted);
   }
-  return true;
+  return allInstalled;
 }
 }  // namespace
 
@@ -98,18 +118,19 @@ bool ProcessUpdateFile(TArchivoActualizacion& file, const QString& workingFolder
   QString reason;
   const QString name = DownloadFileName(url, reason);
   if (name.isEmpty()) {
-    AppendErrorText(QStringLiteral("No se pudo descargar el archivo \"%1\" (%2)").arg(url, reason),
-                    file.Errores);
+    AppendErrorText(
+        QStringLiteral("No se pudo descargar el archivo \"%1\" (%2)").arg(url, ErrorSentence(reason)),
+        file.Errores);
     return false;
   }
   const QString destino = WithSeparator(ResolveDestino(file.Destino));
-  if (RefuseOutside(file, destino)) return false;
+  if (!IsProgramExecutable(name) && RefuseOutside(file, destino)) return false;
 
   const QString local = WithSeparator(workingFolder) + name;
   if (!DownloadFile(url, local, reason, true)) {
-    AppendErrorText(
-        QStringLiteral("No se pudo descargar el archivo \"%1\" en \"%2\" (%3)").arg(url, local, reason),
-        file.Errores);
+    AppendErrorText(QStringLiteral("No se pudo descargar el archivo \"%1\" en \"%2\" (%3)")
+                        .arg(url, local, ErrorSentence(reason)),
+                    file.Errores);
     return false;
   }
   const TRemoveWhenDone removeLocal(local);
@@ -127,8 +148,9 @@ bool ProcessUpdateFile(TArchivoActualizacion& file, const QString& workingFolder
       return InstallPackage(file, destino, local, WithSeparator(workingFolder));
     return InstallSingle(file, destino, local);
   } catch (const std::exception& e) {
+    WriteLog(QStringLiteral("mvkActualizaciones.ProcessUpdateFile -> ") + ExceptionText(e));
     AppendErrorText(QStringLiteral("Ocurrio un error al procesar el archivo \"%1\". (%2)")
-                        .arg(file.Ubicacion, ExceptionText(e)),
+                        .arg(file.Ubicacion, QString::fromUtf8(e.what())),
                     file.Errores);
     return false;
   }

@@ -1,4 +1,6 @@
-// Where update files go: "%EXE_DIR%" is the program's folder, and nothing is installed outside it.
+// Where update files go: "%EXE_DIR%" is the program's folder, and nothing is installed outside it; the
+// program's own executables go beside the running one, when that folder is the program's to change.
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -36,4 +38,26 @@ bool InsideProgramFolder(const QString& path) {
   if (resolved == root) return true;
   if (!root.endsWith(u'/')) root += u'/';
   return resolved.startsWith(root);
+}
+
+bool IsProgramExecutable(const QString& fileName) {
+  QString name = QFileInfo(fileName).fileName();
+  if (name.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) name.chop(4);
+  const QString running = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+  for (const QString& own : {running, QStringLiteral("clarigos"), QStringLiteral("clarigos-cli"),
+                             QStringLiteral("clarigos-split")})
+    if (!own.isEmpty() && name.compare(own, Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+QString ExecutableDestination(const QString& fileName, QString& refusal) {
+  const QString folder = GetExecutableFolder();
+  if (IsInstalledProgramFolder(folder) || !QFileInfo(folder).isWritable()) {
+    refusal = QStringLiteral(
+                  "No se instala %1: el programa está instalado en \"%2\", una carpeta que Clarigos no "
+                  "actualiza; instale la nueva versión del paquete.")
+                  .arg(QFileInfo(fileName).fileName(), folder);
+    return QString();
+  }
+  return folder.endsWith(u'/') ? folder : folder + u'/';
 }

@@ -55,7 +55,9 @@ bool IsUpdateNeeded(TArchivoActualizacion& file) {
   file.VersionLocal.clear();
   file.FechaLocal = TDateTime(-1);
   file.Destino = ResolveDestino(file.Destino);
-  const QFileInfo installed(WithSeparator(file.Destino) + file.Archivo);
+  // The program's own executables are the ones beside the running executable.
+  const QString folder = IsProgramExecutable(file.Archivo) ? GetExecutableFolder() : file.Destino;
+  const QFileInfo installed(WithSeparator(folder) + file.Archivo);
   const bool present = installed.isFile();
   if (present) {
     file.VersionLocal = GetFileVersion(installed.filePath());

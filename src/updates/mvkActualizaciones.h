@@ -25,9 +25,17 @@ QString ProgramFolder();
 QString ResolveDestino(const QString& destino);
 // Whether path, with links and ".." resolved, lies inside the program's folder.
 bool InsideProgramFolder(const QString& path);
+// Whether a file name is one of the program's own executables (the running one, clarigos, clarigos-cli,
+// clarigos-split). They go only beside the running executable, never to the home folder.
+bool IsProgramExecutable(const QString& fileName);
+// The folder of the running executable with a trailing separator, where the program's executables are
+// installed; empty, with the reason for fileName in refusal, when that folder is an installed program's
+// (the package manager's to update) or may not be written in.
+QString ExecutableDestination(const QString& fileName, QString& refusal);
 
-// Resolves the file's Destino, reads the installed copy's version and date into it and decides: by
-// version when VersionArchivo is set, by date otherwise.
+// Resolves the file's Destino, reads the installed copy's version and date into it (for the program's
+// own executables, the copy beside the running executable) and decides: by version when VersionArchivo
+// is set, by date otherwise.
 bool IsUpdateNeeded(TArchivoActualizacion& file);
 
 // The catalogue's files for which IsUpdateNeeded is true, in catalogue order.

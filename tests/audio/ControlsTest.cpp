@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "AudioFixtures.h"
@@ -242,4 +243,21 @@ TEST(MvkAudioProgress, LinkWithThePlayerIsTwoWay) {
     progress->SetPlayer(&owned);
   }
   EXPECT_EQ(progress->Player(), nullptr);
+}
+
+TEST(WaveSampling, ThePlayerHandsTheSamplesToItsProgressControl) {
+  TMvkAudioProgress progress;
+  TMvkDXPlayer player;
+  player.SetAudioDeviceIndex(0);
+  player.SetAutoCue(false);
+  player.SetAutoGetWave(true);
+  player.SetAudioProgress(&progress);
+  QSignalSpy found(&player, &TMvkDXPlayer::OnSamplesFound);
+  player.Open(AudioFixtures::EndsLoud(2.0));
+  ASSERT_TRUE(found.wait(20000));
+  EXPECT_GE(progress.WaveSamples().Count(), 2000);
+  // Opening another file empties the waveform until its own samples arrive.
+  player.SetAutoGetWave(false);
+  player.Open(AudioFixtures::ToneWithQuietTail(1.0, 1.0));
+  EXPECT_EQ(progress.WaveSamples().Count(), 0);
 }

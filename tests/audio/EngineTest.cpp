@@ -146,6 +146,23 @@ TEST(AudioEngine, DefaultDeviceFallsBackToNoSound) {
   EXPECT_EQ(Audio::ErrorGetCode(), Audio::kErrorInit);
 }
 
+// The core plays through no output of the machine, even where a sound server answers (the private one
+// of scripts/test.sh, when it runs): the default device is the no-sound one and a real device is refused.
+TEST(AudioEngine, WithoutInstalledOutputsOnlyTheNoSoundDevicePlays) {
+  const QByteArray server = qgetenv("CLARIGOS_TEST_PULSE_SERVER");
+  if (!server.isEmpty()) qputenv("PULSE_SERVER", server);
+  ASSERT_TRUE(Audio::Init(Audio::kDefaultDevice, Audio::kDefaultFrequency, 0));
+  EXPECT_EQ(Audio::GetDevice(), Audio::kNoSoundDevice);
+  EXPECT_EQ(Audio::DeviceCount(), 0);
+  EXPECT_FALSE(Audio::Init(1, Audio::kDefaultFrequency, 0));
+  EXPECT_EQ(Audio::ErrorGetCode(), Audio::kErrorDevice);
+  const Audio::THandle h = Audio::StreamCreateFile(AudioFixtures::ToneWithQuietTail(0.3, 0.1), 0);
+  ASSERT_NE(h, 0u);
+  EXPECT_EQ(Audio::ChannelGetDevice(h), Audio::kNoSoundDevice);
+  EXPECT_TRUE(Audio::ChannelPlay(h, true));
+  Audio::StreamFree(h);
+}
+
 TEST(AudioEngine, NoSoundPlaybackRunsInRealTimeAndFiresItsSyncs) {
   Audio::Init(Audio::kNoSoundDevice, Audio::kDefaultFrequency, 0);
   Audio::SetDevice(Audio::kNoSoundDevice);

@@ -1,7 +1,8 @@
-// Playback on the default device through the system's sound output (QAudioSink). scripts/test.sh starts
-// a private PulseAudio server with a null sink (scripts/pulse-test-server.sh) and names it in
-// CLARIGOS_TEST_PULSE_SERVER; without it these tests are skipped. CTest runs each test in its own
-// process, so the server is chosen before the engine first lists the outputs.
+// Playback on the default device through the system's sound output (QAudioSink), installed as the window
+// program installs it. scripts/test.sh starts a private PulseAudio server with a null sink
+// (scripts/pulse-test-server.sh) and names it in CLARIGOS_TEST_PULSE_SERVER; without it these tests are
+// skipped. CTest runs each test in its own process, so the server is chosen before the engine first
+// lists the outputs.
 #include <gtest/gtest.h>
 
 #include <QStringList>
@@ -10,12 +11,14 @@
 #include "AudioFixtures.h"
 #include "audio/MvkDXPlayer.h"
 #include "audio/engine/AudioEngine.h"
+#include "audio/sound/SystemSoundDevices.h"
 
 namespace {
 bool UsePrivateSoundServer() {
   const QByteArray server = qgetenv("CLARIGOS_TEST_PULSE_SERVER");
   if (server.isEmpty()) return false;
   qputenv("PULSE_SERVER", server);
+  InstallSystemSoundDevices();
   return true;
 }
 }  // namespace

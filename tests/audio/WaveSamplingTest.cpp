@@ -1,14 +1,10 @@
-// Waveform sampling: about 2000 positive peaks read once through the file, handed to the player's
-// progress control by the background thread.
+// Waveform sampling: about 2000 positive peaks read once through the file by a background thread.
 #include <gtest/gtest.h>
-
-#include <QSignalSpy>
 
 #include "AudioFixtures.h"
 #include "audio/IntegerList.h"
 #include "audio/MvkDXPlayer.h"
 #include "audio/WaveSampling.h"
-#include "audio/gui/MvkAudioProgress.h"
 
 TEST(WaveSampling, GivesTwoThousandPeaksThatFollowTheSound) {
   TIntegerList list;
@@ -41,21 +37,4 @@ TEST(IntegerList, ReportsEveryChangeAndItsMaximum) {
   list.Clear();
   EXPECT_EQ(changes, 4);
   EXPECT_EQ(list.Count(), 0);
-}
-
-TEST(WaveSampling, ThePlayerHandsTheSamplesToItsProgressControl) {
-  TMvkAudioProgress progress;
-  TMvkDXPlayer player;
-  player.SetAudioDeviceIndex(0);
-  player.SetAutoCue(false);
-  player.SetAutoGetWave(true);
-  player.SetAudioProgress(&progress);
-  QSignalSpy found(&player, &TMvkDXPlayer::OnSamplesFound);
-  player.Open(AudioFixtures::EndsLoud(2.0));
-  ASSERT_TRUE(found.wait(20000));
-  EXPECT_GE(progress.WaveSamples().Count(), 2000);
-  // Opening another file empties the waveform until its own samples arrive.
-  player.SetAutoGetWave(false);
-  player.Open(AudioFixtures::ToneWithQuietTail(1.0, 1.0));
-  EXPECT_EQ(progress.WaveSamples().Count(), 0);
 }

@@ -2,7 +2,6 @@
 // "Grabar clarigo" window, the times taken from the play position, the checks before saving, a window
 // that crosses midnight, the saved clip, and closing by itself at the end of playback only while the
 // user has not worked with the dialog.
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -11,13 +10,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <functional>
 
 #include "AudioProbe.h"
 #include "ClipsFixture.h"
 #include "HourTone.h"
+#include "ModalDriver.h"
 #include "RecordingInteraction.h"
 #include "Recordings.h"
 #include "audio/MvkDXPlayer.h"
@@ -361,27 +360,19 @@ TEST_F(ClarigosPlayerTest, ExecutePlaysFromTheStartSecondAndFreesTheDialogWhenIt
   const QString file = Place(MarkedRecording(4, {{0.5, 3.5}}), start);
   QPointer<TFrmClarigosPlayer> shown;
   double positionAtShow = -1;
-  // Should the dialog not close by itself, the test ends anyway (and fails).
-  bool forced = false;
-  QTimer guard;
-  guard.setSingleShot(true);
-  QObject::connect(&guard, &QTimer::timeout, [&] {
-    forced = true;
-    if (shown) shown->reject();
-  });
-  guard.start(60000);
-  QTimer::singleShot(0, [&] {
-    shown = qobject_cast<TFrmClarigosPlayer*>(QApplication::activeModalWidget());
-    if (!shown) return;
-    positionAtShow = shown->MvkDXPlayer()->Position();
-    EXPECT_TRUE(shown->MvkDXPlayer()->IsPlaying());
-    EXPECT_EQ(shown->RecordingsRoot(), root_);
-    EXPECT_EQ(shown->edTimeInicio()->time(), QTime(10, 0, 2));
+  // Should the dialog not close by itself, the driver closes it and the test fails.
+  TModalDriver modal;
+  modal.OnNext<TFrmClarigosPlayer>([&](TFrmClarigosPlayer& player) {
+    shown = &player;
+    positionAtShow = player.MvkDXPlayer()->Position();
+    EXPECT_TRUE(player.MvkDXPlayer()->IsPlaying());
+    EXPECT_EQ(player.RecordingsRoot(), root_);
+    EXPECT_EQ(player.edTimeInicio()->time(), QTime(10, 0, 2));
   });
   const int result = TFrmAudioPlayer::Execute<TFrmClarigosPlayer>(
       file, Audio::kNoSoundDevice, start, TMvkAudioProgress::tsShowPlayed, 2,
       [this](TFrmClarigosPlayer& form) { form.SetRecordingsRoot(root_); });
-  EXPECT_FALSE(forced);
+  EXPECT_TRUE(modal.Ran());
   EXPECT_EQ(result, QDialog::Rejected);
   EXPECT_GE(positionAtShow, 2.0);
   EXPECT_TRUE(shown.isNull());  // freed

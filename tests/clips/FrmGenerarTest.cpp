@@ -139,18 +139,18 @@ TEST_F(FrmGenerarTest, CertificadoWritesTheCertificateOfTheLastBatch) {
   TfrmClarigos* frm = Show();
   Tick(frm, 0);
   Tick(frm, 2);
-  EXPECT_FALSE(frm->actCertificado()->isEnabled()) << "no batch yet";
+  EXPECT_FALSE(frm->actCertificate()->isEnabled()) << "no batch yet";
   Recorder().Clear();
   Recorder().folderAnswers.push_back(out_);
   frm->actGenerarArchivos()->trigger();
-  ASSERT_TRUE(frm->actCertificado()->isEnabled());
+  ASSERT_TRUE(frm->actCertificate()->isEnabled());
   ASSERT_EQ(Manifests(), 1);
   const QString manifest = LastManifest();
 
   const QString pdf = QDir(out_).filePath("certificado noviembre.pdf");
   Recorder().Clear();
   Recorder().saveFileAnswers.push_back(pdf);
-  frm->actCertificado()->trigger();
+  frm->actCertificate()->trigger();
   ASSERT_EQ(Recorder().saveFileRequests.size(), 1u);
   // Beside the manifest, under the matching name.
   EXPECT_EQ(Recorder().saveFileRequests[0].proposedName, manifest.chopped(5) + ".pdf");
@@ -166,7 +166,7 @@ TEST_F(FrmGenerarTest, CertificadoWritesTheCertificateOfTheLastBatch) {
 
   // Cancelling the save dialog writes nothing.
   Recorder().Clear();
-  frm->actCertificado()->trigger();
+  frm->actCertificate()->trigger();
   EXPECT_TRUE(Recorder().messages.empty());
   EXPECT_EQ(QDir(out_).entryList({"*.pdf"}, QDir::Files), QStringList{"certificado noviembre.pdf"});
 }
@@ -185,7 +185,7 @@ TEST_F(FrmGenerarTest, CertificadoBelongsToTheLastBatchOfTheRowsOnScreen) {
   };
 
   generate(0);
-  ASSERT_TRUE(frm->actCertificado()->isEnabled());
+  ASSERT_TRUE(frm->actCertificate()->isEnabled());
   const QString first = LastManifest();
   // A second batch into the same folder keeps the first one's manifest and gets its own.
   generate(1);
@@ -199,28 +199,28 @@ TEST_F(FrmGenerarTest, CertificadoBelongsToTheLastBatchOfTheRowsOnScreen) {
   EXPECT_EQ(firstRecord->clips[0].key, "K10:00:20");
   Recorder().Clear();
   Recorder().saveFileAnswers.push_back(QString());  // cancelled: only the proposal is wanted
-  frm->actCertificado()->trigger();
+  frm->actCertificate()->trigger();
   ASSERT_EQ(Recorder().saveFileRequests.size(), 1u);
   EXPECT_EQ(Recorder().saveFileRequests[0].proposedName, second.chopped(5) + ".pdf");
 
   // Another station chosen: the certificate no longer belongs to what the window shows.
   estaciones->setCurrentIndex(estaciones->findText("Sur"));
-  EXPECT_FALSE(frm->actCertificado()->isEnabled());
-  frm->actCertificado()->trigger();  // does nothing
+  EXPECT_FALSE(frm->actCertificate()->isEnabled());
+  frm->actCertificate()->trigger();  // does nothing
   EXPECT_EQ(Recorder().saveFileRequests.size(), 1u);
   estaciones->setCurrentIndex(estaciones->findText("Norte"));
-  EXPECT_FALSE(frm->actCertificado()->isEnabled());
+  EXPECT_FALSE(frm->actCertificate()->isEnabled());
 
   // A batch, then other rows shown: disabled again.
   generate(0);
-  ASSERT_TRUE(frm->actCertificado()->isEnabled());
+  ASSERT_TRUE(frm->actCertificate()->isEnabled());
   frm->actMostrarExecute();
-  EXPECT_FALSE(frm->actCertificado()->isEnabled());
+  EXPECT_FALSE(frm->actCertificate()->isEnabled());
   // A batch that is cancelled at the folder question leaves it as it was.
   generate(0);
-  ASSERT_TRUE(frm->actCertificado()->isEnabled());
+  ASSERT_TRUE(frm->actCertificate()->isEnabled());
   Recorder().Clear();
   Recorder().folderAnswers.push_back(QString());
   frm->actGenerarArchivos()->trigger();
-  EXPECT_TRUE(frm->actCertificado()->isEnabled());
+  EXPECT_TRUE(frm->actCertificate()->isEnabled());
 }

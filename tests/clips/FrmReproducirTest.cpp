@@ -4,7 +4,6 @@
 // is exactly as long as chosen. Rows of a DALET day, and a derived "LOCUCIÓN" row of a booth's log.
 #include <QAbstractItemModel>
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,15 +14,15 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimeEdit>
-#include <QTimer>
 #include <functional>
 
-#include "../log/ReporteAureviaFixture.h"
 #include "AudioProbe.h"
 #include "HourTone.h"
+#include "ModalDriver.h"
 #include "RecordingInteraction.h"
 #include "Recordings.h"
 #include "ReportWindowFixture.h"
+#include "ReporteAureviaFixture.h"
 #include "TestEnv.h"
 #include "audio/MvkDXPlayer.h"
 #include "audio/gui/ClarigosPlayer.h"
@@ -59,17 +58,14 @@ class FrmReproducirTest : public ReportWindowTest {
   // Triggers "Reproducir audio"; withDialog runs on the player once it is shown, then the player is
   // closed. Answers whether a player was shown.
   static bool Play(TfrmClarigos* frm, const std::function<void(TFrmClarigosPlayer&)>& withDialog) {
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-      auto* player = qobject_cast<TFrmClarigosPlayer*>(QApplication::activeModalWidget());
-      if (!player) return;
-      shown = true;
-      withDialog(*player);
-      player->btnCancelar()->click();
+    TModalDriver modal;
+    modal.OnNext<TFrmClarigosPlayer>([&](TFrmClarigosPlayer& player) {
+      withDialog(player);
+      player.btnCancelar()->click();
     });
     frm->actReproducirAudio()->trigger();
-    QApplication::processEvents();  // a timer that found no dialog has run by now
-    return shown;
+    modal.Stop();  // no player came: the action showed none
+    return modal.Ran();
   }
 
   QString cabina_;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "CliGenerateFixture.h"
 #include "Recordings.h"
@@ -27,6 +28,13 @@ TEST_F(GenerateCommandTest, CutsEveryListedRowPrintsThePathsAndStoresTheFolder) 
                           QStringLiteral("Los archivos fueron generados en la carpeta:"),
                           out_ + QDir::separator()};
   EXPECT_EQ(run.out, expected);
+  // The batch leaves its record beside the clips, under a name of its own.
+  EXPECT_EQ(QFileInfo(run.manifest).absolutePath(), out_);
+  EXPECT_TRUE(QFileInfo(run.manifest)
+                  .fileName()
+                  .contains(QRegularExpression(QStringLiteral(R"(^clarigos_\d{8}_\d{6}\.json$)"))))
+      << run.manifest.toStdString();
+  EXPECT_TRUE(QFileInfo(run.manifest).isFile());
   for (const QString& clip : clips) {
     const TAudioFacts facts = ProbeAudio(clip);
     ASSERT_TRUE(facts.readable) << facts.error.toStdString();
@@ -59,7 +67,9 @@ TEST_F(GenerateCommandTest, FailedRowsGiveExitOneAfterTheOtherClipsAreMade) {
   EXPECT_TRUE(run.out.join(u'\n').contains(QStringLiteral("en que comienza el spot del:")))
       << run.out.join(u'\n').toStdString();
   EXPECT_NEAR(ProbeAudio(clip).seconds, 16, 0.2);
-  EXPECT_EQ(QDir(stationOutput_).entryList(QDir::Files), QStringList{QFileInfo(clip).fileName()});
+  EXPECT_EQ(QFileInfo(run.manifest).absolutePath(), stationOutput_);
+  EXPECT_EQ(QDir(stationOutput_).entryList(QDir::Files),
+            (QStringList{QFileInfo(run.manifest).fileName(), QFileInfo(clip).fileName()}));
   EXPECT_EQ(StoredOutputFolder(), stationOutput_ + QDir::separator());
 }
 

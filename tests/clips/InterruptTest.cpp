@@ -61,6 +61,13 @@ struct TCliOutcome {
   bool normalExit = false;
   QStringList out;
 };
+
+// The file name of the manifest a run named last ("Manifiesto: FILE"): a stopped batch records the clips
+// it made too.
+QString ManifestName(const TCliOutcome& outcome) {
+  const QString last = outcome.out.value(outcome.out.size() - 1);
+  return last.startsWith(QStringLiteral("Manifiesto: ")) ? QFileInfo(last.mid(12)).fileName() : QString();
+}
 }  // namespace
 
 class InterruptTest : public CliGenerateTest {
@@ -138,13 +145,16 @@ TEST_F(InterruptTest, ASignalStopsTheSplitterRemovesWhatWasHalfWrittenAndCountsT
     const TCliOutcome outcome = Finish(cli);
     EXPECT_TRUE(outcome.normalExit);
     EXPECT_EQ(outcome.code, c.exitCode);
+    const QString manifest = ManifestName(outcome);
+    ASSERT_FALSE(manifest.isEmpty()) << outcome.out.join(u'\n').toStdString();
     EXPECT_EQ(outcome.out, (QStringList{QDir(folder).filePath(Named(QStringLiteral("20231116_103000"))),
                                         QStringLiteral("Se canceló la generación de clarigos."),
                                         QStringLiteral("Se generaron 1 de 3 clarigos."),
                                         QStringLiteral("Los archivos fueron generados en la carpeta:"),
-                                        folder + QDir::separator()}));
+                                        folder + QDir::separator(),
+                                        QStringLiteral("Manifiesto: ") + QDir(folder).filePath(manifest)}));
     EXPECT_EQ(Listing(FilesBelow(folder)),
-              Listing({TFolderLock::FileName(), Named(QStringLiteral("20231116_103000"))}));
+              Listing({TFolderLock::FileName(), Named(QStringLiteral("20231116_103000")), manifest}));
     EXPECT_EQ(Listing(FilesBelow(temp_)), "");
     EXPECT_FALSE(ProcessRuns(splitter.HungPid()));
   }
@@ -202,9 +212,10 @@ TEST_F(InterruptTest, AKilledRunLeavesNoSplitterAndTheNextBatchCleansWhatItLeft)
   EXPECT_EQ(next.code, 0) << next.out.join(u'\n').toStdString();
   EXPECT_EQ(Listing(FilesBelow(out_)),
             Listing({TFolderLock::FileName(), Named(QStringLiteral("20231116_103000")),
-                     Named(QStringLiteral("20231116_105955")), Named(QStringLiteral("20231116_110020"))}));
+                     Named(QStringLiteral("20231116_105955")), Named(QStringLiteral("20231116_110020")),
+                     ManifestName(next)}));
   EXPECT_EQ(Listing(FilesBelow(temp_)), "");
-  for (const QString& name : FilesBelow(out_).mid(1))
+  for (const QString& name : FilesBelow(out_).filter(QStringLiteral(".m4a")))
     EXPECT_NEAR(ProbeAudio(QDir(out_).filePath(name)).seconds, 20, 0.2) << name.toStdString();
 }
 
@@ -236,8 +247,8 @@ TEST_F(InterruptTest, TwoBatchesAtOnceNeverTouchEachOthersFiles) {
   const QString other = TestEnv::NewTempFolder(QStringLiteral("otros"));
   const TCliOutcome elsewhere = RunToEnd(other);
   EXPECT_EQ(elsewhere.code, 0) << elsewhere.out.join(u'\n').toStdString();
-  EXPECT_EQ(FilesBelow(other).size(), 4u);
-  for (const QString& name : FilesBelow(other).mid(1)) {
+  EXPECT_EQ(FilesBelow(other).size(), 5u) << "the lock, three clips and the manifest";
+  for (const QString& name : FilesBelow(other).filter(QStringLiteral(".m4a"))) {
     const TAudioFacts facts = ProbeAudio(QDir(other).filePath(name));
     EXPECT_NEAR(facts.seconds, 20, 0.2) << name.toStdString();
   }
@@ -249,7 +260,8 @@ TEST_F(InterruptTest, TwoBatchesAtOnceNeverTouchEachOthersFiles) {
   ASSERT_EQ(::kill(static_cast<pid_t>(first.processId()), SIGTERM), 0);
   const TCliOutcome stopped = Finish(first);
   EXPECT_EQ(stopped.code, 143);
-  EXPECT_EQ(Listing(FilesBelow(out_)),
-            Listing({TFolderLock::FileName(), Named(QStringLiteral("20231116_103000"))}));
+  EXPECT_EQ(
+      Listing(FilesBelow(out_)),
+      Listing({TFolderLock::FileName(), Named(QStringLiteral("20231116_103000")), ManifestName(stopped)}));
   EXPECT_EQ(Listing(FilesBelow(temp_)), "");
 }

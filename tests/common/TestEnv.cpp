@@ -1,6 +1,8 @@
 #include "TestEnv.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -8,6 +10,7 @@
 #include <QUuid>
 #include <memory>
 
+#include "support/DebugLog.h"
 #include "support/ProgramInfo.h"
 
 namespace TestEnv {
@@ -35,6 +38,11 @@ QString NewTempFolder(const QString& hint) {
                        QUuid::createUuid().toString(QUuid::Id128).left(8);
   QDir().mkpath(path);
   return path;
+}
+
+QString TodaysLogText() {
+  QFile file(DailyLogFileName(QDateTime::currentDateTime()));
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
 int Run(const QString& program, const QStringList& args, QString* out, QString* err, int timeoutMs,

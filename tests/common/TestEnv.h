@@ -14,6 +14,9 @@ QString Home();
 // A new empty folder under the test process's temporary area.
 QString NewTempFolder(const QString& hint = QString());
 
+// The text of today's diagnostic log in the current home folder; empty when there is none yet.
+QString TodaysLogText();
+
 // Runs a program with arguments; returns its exit code (-1 when it could not start). stdout/stderr
 // are returned through the optional outputs; input is written to its standard input.
 int Run(const QString& program, const QStringList& args, QString* out = nullptr, QString* err = nullptr,

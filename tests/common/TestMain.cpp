@@ -1,15 +1,16 @@
-// Test entry point: the program's application object with its error guard (offscreen in CI), the scripted
-// user interaction and a private home.
+// Entry point of the core tests: a GUI application on the offscreen platform (the certificate's PDF needs
+// its fonts; nothing of the window system is loaded), the scripted user interaction and a private home.
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
 #include "support/UserInteraction.h"
-#include "support/gui/ClarigosApplication.h"
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  TClarigosApplication app(argc, argv);
+  QGuiApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   InstallUserInteraction(std::make_unique<TRecordingInteraction>());
   TestEnv::UsePrivateHome();

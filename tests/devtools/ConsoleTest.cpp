@@ -33,10 +33,10 @@ QPushButton* Button(QWidget* console, const char* name) {
 }
 
 // Clicks a console button once the console is up (after its warning, when one is asked).
-void ClickOnConsole(const char* name, int questionsBefore = 0) {
-  TDevtoolsTest::OnModal<TFrmDebug>([name, questionsBefore](TFrmDebug* console) {
+void ClickOnConsole(TModalDriver& modal, const char* name, int questionsBefore = 0) {
+  modal.OnNextWhen<TFrmDebug>([name, questionsBefore](TFrmDebug& console) {
     if (Recorder().questions.size() < questionsBefore) return false;
-    Button(console, name)->click();
+    Button(&console, name)->click();
     return true;
   });
 }
@@ -59,10 +59,10 @@ TEST_F(DeveloperConsole, OutsideDebugModeCancelOnTheWarningLeavesWithoutAnyActio
 TEST_F(DeveloperConsole, InDebugModeNoWarningAndTheResetButtonAnswersTen) {
   SetDebugMode(true);
   TFrmDatos form;
-  OnModal<TFrmDebug>([](TFrmDebug* console) {
-    EXPECT_EQ(console->windowTitle(), QStringLiteral("P E L I G R O - - - P E L I G R O"));
-    EXPECT_EQ(Button(console, "btnModoDebug")->text(), QStringLiteral("Desactivar modo debug"));
-    Button(console, "btnResetearGrids")->click();
+  modal_.OnNextWhen<TFrmDebug>([](TFrmDebug& console) {
+    EXPECT_EQ(console.windowTitle(), QStringLiteral("P E L I G R O - - - P E L I G R O"));
+    EXPECT_EQ(Button(&console, "btnModoDebug")->text(), QStringLiteral("Desactivar modo debug"));
+    Button(&console, "btnResetearGrids")->click();
     return true;
   });
   EXPECT_EQ(ShowDebugConsole(&form), kConsoleResetLayouts);
@@ -73,21 +73,21 @@ TEST_F(DeveloperConsole, InDebugModeNoWarningAndTheResetButtonAnswersTen) {
 TEST_F(DeveloperConsole, TheToggleSwitchesDebugModeAndCloses) {
   TFrmDatos form;
   Recorder().confirmAnswers = {true};  // the warning: Aceptar
-  OnModal<TFrmDebug>([](TFrmDebug* console) {
+  modal_.OnNextWhen<TFrmDebug>([](TFrmDebug& console) {
     if (Recorder().questions.isEmpty()) return false;
-    EXPECT_EQ(Button(console, "btnModoDebug")->text(), QStringLiteral("Activar modo debug"));
-    Button(console, "btnModoDebug")->click();
+    EXPECT_EQ(Button(&console, "btnModoDebug")->text(), QStringLiteral("Activar modo debug"));
+    Button(&console, "btnModoDebug")->click();
     return true;
   });
   EXPECT_EQ(ShowDebugConsole(&form), kModalOk);
   EXPECT_TRUE(IsDebugMode());
-  ClickOnConsole("btnModoDebug");
+  ClickOnConsole(modal_, "btnModoDebug");
   EXPECT_EQ(ShowDebugConsole(&form), kModalOk);
   EXPECT_FALSE(IsDebugMode());
   // Outside debug mode again: warned, accepted, closed with "Cerrar".
   Recorder().Clear();
   Recorder().confirmAnswers = {true};
-  ClickOnConsole("btnCerrar", 1);
+  ClickOnConsole(modal_, "btnCerrar", 1);
   EXPECT_EQ(ShowDebugConsole(&form), kModalCancel);
   EXPECT_EQ(Recorder().questions, QStringList{kWarning});
   EXPECT_FALSE(IsDebugMode());
@@ -111,7 +111,7 @@ TEST_F(DeveloperConsole, ResultTenResetsTheStoredLayoutsOfTheForm) {
   ShowActive(form);
   EXPECT_EQ(form.dbtvEstaciones()->columnWidth(0), designed + 90);
   form.dbtvEstaciones()->setFocus();
-  ClickOnConsole("btnResetearGrids");
+  ClickOnConsole(modal_, "btnResetearGrids");
   QTest::keyClick(form.dbtvEstaciones(), Qt::Key_D, kCtrlShiftAlt);
   EXPECT_FALSE(GridLayoutStored(QStringLiteral("TFrmDatos"), TFrmDatos::kGridEntry));
   EXPECT_TRUE(form.LayoutsReset());
@@ -153,12 +153,12 @@ TEST_F(DeveloperConsole, TheViewerStaysOpenAfterTheConsoleAndFreesItselfWhenClos
   TFrmDatos form;
   form.show();
   QPointer<TFrmViewDataset> viewer;
-  OnModal<TFrmDebug>([&viewer](TFrmDebug* console) {
-    Button(console, "btnVerDataset")->click();
-    viewer = console->findChild<TFrmViewDataset*>();
+  modal_.OnNextWhen<TFrmDebug>([&viewer](TFrmDebug& console) {
+    Button(&console, "btnVerDataset")->click();
+    viewer = console.findChild<TFrmViewDataset*>();
     EXPECT_TRUE(viewer && viewer->isVisible() && !viewer->isModal());
-    EXPECT_TRUE(console->isVisible()) << "the console stays open";
-    Button(console, "btnCerrar")->click();
+    EXPECT_TRUE(console.isVisible()) << "the console stays open";
+    Button(&console, "btnCerrar")->click();
     return true;
   });
   EXPECT_EQ(ShowDebugConsole(&form), kModalCancel);
@@ -179,14 +179,14 @@ TEST_F(DeveloperConsole, TheQueryBrowserOffersTheConnectionsOfTheForm) {
   other.Connect();
   form.qryEstaciones()->SetConnection(&other);
   QList<TDBConnection*> offered;
-  OnModal<TFrmQryBrowser>([&offered](TFrmQryBrowser* browser) {
-    offered = browser->Connections();
-    browser->reject();
+  nested_.OnNextWhen<TFrmQryBrowser>([&offered](TFrmQryBrowser& browser) {
+    offered = browser.Connections();
+    browser.reject();
     return true;
   });
-  OnModal<TFrmDebug>([](TFrmDebug* console) {
-    Button(console, "btnQueryBrowser")->click();  // modal: back here once the browser is closed
-    console->reject();
+  modal_.OnNextWhen<TFrmDebug>([](TFrmDebug& console) {
+    Button(&console, "btnQueryBrowser")->click();  // modal: back here once the browser is closed
+    console.reject();
     return true;
   });
   EXPECT_EQ(ShowDebugConsole(&form), kModalCancel);

@@ -1,16 +1,16 @@
 #pragma once
 // Shared set-up of the developer tool tests: Config.db in the private home as the default connection
-// with three stations, debug mode off, no unlock code, a clean recorder; helpers to act on a modal
-// dialog from inside its own event loop.
+// with three stations, debug mode off, no unlock code, a clean recorder; drivers of the modal dialogs
+// (the console, and one it opens).
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
+#include "ModalDriver.h"
 #include "RecordingInteraction.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
@@ -44,6 +44,8 @@ class TDevtoolsTest : public ::testing::Test {
   }
 
   std::unique_ptr<TDBConnection> config_;
+  TModalDriver modal_;
+  TModalDriver nested_;
 
  public:
   static void StoreUnlockCode(const QString& code) {
@@ -55,28 +57,6 @@ class TDevtoolsTest : public ::testing::Test {
     form.show();
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  }
-
-  // Runs act on the modal dialog of type T from the event loop that shows it, as soon as T is the
-  // active modal dialog and act answers true (it answers false to be asked again on the next turn).
-  // A dialog that never gets there is closed after a while, so that the test fails instead of hanging.
-  template <class T>
-  static void OnModal(std::function<bool(T*)> act) {
-    auto* timer = new QTimer;
-    auto turns = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, [timer, turns, act] {
-      auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-      if (dialog && act(dialog)) {
-        timer->stop();
-        timer->deleteLater();
-      } else if (++*turns > 2000) {
-        timer->stop();
-        timer->deleteLater();
-        ADD_FAILURE() << "the expected dialog did not come up";
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-      }
-    });
-    timer->start(5);
   }
 
   // Lets windows closed with WA_DeleteOnClose go.

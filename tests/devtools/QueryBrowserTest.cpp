@@ -169,6 +169,62 @@ TEST_F(QueryBrowser, AResultOfSeveralTablesStaysReadOnlyAndSaysWhy) {
   EXPECT_FALSE(grid->flags(grid->index(0, 0)) & Qt::ItemIsEditable);
 }
 
+// Only what the driver says comes unchanged from a column of the table is written, to that column; an
+// expression named like the key is no key, so nothing of its result is written.
+TEST_F(QueryBrowser, OnlyColumnsStraightFromTheTableAreWrittenAndAnExpressionIsNoKey) {
+  TFrmQryBrowser browser;
+  Run(browser, QStringLiteral("SELECT ID + 1 AS ID, Nombre FROM Estaciones ORDER BY ID"));
+  Find<QCheckBox>(&browser, "chkReadOnly")->setChecked(false);
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(
+      Recorder().messages[0].text,
+      QString::fromUtf8("Los cambios de este resultado no se pueden guardar: el resultado no incluye la "
+                        "llave primaria de Estaciones (ID) tal como está en la tabla."));
+  QAbstractItemModel* grid = Find<QTableView>(&browser, "grdResultado")->model();
+  EXPECT_FALSE(grid->flags(grid->index(0, 1)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(grid->setData(grid->index(0, 1), QStringLiteral("otra")));
+
+  Recorder().Clear();
+  Run(browser, QStringLiteral(
+                   "SELECT ID, CabinaIP AS Nombre, upper(Nombre) AS Mayusculas FROM Estaciones ORDER BY ID"));
+  grid = Find<QTableView>(&browser, "grdResultado")->model();
+  EXPECT_TRUE(Recorder().messages.empty());
+  EXPECT_TRUE(grid->flags(grid->index(0, 1)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(grid->flags(grid->index(0, 2)) & Qt::ItemIsEditable);
+  const QString firstId = Cell(grid, 0, 0);
+  ASSERT_TRUE(grid->setData(grid->index(0, 1), QStringLiteral("10.9.9.9")));
+  EXPECT_EQ(Scalar(config_.get(), QStringLiteral("SELECT CabinaIP FROM Estaciones WHERE ID = ") + firstId),
+            QStringLiteral("10.9.9.9"));
+  EXPECT_EQ(Scalar(config_.get(), QStringLiteral("SELECT Nombre FROM Estaciones WHERE ID = ") + firstId),
+            QStringLiteral("XEABC"));
+}
+
+// The row was deleted elsewhere after the result was read: the edit says so, stores nothing, and the
+// result is read again.
+TEST_F(QueryBrowser, AnEditOfARowGoneElsewhereSaysSoAndReadsTheResultAgain) {
+  TFrmQryBrowser browser;
+  Run(browser, QStringLiteral("SELECT ID, Nombre FROM Estaciones ORDER BY ID"));
+  Find<QCheckBox>(&browser, "chkReadOnly")->setChecked(false);
+  QAbstractItemModel* grid = Find<QTableView>(&browser, "grdResultado")->model();
+  ASSERT_EQ(grid->rowCount(), 3);
+  EjecutaSQL(config_.get(), QStringLiteral("DELETE FROM Estaciones WHERE ID = ") + Cell(grid, 0, 0));
+  EXPECT_FALSE(grid->setData(grid->index(0, 1), QStringLiteral("XEOTRA")));
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(
+      Recorder().messages[0].text,
+      QString::fromUtf8("No se guardó el cambio:\r\n\r\nEl registro ya no está en la tabla Estaciones: otro "
+                        "programa lo borró o le cambió la llave. El resultado se leyó de nuevo."));
+  EXPECT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(Cell(grid, 0, 1), QStringLiteral("XEZZZ"));
+  EXPECT_EQ(Scalar(config_.get(), QStringLiteral("SELECT COUNT(*) FROM Estaciones WHERE Nombre = 'XEOTRA'")),
+            QStringLiteral("0"));
+  // The rows read again are written as before.
+  ASSERT_TRUE(grid->setData(grid->index(0, 1), QStringLiteral("XEZZZ-FM")));
+  EXPECT_EQ(
+      Scalar(config_.get(), QStringLiteral("SELECT COUNT(*) FROM Estaciones WHERE Nombre = 'XEZZZ-FM'")),
+      QStringLiteral("1"));
+}
+
 TEST_F(QueryBrowser, TheSQLIsSavedLoadedAndCopied) {
   const QString file = TestEnv::NewTempFolder() + QStringLiteral("/consulta.sql");
   const QString sql = QStringLiteral("SELECT *\nFROM Estaciones\nWHERE Nombre = 'Año'");
@@ -256,4 +312,28 @@ TEST_F(QueryBrowserOnABooth, EditsOfABoothResultAreWrittenToTheBooth) {
   EXPECT_EQ(Scalar(config_.get(), QStringLiteral("SELECT Nombre FROM Cabina WHERE ID = 1")),
             QStringLiteral("original"));
   EXPECT_TRUE(Recorder().messages.empty());
+}
+
+// MySQL's driver names the table of a column but not the column it came from: a result column renamed
+// by an alias is left unwritten, and an unchanged value still counts as a row found.
+TEST_F(QueryBrowserOnABooth, OnABoothARenamedColumnIsNotWrittenAndAnUnchangedValueIsNoLostRow) {
+  TFrmQryBrowser browser;
+  browser.AddConnection(db_.get());
+  browser.SelectConnection(db_.get());
+  browser.SetSQL(QStringLiteral("SELECT ID, Nombre, Nombre AS Otro, C.Nombre AS Nombre2 FROM Cabina C"));
+  browser.actEjecutarExecute();
+  Find<QCheckBox>(&browser, "chkReadOnly")->setChecked(false);
+  QAbstractItemModel* grid = Find<QTableView>(&browser, "grdResultado")->model();
+  EXPECT_TRUE(Recorder().messages.empty());
+  EXPECT_TRUE(grid->flags(grid->index(0, 1)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(grid->flags(grid->index(0, 2)) & Qt::ItemIsEditable);
+  EXPECT_FALSE(grid->flags(grid->index(0, 3)) & Qt::ItemIsEditable);
+  ASSERT_TRUE(grid->setData(grid->index(0, 1), QStringLiteral("original")));
+  EXPECT_TRUE(Recorder().messages.empty());
+  EXPECT_EQ(grid->rowCount(), 1);
+
+  browser.SetSQL(QStringLiteral("SELECT ID + 1 AS ID, Nombre FROM Cabina"));
+  browser.actEjecutarExecute();
+  grid = Find<QTableView>(&browser, "grdResultado")->model();
+  EXPECT_FALSE(grid->flags(grid->index(0, 1)) & Qt::ItemIsEditable);
 }

@@ -1,8 +1,8 @@
 #include <QTableView>
 
-#include "../db/MySqlFixture.h"
 #include "FormsFixture.h"
 #include "FrmPrueba.h"
+#include "MySqlFixture.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/DBError.h"

@@ -62,7 +62,7 @@ TEST_F(CatalogOutput, ExportWritesAWorkbookWithTheVisibleColumnsCellByCell) {
   AddStation(QStringLiteral("Radio Uno"), QStringLiteral("10.0.0.1"), QStringLiteral("/grab/uno"),
              QStringLiteral("/sal/"));
   AddStation(QStringLiteral("Estéreo \"Dos\""), QStringLiteral("cabina-2"), QStringLiteral("/srv/O'Brien/"));
-  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class());
+  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class());
   const QString folder = TestEnv::NewTempFolder(QStringLiteral("export"));
   Recorder().saveFileAnswers = {folder + QStringLiteral("/listado.txt")};
   catalog->actExportToExcel()->trigger();
@@ -97,7 +97,7 @@ TEST_F(CatalogOutput, ExportWritesAWorkbookWithTheVisibleColumnsCellByCell) {
 TEST_F(CatalogOutput, ExportKeepsNumbersAndDatesAsSuch) {
   AddArticulo(QStringLiteral("Tornillo"), QStringLiteral("T-01"), 1234.5, 1);
   articulo_.similarNames = false;
-  auto catalog = TFrmCatalog::CreateCatalog<TFrmCatalogGrid>(nullptr, &articulo_);
+  auto catalog = TFrmCatalog::CreateCatalog<TFrmCatalogGrid>(&articulo_);
   const QString file = TestEnv::NewTempFolder(QStringLiteral("export")) + QStringLiteral("/articulos");
   Recorder().saveFileAnswers = {file};
   catalog->actExportToExcel()->trigger();
@@ -132,7 +132,7 @@ TEST_F(CatalogOutput, ListingPrintsEveryRowOnLetterPagesWithTheirFooters) {
     AddStation(QStringLiteral("Estación %1").arg(n, 3, 10, QChar(u'0')), QStringLiteral("cabina-%1").arg(n),
                QStringLiteral("/srv/grabaciones/estacion-%1/con/una/ruta/larga/").arg(n),
                QStringLiteral("/srv/clarigos/"));
-  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class());
+  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class());
   catalog->show();
   catalog->PreparePrint();
   EXPECT_EQ(catalog->GridPrinter()->ReportTitle(), QStringLiteral("Catálogo de Estaciones"));
@@ -183,7 +183,7 @@ TEST_F(CatalogOutput, ListingPrintsEveryRowOnLetterPagesWithTheirFooters) {
 
 TEST_F(CatalogOutput, ShortListingIsOnePageAndAnEmptyFooterAddressShowsNothing) {
   AddStation(QStringLiteral("Radio Uno"));
-  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class());
+  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class());
   catalog->PreparePrint();
   EXPECT_EQ(catalog->GridPrinter()->Footer(TGridPrinter::kFooterLeft), QString());
   const QString pdf = TestEnv::NewTempFolder(QStringLiteral("listado")) + QStringLiteral("/uno.pdf");

@@ -50,7 +50,7 @@ class CatalogSql : public TCatalogTest {};
 
 TEST_F(CatalogSql, StationCatalogueStatementAndItsSearch) {
   AddStation(QStringLiteral("Radio Uno"), QStringLiteral("10.0.0.1"));
-  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class());
+  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class());
   EXPECT_EQ(catalog->qryCatalog()->SQL(), kStationSelect);
   EXPECT_EQ(Search(*catalog, QStringLiteral("O'B")), QStringList());
   EXPECT_EQ(catalog->qryCatalog()->SQL(), StationSearch(QStringLiteral("'%O''B%'")));
@@ -119,13 +119,62 @@ TEST_F(CatalogSql, BuiltFromTheClassAnswers) {
       QString());
 }
 
+// The search wraps the statement: its ORDER BY then names the result's columns, not the inner table's
+// prefix, which the wrapped statement cannot see.
+TEST_F(CatalogSql, AWrappedStatementOrdersByTheResultsColumns) {
+  AddStation(QStringLiteral("Radio Uno"), QStringLiteral("10.0.0.2"));
+  AddStation(QStringLiteral("Radio Dos"), QStringLiteral("10.0.0.1"));
+  AddStation(QStringLiteral("XEW"), QStringLiteral("10.0.0.3"));
+  TColumnDefinitionArray columns;
+  AddColumn(columns, QStringLiteral("A.ID"), QStringLiteral("ID(Debug)"), TFieldType::ftInteger, 0, false);
+  AddColumn(columns, QStringLiteral("Cast(A.Nombre as Char(50)) as Nombre"), QStringLiteral("Nombre"),
+            TFieldType::ftString, 50, true);
+  AddColumn(columns, QStringLiteral("A.CabinaIP"), QStringLiteral("Cabina"), TFieldType::ftString, 50, true);
+  const struct {
+    QString orderBy;
+    QString wrappedOrderBy;
+    QStringList names;
+  } cases[] = {
+      {QStringLiteral("A.Nombre DESC"),
+       QStringLiteral("Nombre DESC"),
+       {QStringLiteral("Radio Uno"), QStringLiteral("Radio Dos")}},
+      {QStringLiteral("Cast(A.Nombre  as Char(50)), A.ID"),
+       QStringLiteral("Nombre, ID"),
+       {QStringLiteral("Radio Dos"), QStringLiteral("Radio Uno")}},
+      {QStringLiteral("A.CabinaIP asc"),
+       QStringLiteral("CabinaIP asc"),
+       {QStringLiteral("Radio Dos"), QStringLiteral("Radio Uno")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orderBy.toStdString());
+    TCatalogQuery query{
+        QStringLiteral("A."),
+        columns,
+        QStringLiteral("Estaciones A"),
+        {},
+        {},
+        {},
+        c.orderBy,
+        {CatalogSearchCondition(db_.get(), {QStringLiteral("Nombre")}, QStringLiteral("Radio"))}};
+    const QString sql = CatalogStatement(query);
+    EXPECT_TRUE(sql.endsWith(QStringLiteral("\r\nORDER BY ") + c.wrappedOrderBy)) << sql.toStdString();
+    QStringList names;
+    for (auto q = AbrirQry(db_.get(), sql); !q->Eof(); q->Next())
+      names << q->AsString(QStringLiteral("Nombre"));
+    EXPECT_EQ(names, c.names);
+    query.resultConditions.clear();
+    EXPECT_TRUE(CatalogStatement(query).endsWith(QStringLiteral("\r\nORDER BY ") + c.orderBy))
+        << "unwrapped, the ORDER BY stays as the class wrote it";
+  }
+}
+
 TEST_F(CatalogSql, SearchFindsTextAnywhereInTheListedColumnsOfListedRows) {
   AddStation(QStringLiteral("Radio Uno"), QStringLiteral("10.0.0.1"), QStringLiteral("/grab/uno"));
   AddStation(QStringLiteral("Estéreo Dos"), QStringLiteral("cabina-2"), QStringLiteral("/srv/O'Brien/"));
   const int deleted = AddStation(QStringLiteral("Radio Borrada"));
   ASSERT_TRUE(BorrarEstacion(*db_, deleted));
   AddStation(QStringLiteral("XEW 900"), QStringLiteral("xew"), QString(), QStringLiteral("/salida/100%/"));
-  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class());
+  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class());
   EXPECT_EQ(
       Names(*catalog->dsCatalog()),
       (QStringList{QStringLiteral("Radio Uno"), QStringLiteral("Estéreo Dos"), QStringLiteral("XEW 900")}));
@@ -144,13 +193,12 @@ TEST_F(CatalogSql, SearchFindsTextAnywhereInTheListedColumnsOfListedRows) {
   for (const Case& c : cases) EXPECT_EQ(Search(*catalog, c.text), c.found) << c.text.toStdString();
 
   // With the search panel hidden the text is ignored.
-  auto hidden =
-      TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class(), QString(), false);
+  auto hidden = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class(), QString(), false);
   hidden->edBuscarCatalogo()->setText(QStringLiteral("uno"));
   hidden->actBuscar()->trigger();
   EXPECT_EQ(hidden->dsCatalog()->RecordCount(), 3);
   // An extra condition is ANDed in.
-  auto extra = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class(),
+  auto extra = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class(),
                                                                  QStringLiteral("CabinaIP LIKE 'x%'"));
   EXPECT_EQ(Names(*extra->dsCatalog()), QStringList{QStringLiteral("XEW 900")});
 }
@@ -168,8 +216,8 @@ TEST_F(CatalogStatementMySql, StationStatementRunsOnMySQLWithItsEscapes) {
              QStringLiteral("INSERT INTO Estaciones (Nombre, CabinaIP, RutaOyentor, Borrado) VALUES "
                             "('Radio Uno', '10.0.0.1', 'C:\\\\Grab\\\\Uno\\\\', 0), "
                             "('O''Brien FM', 'cabina', '/srv/', 0), ('Borrada', 'x', 'C:\\\\Grab\\\\', 1)"));
-  auto catalog = TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class(), QString(),
-                                                                   true, db_.get());
+  auto catalog =
+      TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class(), QString(), true, db_.get());
   EXPECT_EQ(catalog->qryCatalog()->SQL(), kStationSelect);
   EXPECT_EQ(Names(*catalog->dsCatalog()),
             (QStringList{QStringLiteral("Radio Uno"), QStringLiteral("O'Brien FM")}));

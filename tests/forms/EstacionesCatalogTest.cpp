@@ -1,9 +1,11 @@
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -31,7 +33,7 @@ QStringList VisibleCaptions(const TFrmCatalogGrid& catalog) {
 }
 
 std::unique_ptr<TFrmEstacionesCatalog> OpenStations() {
-  return TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(nullptr, &TfrmEstacion::Class());
+  return TFrmCatalog::CreateCatalog<TFrmEstacionesCatalog>(&TfrmEstacion::Class());
 }
 
 QString CurrentName(const TFrmCatalogGrid& catalog) {
@@ -129,6 +131,11 @@ TEST_F(EstacionesCatalog, NewStationThroughTheEditorIsStoredAndBecomesCurrent) {
   EXPECT_EQ(Column(QStringLiteral("Estaciones"), id, QStringLiteral("Extra")).toString(),
             QStringLiteral("DALET"));
   EXPECT_EQ(Column(QStringLiteral("Estaciones"), id, QStringLiteral("Borrado")).toInt(), 0);
+  // The time stamp is written with what SQLite understands: no statement failed on the way.
+  EXPECT_FALSE(Column(QStringLiteral("Estaciones"), id, QStringLiteral("TS")).toString().isEmpty());
+  EXPECT_TRUE(QDir(HomePath(QStringLiteral("DEBUG")))
+                  .entryList({QStringLiteral("SQLERROR_*.txt")}, QDir::Files)
+                  .isEmpty());
   EXPECT_EQ(catalog->dsCatalog()->RecordCount(), 3);
   EXPECT_EQ(CurrentName(*catalog), QStringLiteral("Estéreo Azul"));
   EXPECT_EQ(catalog->GetCurrentID(), id);
@@ -138,6 +145,47 @@ TEST_F(EstacionesCatalog, NewStationThroughTheEditorIsStoredAndBecomesCurrent) {
       AbrirQry(db_.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE name = 'ActivityLog'"))
           ->Value(0)
           .isValid());
+}
+
+// Another program is writing Config.db when the station is saved: the editor stays open with what was
+// typed and says why; once the other program is done, OK saves it.
+TEST_F(EstacionesCatalog, ASaveThatFailsKeepsTheEditorOpenWithWhatWasTyped) {
+  AddStation(QStringLiteral("Radio Uno"));
+  auto catalog = OpenStations();
+  TDBConnection other(kProtocolSQLite);
+  other.SetDatabase(db_->Database());
+  other.Connect();
+  EjecutaSQL(&other, QStringLiteral("BEGIN IMMEDIATE"));  // reading is allowed, writing waits
+  bool keptOpen = false;
+  modal_.OnNext<TfrmEstacion>([&](TfrmEstacion& editor) {
+    editor.edNombre()->setText(QStringLiteral("XENUEVA"));
+    editor.edRutaOyentor()->setText(QStringLiteral("/srv/grab"));
+    editor.memExtra()->setPlainText(QStringLiteral("DALET"));
+    editor.btnAceptar()->click();
+    keptOpen = editor.isVisible();
+    EXPECT_EQ(editor.edNombre()->text(), QStringLiteral("XENUEVA"));
+    EXPECT_EQ(editor.edRutaOyentor()->text(), QStringLiteral("/srv/grab"));
+    EXPECT_EQ(editor.memExtra()->toPlainText(), QStringLiteral("DALET"));
+    EjecutaSQL(&other, QStringLiteral("ROLLBACK"));
+    editor.btnAceptar()->click();
+  });
+  catalog->btnNuevo()->click();
+  ASSERT_TRUE(modal_.Ran());
+  EXPECT_TRUE(keptOpen);
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_TRUE(
+      Recorder().messages[0].text.startsWith(QString::fromUtf8("No fué posible guardar el Estación.")))
+      << Recorder().messages[0].text.toStdString();
+  EXPECT_TRUE(Recorder().messages[0].text.contains(
+      QString::fromUtf8("Otro programa está usando la base de datos de configuración")))
+      << Recorder().messages[0].text.toStdString();
+  EXPECT_EQ(Count(QStringLiteral("Estaciones"), QStringLiteral("Nombre = 'XENUEVA'")), 1);
+  const int id = catalog->LastID();
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(Column(QStringLiteral("Estaciones"), id, QStringLiteral("RutaOyentor")).toString(),
+            QStringLiteral("/srv/grab/"));
+  EXPECT_EQ(Column(QStringLiteral("Estaciones"), id, QStringLiteral("Extra")).toString(),
+            QStringLiteral("DALET"));
 }
 
 TEST_F(EstacionesCatalog, FolderRuleAddsOnlyAMissingSeparatorAndLeavesEmptyFoldersEmpty) {
@@ -326,4 +374,21 @@ TEST_F(EstacionesCatalog, ExtraKeepsItsLineBreaks) {
   catalog->actEditItem()->trigger();
   EXPECT_EQ(Column(QStringLiteral("Estaciones"), station.id, QStringLiteral("Extra")).toString(),
             QStringLiteral("Clave,16,ftString\r\nTitulo,40,ftString\r\nFecha,9,ftTime"));
+}
+
+// The catalogue shown over a window belongs to that window alone: a window that goes while its catalogue
+// is open takes the catalogue with it, and the showing ends there.
+TEST_F(EstacionesCatalog, AnOwnerThatGoesWhileItsCatalogueIsOpenTakesTheCatalogueAlong) {
+  AddStation(QStringLiteral("XEABC"));
+  auto owner = std::make_unique<QWidget>();
+  owner->show();
+  QPointer<TFrmEstacionesCatalog> shown;
+  modal_.OnNext<TFrmEstacionesCatalog>([&](TFrmEstacionesCatalog& catalog) {
+    shown = &catalog;
+    owner.reset();
+  });
+  const int result = TFrmCatalog::ShowCatalog<TFrmEstacionesCatalog>(owner.get(), &TfrmEstacion::Class());
+  EXPECT_TRUE(modal_.Ran());
+  EXPECT_EQ(result, QDialog::Rejected);
+  EXPECT_TRUE(shown.isNull());
 }

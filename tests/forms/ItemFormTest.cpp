@@ -19,7 +19,7 @@
 
 namespace {
 std::unique_ptr<TFrmCatalogGrid> OpenArticulos(const TItemClass& itemClass) {
-  return TFrmCatalog::CreateCatalog<TFrmCatalogGrid>(nullptr, &itemClass);
+  return TFrmCatalog::CreateCatalog<TFrmCatalogGrid>(&itemClass);
 }
 
 QStringList ListedNames(const TfrmNombresParecidos& dialog) {
@@ -208,26 +208,35 @@ TEST_F(ItemForm, NewRowAsksAboutSimilarNamesBeforeItIsSaved) {
   EXPECT_EQ(Count(QStringLiteral("Articulos")), 2);
 }
 
-TEST_F(ItemForm, SaveErrorIsShownAndRolledBack) {
+// The database refuses the row after the editor accepted it: the error is shown, the transaction rolled
+// back, and the editor stays open with what was typed, so that a corrected row can be saved.
+TEST_F(ItemForm, SaveErrorIsShownRolledBackAndTheEditorStaysOpen) {
   articulo_.similarNames = false;
   auto catalog = OpenArticulos(articulo_);
-  // A trigger makes the database refuse the row after the editor has accepted it.
   EjecutaSQL(db_.get(),
              QStringLiteral("CREATE TRIGGER NoClaveX BEFORE INSERT ON Articulos WHEN NEW.Clave = 'X' "
                             "BEGIN SELECT RAISE(ABORT, 'clave reservada'); END"));
-  modal_.OnNext<TFrmArticulo>([](TFrmArticulo& editor) {
+  bool keptOpen = false;
+  modal_.OnNext<TFrmArticulo>([&](TFrmArticulo& editor) {
     editor.edNombre()->setText(QStringLiteral("Rondana"));
     editor.edClave()->setText(QStringLiteral("X"));
     editor.btnAceptar()->click();
+    keptOpen = editor.isVisible();
+    EXPECT_EQ(editor.edNombre()->text(), QStringLiteral("Rondana"));
+    EXPECT_EQ(Count(QStringLiteral("Articulos")), 0);
+    editor.edClave()->setText(QStringLiteral("Y"));
+    editor.btnAceptar()->click();
   });
   catalog->btnNuevo()->click();
-  EXPECT_EQ(catalog->LastID(), -1);
+  EXPECT_TRUE(keptOpen);
   ASSERT_EQ(Recorder().messages.size(), 1u);
   EXPECT_TRUE(Recorder().messages[0].text.startsWith(
       QStringLiteral("No fué posible guardar el artículo.\r\n\r\nExcepción: ESQLError\r\nMensaje: ")))
       << Recorder().messages[0].text.toStdString();
   EXPECT_TRUE(Recorder().messages[0].text.contains(QStringLiteral("clave reservada")));
-  EXPECT_EQ(Count(QStringLiteral("Articulos")), 0);
+  EXPECT_EQ(Count(QStringLiteral("Articulos")), 1);
+  EXPECT_EQ(Count(QStringLiteral("Articulos"), QStringLiteral("Nombre = 'Rondana' AND Clave = 'Y'")), 1);
+  EXPECT_GT(catalog->LastID(), 0);
 }
 
 TEST_F(ItemForm, DeleteOfARowThatIsGoneSaysSoAndNoAnswerStillAnswersTrue) {
@@ -265,7 +274,7 @@ class ItemFormMySql : public TMySqlTest {
 TEST_F(ItemFormMySql, NewEditAndDeleteOnMySqlWithActivity) {
   TArticuloClass articulo;
   articulo.logEnabled = true;
-  auto catalog = TFrmCatalog::CreateCatalog<TFrmCatalogGrid>(nullptr, &articulo);
+  auto catalog = TFrmCatalog::CreateCatalog<TFrmCatalogGrid>(&articulo);
   TModalDriver modal;
   modal.OnNext<TFrmArticulo>([](TFrmArticulo& editor) {
     editor.edNombre()->setText(QStringLiteral("Llave 3/4\" O'Neil \\ 100%"));

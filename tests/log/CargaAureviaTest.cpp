@@ -1,22 +1,13 @@
-#include <QCheckBox>
-#include <QDateEdit>
-#include <QPushButton>
 #include <cmath>
 
-#include "ReporteAureviaFixture.h"
-#include "ReporteFixture.h"
+#include "CargaAureviaFixture.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
 #include "db/Query.h"
 #include "log/EstructuraBDAurevia.h"
-#include "log/gui/FrmClarigos.h"
 #include "support/Progress.h"
 
 namespace {
-TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
-  return TDateTime::FromDateTime(y, m, d, h, n, s);
-}
-
 // Keeps every title its bars show, in order.
 class TTitleView : public TSilentProgressView {
  public:
@@ -27,55 +18,7 @@ class TTitleView : public TSilentProgressView {
  private:
   QStringList& titles_;
 };
-
-// Calls onBar with the title of every bar that opens.
-class TOnBarView : public TSilentProgressView {
- public:
-  explicit TOnBarView(std::function<void(const QString&)> onBar) : onBar_(std::move(onBar)) {}
-  void AddBar(int, const QString& title) override { onBar_(title); }
-
- private:
-  std::function<void(const QString&)> onBar_;
-};
 }  // namespace
-
-class CargaAurevia : public TReporteTest, public TBoothTables {
- protected:
-  void SetUp() override {
-    TReporteTest::SetUp();
-    if (!ConnectBooth()) GTEST_SKIP() << "sin servidor MariaDB de pruebas (scripts/test.sh lo arranca)";
-    cabinaIP_ = boothHost_;
-  }
-  void TearDown() override { DropBoothDatabases(); }
-
-  // Log rows over the turn of year y (each test its own years: the tests may run at the same time): gaps of 4
-  // s and 5 s, an item inside a longer one, a row without an end, a BOTONES row, rows that are not aired
-  // audio and a row out of the range.
-  void FillTurnOfTheYear(int y) {
-    CreateMonthTable(At(y, 12, 1));
-    CreateMonthTable(At(y + 1, 1, 1));
-    AddRow(At(y, 12, 30, 6, 0, 0), At(y, 12, 30, 6, 0, 30), 1, 2, "SPOT1", "Cliente A", "CARTUCHERA");
-    AddRow(At(y, 12, 30, 6, 0, 34), At(y, 12, 30, 6, 1, 0), 1, 1, "CANCION", "Grupo", "CARTUCHERA");
-    AddRow(At(y, 12, 30, 6, 1, 5), At(y, 12, 30, 6, 1, 35), 1, 7, "TEXTO1", "Cliente B", "CARTUCHERA");
-    AddRow(At(y, 12, 30, 6, 1, 20), At(y, 12, 30, 6, 1, 25), 1, 4, "VT", "Locutor", "CARTUCHERA");
-    AddRow(At(y, 12, 30, 6, 1, 40), std::nullopt, 1, 6, "NOTA", "Noticias", "CARTUCHERA", 20);
-    AddRow(At(y, 12, 30, 6, 2, 10), At(y, 12, 30, 6, 2, 20), 1, 2, "RAFAGA", "Cliente C", "BOTONES");
-    AddRow(At(y, 12, 30, 6, 3, 0), At(y, 12, 30, 6, 3, 30), 4, 2, "FALLA", "", "CARTUCHERA");
-    AddRow(At(y, 12, 30, 6, 4, 0), At(y, 12, 30, 6, 4, 30), 1, 0, "CMD", "", "CARTUCHERA");
-    AddRow(At(y, 12, 31, 23, 59, 50), At(y + 1, 1, 1, 0, 0, 10), 1, 2, "SPOT2", "Cliente A", "CARTUCHERA");
-    AddRow(At(y + 1, 1, 1, 0, 0, 15), At(y + 1, 1, 1, 0, 0, 45), 1, 3, "OTRO", "Varios", "CARTUCHERA");
-    AddRow(At(y + 1, 1, 2, 12, 0, 0), At(y + 1, 1, 2, 12, 0, 30), 1, 2, "O'Brien\\1", "Cliente D",
-           "CARTUCHERA");
-    AddRow(At(y + 1, 1, 4, 10, 0, 0), At(y + 1, 1, 4, 10, 0, 30), 1, 2, "FUERA", "Cliente A", "CARTUCHERA");
-  }
-
-  QStringList Column(const QString& field) const {
-    QStringList values;
-    for (int row = 0; row < table_.RecordCount(); ++row)
-      values << (field.startsWith("Fecha") ? Moment(row, field) : Text(row, field));
-    return values;
-  }
-};
 
 TEST_F(CargaAurevia, CommercialsOverTwoYears) {
   FillTurnOfTheYear(2023);
@@ -251,56 +194,4 @@ TEST_F(CargaAurevia, TableNamingModes) {
   EXPECT_EQ(NombreTablaReportes(booth_.get(), TModoTablaReportes::CrearSiFalta, day),
             "REPORTES_AUREVIA_2033.R05");
   EXPECT_TRUE(ExisteTabla(*booth_, QStringLiteral("REPORTES_AUREVIA_2033"), QStringLiteral("R05")));
-}
-
-// The booth drops the connection while "Mostrar" loads: the window shows the server's message, keeps the
-// rows it had, and a second "Mostrar" works.
-TEST_F(CargaAurevia, BoothThatGoesAwayMidLoadLeavesTheWindowUsable) {
-  FillTurnOfTheYear(2027);
-  const QString user = QStringLiteral("cabina_fugaz");
-  EjecutaSQL(booth_.get(), QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(user));
-  EjecutaSQL(booth_.get(), QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'fugaz'").arg(user));
-  EjecutaSQL(booth_.get(), QStringLiteral("GRANT SELECT ON *.* TO '%1'@'127.0.0.1'").arg(user));
-  qputenv("CLARIGOS_DB_USER", user.toUtf8());
-  qputenv("CLARIGOS_DB_PASSWORD", "fugaz");
-
-  const QString folder = TestEnv::NewTempFolder(QStringLiteral("cabina"));
-  TDBConnection config(kProtocolSQLite);
-  config.SetDatabase(folder + QStringLiteral("/Config.db"));
-  config.Connect();
-  EjecutaSQL(&config, QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
-  EjecutaSQL(&config, QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (7, 'XEABC')"));
-  TMVKZQuery estaciones(&config);
-  estaciones.SetSQL(QStringLiteral("SELECT ID, Nombre FROM Estaciones"));
-  QWidget owner;
-  TfrmClarigos* frm = CrearClarigos(&owner, &estaciones, 5, callbacks_);
-  owner.show();
-  frm->findChild<QDateEdit*>(QStringLiteral("Fecha1"))->setDate(QDate(2027, 12, 30));
-  frm->findChild<QDateEdit*>(QStringLiteral("Fecha2"))->setDate(QDate(2028, 1, 2));
-  frm->findChild<QCheckBox*>(QStringLiteral("chkLocuciones"))->setChecked(true);
-
-  Recorder().Clear();
-  // The booth goes away once the main statement's rows have arrived (its bar shows), before the
-  // announcements' statement: the load waits while the bar is drawn, so the order is fixed.
-  bool killed = false;
-  InstallProgressViewFactory([&](std::function<void()>) {
-    return std::make_unique<TOnBarView>([&](const QString& title) {
-      if (killed || title != QStringLiteral("Cargando datos ...")) return;
-      killed = true;
-      EjecutaSQL(booth_.get(), QStringLiteral("KILL CONNECTION USER %1").arg(user));
-    });
-  });
-  frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"))->click();
-  InstallProgressViewFactory({});
-  EXPECT_TRUE(killed);
-  ASSERT_EQ(Messages().size(), 1) << "la carga no vio que la cabina se fue";
-  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
-  EXPECT_FALSE(frm->Cargando());
-  EXPECT_TRUE(frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"))->isEnabled());
-
-  Recorder().Clear();
-  frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"))->click();
-  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
-  EXPECT_GT(frm->Reporte().RecordCount(), 5);
-  EjecutaSQL(booth_.get(), QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(user));
 }

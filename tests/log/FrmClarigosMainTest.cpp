@@ -60,9 +60,10 @@ TEST(FrmClarigosMain, MarginIsSavedOnlyThroughSalir) {
   EXPECT_EQ(LeerSegundos(), 12);
 }
 
-// A Config.db of an older installation whose Estaciones table has no RutaOyentor: the window starts,
-// says what is wrong, stays usable and ends normally.
-TEST(FrmClarigosMain, ConfigDbWithoutRutaOyentorShowsTheErrorAndTheWindowCarriesOn) {
+// A Config.db of an older installation whose Estaciones table has no RutaOyentor: the window brings it to
+// the current definition at start, says nothing is wrong, and "Mostrar", "Generar archivos" and "Salir"
+// work on it.
+TEST(FrmClarigosMain, AnOlderConfigDbWithoutRutaOyentorIsBroughtUpToDateAtStart) {
   QFile::remove(HomePath(QStringLiteral("Config.db")));
   {
     TDBConnection config(kProtocolSQLite);
@@ -81,10 +82,7 @@ TEST(FrmClarigosMain, ConfigDbWithoutRutaOyentorShowsTheErrorAndTheWindowCarries
     window.show();
     ASSERT_NE(window.Clarigos(), nullptr);
     EXPECT_EQ(window.Clarigos()->Siglas(), "XEVIEJA");
-    ASSERT_EQ(Recorder().messages.size(), 1u);
-    EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
-    EXPECT_TRUE(Recorder().messages[0].text.contains(QStringLiteral("RutaOyentor")))
-        << Recorder().messages[0].text.toStdString();
+    EXPECT_TRUE(Recorder().messages.empty()) << Recorder().messages[0].text.toStdString();
     TfrmClarigos* frm = window.Clarigos();
     QTimer::singleShot(0, frm, [frm] {
       // "Mostrar" and "Generar archivos" each end with their message; then "Salir".
@@ -95,10 +93,48 @@ TEST(FrmClarigosMain, ConfigDbWithoutRutaOyentorShowsTheErrorAndTheWindowCarries
     code = QApplication::exec();
   }
   EXPECT_EQ(code, 0);
-  ASSERT_EQ(Recorder().messages.size(), 3u);
-  EXPECT_TRUE(Recorder().messages[1].text.startsWith(
+  ASSERT_EQ(Recorder().messages.size(), 2u);
+  EXPECT_TRUE(Recorder().messages[0].text.startsWith(
       QString::fromUtf8("No se encontró ningún archivo de reporte para las fechas elegidas:")));
-  EXPECT_TRUE(Recorder().messages[2].text.contains(QStringLiteral("RutaOyentor")));
+  for (const auto& message : Recorder().messages)
+    EXPECT_FALSE(message.text.contains(QStringLiteral("no such column"))) << message.text.toStdString();
+  auto config = AbrirConfigDB();
+  EXPECT_EQ(LeerCampoEstacion(*config, 1, QStringLiteral("RutaOyentor")), QString());
+}
+
+// A margin written in a way of the person's own ("10 ; margen en segundos") reads by Windows' rules and
+// stays exactly as written unless the margin is changed in the window.
+TEST(FrmClarigosMain, AMarginWrittenByHandStaysUnlessChangedInTheWindow) {
+  QFile::remove(HomePath(QStringLiteral("Config.db")));
+  const QByteArray written = "; margen de los clarigos\r\n[CONFIG]\r\nSegundos=10 ; margen en segundos\r\n";
+  {
+    QFile ini(GetIniFileName());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(written);
+  }
+  const auto readIni = [] {
+    QFile ini(GetIniFileName());
+    return ini.open(QIODevice::ReadOnly) ? ini.readAll() : QByteArray();
+  };
+  {
+    TFrmClarigosMain window;
+    window.SetOnCerrarPrograma([] {});
+    window.show();
+    ASSERT_NE(window.Clarigos(), nullptr);
+    EXPECT_EQ(window.Clarigos()->findChild<QSpinBox*>("edSegundos")->value(), 10);
+    window.Clarigos()->findChild<QPushButton*>("btnSalir")->click();
+  }
+  EXPECT_EQ(readIni(), written);
+  {
+    TFrmClarigosMain window;
+    window.SetOnCerrarPrograma([] {});
+    window.show();
+    window.Clarigos()->findChild<QSpinBox*>("edSegundos")->setValue(25);
+    window.Clarigos()->findChild<QPushButton*>("btnSalir")->click();
+  }
+  EXPECT_EQ(readIni(),
+            QByteArray("; margen de los clarigos\r\n[CONFIG]\r\nSegundos=25 ; margen en segundos\r\n"));
+  QFile::remove(GetIniFileName());
 }
 
 // The main window gives the report grid's pop-up its "Reproducir audio"; with nothing listed it says so.

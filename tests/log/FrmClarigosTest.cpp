@@ -141,7 +141,7 @@ TEST_F(FrmClarigos, ShowsADaletReportAndTicksRows) {
   auto* grid = Find<QTableView>(frm, "cxgReportes");
   QAbstractItemModel* model = grid->model();
   ASSERT_EQ(model->rowCount(), 3000);
-  EXPECT_EQ(Find<QLabel>(frm, "lblCuenta")->text(), "3000");
+  EXPECT_EQ(Find<QLabel>(frm, "lblRowCount")->text(), "3000");
   EXPECT_EQ(model->headerData(2, Qt::Horizontal).toString(), "Fecha");
   EXPECT_EQ(model->headerData(4, Qt::Horizontal).toString(), QString::fromUtf8("Duración"));
   EXPECT_EQ(model->index(1, 2).data().toString(), "02/01/2024 06:00:40");
@@ -164,13 +164,13 @@ TEST_F(FrmClarigos, ShowsADaletReportAndTicksRows) {
   grid->selectionModel()->setCurrentIndex(model->index(1500, 0), QItemSelectionModel::ClearAndSelect);
   QSignalSpy resets(model, &QAbstractItemModel::modelReset);
   QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
-  Find<QToolButton>(frm, "btnSeleccionarTodos")->click();
+  Find<QToolButton>(frm, "btnSelectAll")->click();
   EXPECT_EQ(resets.count(), 1);
   EXPECT_EQ(changes.count(), 0);
   EXPECT_EQ(grid->currentIndex().row(), 1500);
   for (int row : {0, 1499, 2999})
     EXPECT_EQ(model->index(row, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
-  Find<QToolButton>(frm, "btnNoSeleccionar")->click();
+  Find<QToolButton>(frm, "btnSelectNone")->click();
   EXPECT_EQ(model->index(2999, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
 }
 
@@ -240,7 +240,7 @@ TEST_F(FrmClarigos, RowsOfAnotherStationAreGeneratedOnlyWhenTheUserSaysSo) {
   Find<QDateEdit>(frm, "Fecha2")->setDate(QDate(2024, 1, 3));
   Find<QPushButton>(frm, "btnAvanzado")->click();
   ASSERT_EQ(frm->Reporte().RecordCount(), 6);
-  auto* filas = Find<QLabel>(frm, "lblFilas");
+  auto* filas = Find<QLabel>(frm, "lblRowsOrigin");
   EXPECT_EQ(filas->text(), QString::fromUtf8("Filas de la estación XEABC, del 02/01/2024 al 03/01/2024"));
 
   // The rows stay when the other station is chosen, and so does the label that says whose they are.
@@ -319,7 +319,7 @@ TEST_F(FrmClarigos, EnterInClaveRunsMostrar) {
   QTest::keyClick(clave, Qt::Key_Return);
   EXPECT_EQ(extraCalls_, 1);
   ASSERT_EQ(frm->Reporte().RecordCount(), 1);
-  EXPECT_EQ(Find<QLabel>(frm, "lblFilas")->text(),
+  EXPECT_EQ(Find<QLabel>(frm, "lblRowsOrigin")->text(),
             QString::fromUtf8("Filas de la estación XEABC, del 02/01/2024"));
 }
 
@@ -403,7 +403,7 @@ TEST_F(FrmClarigos, ProgressNamesTheItemBeingCutAndHowManyThereAre) {
   TfrmClarigos* frm = Create();
   Find<QDateEdit>(frm, "Fecha1")->setDate(QDate(2024, 1, 2));
   Find<QPushButton>(frm, "btnAvanzado")->click();
-  Find<QToolButton>(frm, "btnSeleccionarTodos")->click();
+  Find<QToolButton>(frm, "btnSelectAll")->click();
   frm->Reporte().First();
   frm->Reporte().Edit();
   frm->Reporte().FieldByName("Seleccionado").SetInteger(0);  // the first row stays out

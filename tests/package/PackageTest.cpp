@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QThread>
 
@@ -16,6 +18,24 @@
 #include "support/ProgramInfo.h"
 
 namespace {
+// Every file of the package, as dpkg-deb lists them, in sorted order: the programs, the menu entry and
+// its icon, the manual pages, the bash completion and the daily generation's systemd user units with the
+// preset that keeps them disabled.
+QStringList PackagedFiles() {
+  return {"./usr/bin/clarigos",
+          "./usr/bin/clarigos-cli",
+          "./usr/bin/clarigos-split",
+          "./usr/lib/systemd/user-preset/80-clarigos.preset",
+          "./usr/lib/systemd/user/clarigos-diario.service",
+          "./usr/lib/systemd/user/clarigos-diario.timer",
+          "./usr/share/applications/clarigos.desktop",
+          "./usr/share/bash-completion/completions/clarigos-cli",
+          "./usr/share/icons/hicolor/scalable/apps/clarigos.svg",
+          "./usr/share/man/man1/clarigos-cli.1",
+          "./usr/share/man/man1/clarigos-split.1",
+          "./usr/share/man/man1/clarigos.1"};
+}
+
 struct TResult {
   int code = -1;
   QString out;
@@ -68,14 +88,25 @@ class PackageTest : public ::testing::Test {
     return RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-f"), package_, name}).out.trimmed();
   }
 
+  // The package's files unpacked once (dpkg-deb -x), for the tests that only read them.
+  static QString Unpacked() {
+    if (unpacked_.isEmpty()) {
+      const QString root = folder_ + QStringLiteral("/archivos");
+      if (RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), package_, root}).code == 0)
+        unpacked_ = root;
+    }
+    return unpacked_;
+  }
+
   static inline QString folder_;
+  static inline QString unpacked_;
   static inline QString architecture_;
   static inline TResult made_;
   static inline QString package_;
 };
 }  // namespace
 
-TEST_F(PackageTest, HoldsTheProgramsTheMenuEntryAndTheIconAndNeedsOnlyWhatTheyRunOn) {
+TEST_F(PackageTest, HoldsItsFilesAndNeedsOnlyWhatTheProgramsRunOn) {
   const TResult listing = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-c"), package_});
   ASSERT_EQ(listing.code, 0) << listing.err.toStdString();
   QStringList files;
@@ -84,10 +115,7 @@ TEST_F(PackageTest, HoldsTheProgramsTheMenuEntryAndTheIconAndNeedsOnlyWhatTheyRu
     files << line.section(QRegularExpression(QStringLiteral("\\s+")), 5, 5);
   }
   files.sort();
-  EXPECT_EQ(files, (QStringList{"./usr/bin/clarigos", "./usr/bin/clarigos-cli", "./usr/bin/clarigos-split",
-                                "./usr/share/applications/clarigos.desktop",
-                                "./usr/share/icons/hicolor/scalable/apps/clarigos.svg"}))
-      << listing.out.toStdString();
+  EXPECT_EQ(files, PackagedFiles()) << listing.out.toStdString();
   for (const char* program : {"clarigos", "clarigos-cli", "clarigos-split"})
     EXPECT_TRUE(listing.out.contains(
         QRegularExpression(QStringLiteral("^-rwxr-xr-x .* ./usr/bin/%1\\n")
@@ -138,6 +166,18 @@ TEST_F(PackageTest, ProgramsRunFromTheUnpackedFilesWithTheHomeOfAnInstall) {
   env.insert(QStringLiteral("XDG_CONFIG_HOME"), user + QStringLiteral("/.config"));
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   const QString home = user + QStringLiteral("/.local/share/clarigos/");
+
+  // Each program tells its version without a display and without making its home.
+  QProcessEnvironment noDisplay = env;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    noDisplay.remove(QString::fromLatin1(name));
+  for (const char* program : {"clarigos", "clarigos-cli", "clarigos-split"}) {
+    const TResult version =
+        RunProgram(bin + QString::fromLatin1(program), {QStringLiteral("--version")}, noDisplay);
+    EXPECT_EQ(version.code, 0) << program << ": " << version.err.toStdString();
+    EXPECT_EQ(version.out, QString::fromLatin1(program) + u' ' + GetProgramVersion() + u'\n');
+  }
+  EXPECT_FALSE(QFileInfo::exists(home));
 
   // A DALET station with one aired item and the hour's recording; generate cuts it with the splitter
   // that lies beside clarigos-cli.
@@ -205,4 +245,116 @@ TEST_F(PackageTest, ProgramsRunFromTheUnpackedFilesWithTheHomeOfAnInstall) {
   EXPECT_EQ(window.state(), QProcess::Running);
   window.kill();
   window.waitForFinished();
+}
+
+TEST_F(PackageTest, CmakeInstallPutsTheSameFilesUnderItsPrefix) {
+  const QString prefix = folder_ + QStringLiteral("/prefijo");
+  const TResult installed = RunProgram(
+      QStringLiteral(CMAKE_EXE),
+      {QStringLiteral("--install"), QStringLiteral(CLARIGOS_BUILD_DIR), QStringLiteral("--prefix"), prefix});
+  ASSERT_EQ(installed.code, 0) << installed.out.toStdString() << installed.err.toStdString();
+  QStringList files;
+  for (QDirIterator it(prefix, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+    files << QStringLiteral("./usr/") + QDir(prefix).relativeFilePath(it.next());
+  files.sort();
+  EXPECT_EQ(files, PackagedFiles());
+}
+
+TEST_F(PackageTest, ManualPagesReadCleanlyWithMan) {
+  const QString root = Unpacked();
+  ASSERT_FALSE(root.isEmpty());
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+  env.remove(QStringLiteral("LC_ALL"));
+  env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+  struct TCase {
+    QString page;
+    QStringList shows;
+  };
+  const std::vector<TCase> cases{
+      {QStringLiteral("clarigos-cli.1"),
+       {QStringLiteral("clarigos-cli - testigos de transmisión"), QStringLiteral("--all-stations"),
+        QStringLiteral("admite AAAA-MM-DD, hoy, ayer o -N"), QStringLiteral("--summary ARCHIVO.json"),
+        QStringLiteral("CÓDIGOS DE SALIDA"),
+        QStringLiteral("systemctl --user enable --now clarigos-diario.timer"),
+        QStringLiteral("journalctl --user -u clarigos-diario.service")}},
+      {QStringLiteral("clarigos-split.1"),
+       {QStringLiteral("clarigos-split - une grabaciones"),
+        QStringLiteral("clarigos-split -splitx INICIO:FIN ORIGEN"), QStringLiteral("clarigos-split -serve"),
+        QStringLiteral("todo el audio HE-AAC"), QStringLiteral("\"clarigos-split: nota: ...\""),
+        QStringLiteral("--version")}},
+      {QStringLiteral("clarigos.1"),
+       {QStringLiteral("clarigos - testigos de transmisión"), QStringLiteral("clarigos --version"),
+        QStringLiteral("home=CARPETA")}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.page.toStdString());
+    const TResult shown = RunProgram(QStringLiteral("man"),
+                                     {QStringLiteral("-l"), QStringLiteral("--warnings=w"),
+                                      root + QStringLiteral("/usr/share/man/man1/") + c.page},
+                                     env);
+    EXPECT_EQ(shown.code, 0);
+    EXPECT_EQ(shown.err, QString()) << "avisos de groff";
+    // Texts are looked for word by word, wherever the page's lines break.
+    const QString words = shown.out.simplified();
+    for (const QString& text : c.shows)
+      EXPECT_TRUE(words.contains(text)) << text.toStdString() << "\n" << shown.out.toStdString();
+  }
+}
+
+TEST_F(PackageTest, TheDailyTimerComesDisabledAndTheCompletionLoads) {
+  const QString root = Unpacked();
+  ASSERT_FALSE(root.isEmpty());
+  const QString units = root + QStringLiteral("/usr/lib/systemd/user/");
+  EXPECT_TRUE(
+      ReadText(units + QStringLiteral("clarigos-diario.service"))
+          .contains(QStringLiteral("\nExecStart=clarigos-cli generate --all-stations --from ayer --to ayer "
+                                   "--summary %S/clarigos/resumen-diario.json\n")));
+  const QString timer = ReadText(units + QStringLiteral("clarigos-diario.timer"));
+  EXPECT_TRUE(timer.contains(QStringLiteral("\nOnCalendar=*-*-* 06:00:00\nPersistent=true\n")))
+      << timer.toStdString();
+  EXPECT_TRUE(timer.contains(QStringLiteral("\n[Install]\nWantedBy=timers.target\n"))) << timer.toStdString();
+  // Installed, not enabled: no link into timers.target.wants, and a preset that keeps it off.
+  EXPECT_TRUE(ReadText(root + QStringLiteral("/usr/lib/systemd/user-preset/80-clarigos.preset"))
+                  .contains(QStringLiteral("\ndisable clarigos-diario.timer\n")));
+
+  const TResult completion = RunProgram(
+      QStringLiteral("bash"),
+      {QStringLiteral("-c"), QStringLiteral("source \"$1\" && complete -p clarigos-cli"),
+       QStringLiteral("bash"), root + QStringLiteral("/usr/share/bash-completion/completions/clarigos-cli")});
+  EXPECT_EQ(completion.code, 0) << completion.err.toStdString();
+  EXPECT_EQ(completion.out, QStringLiteral("complete -F _clarigos_cli clarigos-cli\n"));
+  EXPECT_EQ(completion.err, QString());
+}
+
+TEST_F(PackageTest, TheTimerUnitsPassSystemdsOwnCheck) {
+  const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+  if (analyze.isEmpty()) GTEST_SKIP() << "systemd-analyze no está instalado";
+  const QString root = Unpacked();
+  ASSERT_FALSE(root.isEmpty());
+  // The service names the program by name, for systemd to find in /usr/bin or /usr/local/bin; here it is
+  // the unpacked one. The check runs a user manager of its own, with a private runtime folder, and looks
+  // up the units' Documentation= pages among the unpacked ones.
+  const QString units = TestEnv::NewTempFolder(QStringLiteral("unidades"));
+  QString service = ReadText(root + QStringLiteral("/usr/lib/systemd/user/clarigos-diario.service"));
+  service.replace(QStringLiteral("\nExecStart=clarigos-cli "),
+                  QStringLiteral("\nExecStart=") + root + QStringLiteral("/usr/bin/clarigos-cli "));
+  QFile serviceFile(units + QStringLiteral("/clarigos-diario.service"));
+  ASSERT_TRUE(serviceFile.open(QIODevice::WriteOnly));
+  serviceFile.write(service.toUtf8());
+  serviceFile.close();
+  ASSERT_TRUE(QFile::copy(root + QStringLiteral("/usr/lib/systemd/user/clarigos-diario.timer"),
+                          units + QStringLiteral("/clarigos-diario.timer")));
+  const QString runtime = TestEnv::NewTempFolder(QStringLiteral("runtime"));
+  QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  env.insert(QStringLiteral("MANPATH"), root + QStringLiteral("/usr/share/man"));
+  const TResult verified = RunProgram(
+      analyze,
+      {QStringLiteral("--user"), QStringLiteral("verify"), units + QStringLiteral("/clarigos-diario.service"),
+       units + QStringLiteral("/clarigos-diario.timer")},
+      env);
+  EXPECT_EQ(verified.code, 0) << verified.err.toStdString();
+  EXPECT_EQ(verified.err, QString());
 }

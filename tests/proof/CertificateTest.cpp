@@ -27,8 +27,7 @@ TEST_F(CertificateTest, GenerateWritesTheCertificateOfTheRunsClips) {
   const QStringList manifests = QDir(out_).entryList({QStringLiteral("clarigos_*.json")}, QDir::Files);
   ASSERT_EQ(manifests.size(), 1);
   const QString manifest = QDir(out_).filePath(manifests[0]);
-  EXPECT_TRUE(run.out.contains(QStringLiteral("Manifiesto: ") + manifest))
-      << run.out.join(u'\n').toStdString();
+  EXPECT_EQ(run.manifest, manifest);
   const QString text = PdfText(pdf);
   ASSERT_FALSE(text.isEmpty());
   const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));

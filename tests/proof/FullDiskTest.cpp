@@ -2,6 +2,7 @@
 // batch runs as the real program in a mount namespace of its own, where the output folder is a small
 // tmpfs; a machine that allows no such namespace skips the test.
 #include <QDir>
+#include <QFileInfo>
 
 #include "CliGenerateFixture.h"
 #include "ProofRecordings.h"
@@ -27,7 +28,7 @@ class FullDiskTest : public CliGenerateTest {
                     QStringLiteral(CLARIGOS_CLI_EXE), QStringLiteral("--home"), home_} +
             args,
         &out, &run.err);
-    run.out = out.split(u'\n', Qt::SkipEmptyParts);
+    TakeOutput(run, out);
     return run;
   }
 };
@@ -54,4 +55,6 @@ TEST_F(FullDiskTest, TheClipThatDoesNotFitSaysThatTheDiskIsFull) {
                                                  "espacio en el disco.")
                                       .arg(Clip(out_, QStringLiteral("20231116_100010")))}))
       << run.err.toStdString();
+  // The batch's record of the clip it made still fits.
+  EXPECT_EQ(QFileInfo(run.manifest).absolutePath(), out_);
 }

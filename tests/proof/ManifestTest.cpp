@@ -403,8 +403,7 @@ TEST_F(ManifestTest, AnExistingManifestOrCertificateIsReplacedOnlyWithForce) {
   EXPECT_TRUE(ReadManifest(manifest_, reason)) << reason.toStdString();
   EXPECT_TRUE(
       PdfText(certificate).contains(QStringLiteral("SHA-256 del manifiesto: ") + FileSha256(manifest_)));
-  EXPECT_TRUE(forced.out.contains(QStringLiteral("Manifiesto: ") + manifest_))
-      << forced.out.join(u'\n').toStdString();
+  EXPECT_EQ(forced.manifest, manifest_);
 }
 
 TEST_F(ManifestTest, TheManifestMayGoIntoTheFolderThatOutMakes) {
@@ -442,8 +441,8 @@ TEST_F(ManifestTest, TwoBatchesIntoOneFolderKeepTwoRecordsThatVerifyChecks) {
         QRegularExpression(QStringLiteral("^clarigos_\\d{8}_\\d{6}(_2)?\\.json$")).match(name).hasMatch())
         << name.toStdString();
   // Each certificate names its own manifest.
-  const QString firstManifest = first.out.filter(QStringLiteral("Manifiesto: ")).value(0).mid(12);
-  const QString secondManifest = second.out.filter(QStringLiteral("Manifiesto: ")).value(0).mid(12);
+  const QString firstManifest = first.manifest;
+  const QString secondManifest = second.manifest;
   ASSERT_NE(firstManifest, secondManifest);
   EXPECT_TRUE(
       PdfText(firstPdf).contains(QStringLiteral("SHA-256 del manifiesto: ") + FileSha256(firstManifest)));

@@ -123,6 +123,39 @@ TEST(ConfigStore, OlderTableGetsTheDeletedMarkAndItsRowsStayListed) {
   EXPECT_TRUE(ListarEstaciones(db).empty());
 }
 
+// A Config.db of an older installation lacks columns the program reads and writes: opening the store
+// gives the table every column of its current definition, and its rows stay as they were.
+TEST(ConfigStore, AnOlderConfigDbGetsEveryColumnOfTheCurrentDefinition) {
+  const QString home = GetHomeFolder();
+  SetHomeFolder(TestEnv::NewTempFolder(QStringLiteral("antiguo")));
+  {
+    TDBConnection old(kProtocolSQLite);
+    old.SetDatabase(HomePath(QStringLiteral("Config.db")));
+    old.Connect();
+    EjecutaSQL(&old,
+               QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT, CabinaIP TEXT, "
+                              "RutaOyentor TEXT, Extra TEXT)"));
+    EjecutaSQL(&old,
+               QStringLiteral("INSERT INTO Estaciones (ID, Nombre, RutaOyentor, Extra) VALUES (3, 'XEVIEJA', "
+                              "'/grab/', 'DALET')"));
+  }
+  {
+    auto db = AbrirConfigDB();
+    QStringList columns;
+    for (auto q = AbrirQry(db.get(), QStringLiteral("PRAGMA table_info(Estaciones)")); !q->Eof(); q->Next())
+      columns << q->AsString(QStringLiteral("name"));
+    for (const QString& column :
+         {QStringLiteral("RutaGuardar"), QStringLiteral("Borrado"), QStringLiteral("TS")})
+      EXPECT_TRUE(columns.contains(column)) << column.toStdString();
+    EXPECT_EQ(LeerCampoEstacion(*db, 3, QStringLiteral("RutaGuardar")), QString());
+    GuardarRutaGuardar(*db, 3, QStringLiteral("/salida/"));
+    EXPECT_EQ(LeerCampoEstacion(*db, 3, QStringLiteral("RutaGuardar")), QStringLiteral("/salida/"));
+    ASSERT_EQ(ListarEstaciones(*db).size(), 1u);
+    EXPECT_EQ(ListarEstaciones(*db)[0].rutaOyentor, QStringLiteral("/grab/"));
+  }
+  SetHomeFolder(home);
+}
+
 #ifdef CLARIGOS_CLI_EXE
 TEST(StationsCli, AddSetListRemoveAndBadInput) {
   const QString home = TestEnv::NewTempFolder(QStringLiteral("cli"));
@@ -231,6 +264,31 @@ TEST(SecretsCli, RevertCodeIsStoredOnlyAsSaltedHashAndBadInputIsRefused) {
     EXPECT_EQ(TestEnv::Run(exe, base + args, &out, &err), 2) << args.join(u' ').toStdString();
     EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
   }
+}
+
+// Without a keyring service the command says so and how to do without one, never only the library's
+// "Unknown error".
+TEST(SecretsCli, DbPasswordWithoutAKeyringTellsHowToUseTheEnvironment) {
+  const QString home = TestEnv::NewTempFolder(QStringLiteral("llavero"));
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("unix:path=/nonexistent/bus"));
+  env.remove(QStringLiteral("CLARIGOS_DB_PASSWORD"));
+  process.setProcessEnvironment(env);
+  process.start(QStringLiteral(CLARIGOS_CLI_EXE),
+                {QStringLiteral("--home"), home, QStringLiteral("db-password"), QStringLiteral("--user"),
+                 QStringLiteral("locutor")});
+  ASSERT_TRUE(process.waitForStarted());
+  process.write("secreto\n");
+  process.closeWriteChannel();
+  ASSERT_TRUE(process.waitForFinished(120000));
+  const QString err = QString::fromUtf8(process.readAllStandardError());
+  EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+  EXPECT_TRUE(
+      err.startsWith(QString::fromUtf8("No se pudo guardar la contraseña en el llavero del sistema. No hay "
+                                       "un llavero del sistema disponible")))
+      << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("CLARIGOS_DB_USER y CLARIGOS_DB_PASSWORD"))) << err.toStdString();
 }
 
 namespace {

@@ -18,7 +18,6 @@ QByteArray Read(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no existe>");
 }
 
-QString TodaysLog() { return QString::fromUtf8(Read(DailyLogFileName(QDateTime::currentDateTime()))); }
 }  // namespace
 
 TEST(Archive7z, ExtractsFilesWithTheirFolders) {
@@ -74,7 +73,7 @@ TEST(Archive7z, EntriesLeavingTheDestinationAreRefusedAndNothingIsWritten) {
     EXPECT_FALSE(QFileInfo::exists(dest + QStringLiteral("/bueno.txt")));
     EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 0);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/clarigos-fuera.txt")));
-    const QString log = TodaysLog();
+    const QString log = TestEnv::TodaysLogText();
     EXPECT_TRUE(
         log.contains(QStringLiteral("mvkUtils.Extraer7Zip -> No fue posible extraer los archivos de \"") +
                      archive + QStringLiteral("\".")));

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringEncoder>
 
 #include "QtPrinters.h"
 #include "TestEnv.h"
@@ -73,12 +74,139 @@ TEST(IniFile, ReadsValuesVerbatimWithNamesInAnyLetterCase) {
             QStringLiteral("omision"));
 }
 
-TEST(IniFile, ReadIntegerFallsBackOnTextThatIsNoWholeNumber) {
-  const TIniFile ini(WriteFile("[CONFIG]\nA=-5\nB= 12 \nC=12s\nD=\nE=4.5\n"));
-  EXPECT_EQ(ini.ReadInteger(QStringLiteral("CONFIG"), QStringLiteral("A"), 40), -5);
-  EXPECT_EQ(ini.ReadInteger(QStringLiteral("CONFIG"), QStringLiteral("B"), 40), 12);
-  for (const char* key : {"C", "D", "E", "F"})
-    EXPECT_EQ(ini.ReadInteger(QStringLiteral("CONFIG"), QString::fromUtf8(key), 40), 40) << key;
+// What Windows' GetPrivateProfileInt answers for a value as written in the file (the expectations of a
+// public test suite of it that runs on real Windows), with the default the caller gives.
+TEST(IniFile, IntegersReadAsWindowsReadsThem) {
+  struct Case {
+    const char* value;  // nullptr: no such key
+    int defaultValue;
+    int expected;
+  };
+  const Case cases[] = {
+      {nullptr, -1, -1},       {nullptr, 1, 1},       {"", 40, 40},
+      {"-1", 1, -1},           {"1", -1, 1},          {"+1", -1, 1},
+      {"4294967296", -1, 0},   {"4294967297", 1, 1},  {"-4294967297", 1, -1},
+      {"42A94967297", -1, 42}, {"B4294967297", 1, 0}, {"10 ; margen en segundos", 40, 10},
+      {"  12  ", 40, 12},      {"\"15\"", 40, 15},    {"'16'", 40, 16},
+      {"4.5", 40, 4},          {"-", 40, 0},          {"0x10", 40, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(no key)");
+    const QByteArray line = c.value ? QByteArray("Segundos=") + c.value + "\r\n" : QByteArray();
+    const TIniFile ini(WriteFile("[CONFIG]\r\n" + line));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("config"), QStringLiteral("SEGUNDOS"), c.defaultValue),
+              c.expected);
+  }
+}
+
+TEST(IniFile, ValueThatIsNoPlainNumberIsLoggedOnce) {
+  TestEnv::UsePrivateHome();
+  const QString path = WriteFile("[CONFIG]\nSegundos=10 ; margen\nTimeoutSegundos=15\n");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(TIniFile(path).ReadInteger(QStringLiteral("CONFIG"), QStringLiteral("Segundos"), 40), 10);
+    EXPECT_EQ(TIniFile(path).ReadInteger(QStringLiteral("CONFIG"), QStringLiteral("TimeoutSegundos"), 0), 15);
+  }
+  const QString log = TestEnv::TodaysLogText();
+  EXPECT_EQ(log.count(QStringLiteral("[CONFIG] Segundos=10 ; margen")), 1) << log.toStdString();
+  EXPECT_FALSE(log.contains(QStringLiteral("TimeoutSegundos")));
+}
+
+TEST(IniFile, OnePairOfQuotesAroundTheWholeValueIsDropped) {
+  const TIniFile ini(WriteFile(
+      "[MP4BOX]\r\n"
+      "EXEPATH=\"/opt/mis herramientas/clarigos-split\"\r\n"
+      "SPLITPARAMS=-splitx %TIEMPOS% \"%ARCHIVO_ORIGEN%\" -out \"%ARCHIVO_DESTINO%\"\r\n"
+      "A='uno'\r\nB=  \"  dos  \"  \r\nC=\"\"tres\"\"\r\nD=\"cuatro'\r\nE=\"\r\nF=\"\"\r\nG='\"x\"'\r\n"));
+  struct Case {
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"EXEPATH", "/opt/mis herramientas/clarigos-split"},
+      {"SPLITPARAMS", "-splitx %TIEMPOS% \"%ARCHIVO_ORIGEN%\" -out \"%ARCHIVO_DESTINO%\""},
+      {"A", "uno"},
+      {"B", "  dos  "},
+      {"C", "\"tres\""},
+      {"D", "\"cuatro'"},
+      {"E", "\""},
+      {"F", ""},
+      {"G", "\"x\""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ini.ReadString(QStringLiteral("MP4BOX"), QString::fromUtf8(c.key)),
+              QString::fromUtf8(c.expected))
+        << c.key;
+}
+
+TEST(IniFile, ValuesThatWouldReadBackDifferentlyAreWrittenInQuotes) {
+  const QString path = WriteFile("[MP4BOX]\n");
+  const QString values[] = {QStringLiteral("\"%A%\" -out \"%B%\""), QStringLiteral("'x'"),
+                            QStringLiteral(" con blancos "), QStringLiteral("a \"b\" c"), QString()};
+  for (const QString& value : values) {
+    SCOPED_TRACE(value.toStdString());
+    ASSERT_TRUE(TIniFile(path).WriteString(QStringLiteral("MP4BOX"), QStringLiteral("CATPARAMS"), value));
+    EXPECT_EQ(TIniFile(path).ReadString(QStringLiteral("MP4BOX"), QStringLiteral("CATPARAMS")), value);
+  }
+  ASSERT_TRUE(TIniFile(path).WriteString(QStringLiteral("MP4BOX"), QStringLiteral("CATPARAMS"),
+                                         QStringLiteral("'x'")));
+  EXPECT_EQ(ReadFile(path), QByteArray("[MP4BOX]\nCATPARAMS=\"'x'\"\n"));
+}
+
+TEST(IniFile, CarriageReturnsAloneBreakLinesAndStayOnWrite) {
+  const QByteArray bytes = "; cabina\r[CONFIG]\rSegundos=12\rDireccionWeb=radio.mx\r[MYSQL]\rUsuario=ana\r";
+  const QString path = WriteFile(bytes);
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadInteger(QStringLiteral("CONFIG"), QStringLiteral("Segundos"), 40), 12);
+  EXPECT_EQ(ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("DireccionWeb")),
+            QStringLiteral("radio.mx"));
+  EXPECT_EQ(ini.ReadString(QStringLiteral("MYSQL"), QStringLiteral("Usuario")), QStringLiteral("ana"));
+  ASSERT_TRUE(ini.WriteInteger(QStringLiteral("CONFIG"), QStringLiteral("Segundos"), 7));
+  ASSERT_TRUE(
+      ini.WriteString(QStringLiteral("MYSQL"), QStringLiteral("TimeoutConexion"), QStringLiteral("5")));
+  EXPECT_EQ(ReadFile(path),
+            QByteArray("; cabina\r[CONFIG]\rSegundos=7\rDireccionWeb=radio.mx\r[MYSQL]\rUsuario=ana\r"
+                       "TimeoutConexion=5\r"));
+}
+
+TEST(IniFile, EachLineKeepsItsOwnLineBreak) {
+  const QString path = WriteFile("[CONFIG]\r\nA=1\nSegundos=3\rB=2");
+  TIniFile ini(path);
+  ASSERT_TRUE(ini.WriteInteger(QStringLiteral("CONFIG"), QStringLiteral("Segundos"), 4));
+  ASSERT_TRUE(ini.WriteString(QStringLiteral("CONFIG"), QStringLiteral("C"), QStringLiteral("5")));
+  EXPECT_EQ(ReadFile(path), QByteArray("[CONFIG]\r\nA=1\nSegundos=4\rB=2\r\nC=5"));
+}
+
+TEST(IniFile, Utf16WithItsByteOrderMarkIsReadAndWrittenBackInTheSameEncoding) {
+  const QString text = QStringLiteral("; Configuración\r\n[CONFIG]\r\nSegundos=25\r\nNombre=Estación €\r\n");
+  struct Case {
+    const char* name;
+    QStringConverter::Encoding encoding;
+    QByteArray mark;
+  };
+  const Case cases[] = {{"LE", QStringConverter::Utf16LE, QByteArrayLiteral("\xFF\xFE")},
+                        {"BE", QStringConverter::Utf16BE, QByteArrayLiteral("\xFE\xFF")}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringEncoder encoder(c.encoding);
+    const QString path = WriteFile(c.mark + QByteArray(encoder(text)));
+    TIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("CONFIG"), QStringLiteral("Segundos"), 40), 25);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("CONFIG"), QStringLiteral("Nombre")),
+              QStringLiteral("Estación €"));
+    ASSERT_TRUE(ini.WriteInteger(QStringLiteral("CONFIG"), QStringLiteral("Segundos"), 30));
+    ASSERT_TRUE(ini.WriteString(QStringLiteral("MP4BOX"), QStringLiteral("EXEPATH"), QStringLiteral("/x/ñ")));
+    QString expected = text;
+    expected.replace(QStringLiteral("Segundos=25"), QStringLiteral("Segundos=30"));
+    expected += QStringLiteral("\r\n[MP4BOX]\r\nEXEPATH=/x/ñ\r\n");
+    EXPECT_EQ(ReadFile(path), c.mark + QByteArray(encoder(expected)));
+  }
+}
+
+TEST(IniFile, RewritingANumberKeepsTheTextAfterIt) {
+  const QString path = WriteFile("[CONFIG]\nSegundos = 10 ; margen en segundos\nOtro=\"3\"\n");
+  ASSERT_TRUE(TIniFile(path).WriteInteger(QStringLiteral("CONFIG"), QStringLiteral("Segundos"), 20));
+  ASSERT_TRUE(TIniFile(path).WriteInteger(QStringLiteral("CONFIG"), QStringLiteral("Otro"), 4));
+  EXPECT_EQ(ReadFile(path), QByteArray("[CONFIG]\nSegundos = 20 ; margen en segundos\nOtro=4\n"));
 }
 
 TEST(IniFile, FirstSectionAndFirstKeyOfANameCount) {
@@ -98,7 +226,7 @@ TEST(IniFile, WriteChangesOnlyItsLineAndKeepsCommentsAndLineBreaks) {
   ASSERT_TRUE(
       ini.WriteString(QStringLiteral("mysql"), QStringLiteral("TimeoutConexion"), QStringLiteral("5")));
   ASSERT_TRUE(ini.WriteString(QStringLiteral("CONFIG"), QStringLiteral("Nueva"), QStringLiteral("\"a b\"")));
-  expected.replace("segundos = 12\r\n", "segundos = 12\r\nNueva=\"a b\"\r\n");
+  expected.replace("segundos = 12\r\n", "segundos = 12\r\nNueva=\"\"a b\"\"\r\n");
   expected.append("TimeoutConexion=5\r\n");
   EXPECT_EQ(ReadFile(path), expected);
   EXPECT_EQ(TIniFile(path).ReadString(QStringLiteral("Config"), QStringLiteral("NUEVA")),

@@ -150,24 +150,12 @@ TEST(FileVersion, OwnExecutableCarriesTheBuildVersion) {
   EXPECT_EQ(GetFileVersion(folder + QStringLiteral("/no-existe")), QString());
 }
 
-TEST(MainThread, WorkHandedOverRunsOnTheMainThread) {
+TEST(MainThread, OnlyTheApplicationsThreadIsTheMainThread) {
   EXPECT_TRUE(IsMainThread());
-  bool ranOnMain = false;
   bool workerSawMain = true;
-  std::atomic<bool> done{false};
-  std::thread worker([&] {
-    workerSawMain = IsMainThread();
-    RunInMainThread([&] { ranOnMain = IsMainThread(); });
-    done = true;
-  });
-  while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  std::thread worker([&] { workerSawMain = IsMainThread(); });
   worker.join();
   EXPECT_FALSE(workerSawMain);
-  EXPECT_TRUE(ranOnMain);
-
-  bool direct = false;
-  RunInMainThread([&] { direct = true; });
-  EXPECT_TRUE(direct);
 }
 
 TEST(NetworkIdentity, AddressTexts) {

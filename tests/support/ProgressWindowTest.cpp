@@ -39,10 +39,6 @@ class ProgressWindow : public ::testing::Test {
   static TMvkfrmProgress& Window() { return *TMvkfrmProgress::Current(); }
 };
 
-QString TodaysLog() {
-  QFile file(DailyLogFileName(QDateTime::currentDateTime()));
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
 }  // namespace
 
 TEST_F(ProgressWindow, NestedLevelsStackBarsFortyPixelsApart) {
@@ -184,7 +180,7 @@ TEST_F(ProgressWindow, MisuseIsLoggedOrShownInDebugMode) {
     SetDebugMode(false);
     c.call();
     EXPECT_TRUE(Recorder().messages.empty());
-    EXPECT_TRUE(TodaysLog().contains(c.text + QStringLiteral("\r\n")));
+    EXPECT_TRUE(TestEnv::TodaysLogText().contains(c.text + QStringLiteral("\r\n")));
     EXPECT_FALSE(ProgressWindowExists());
 
     SetDebugMode(true);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -11,10 +10,10 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <cstdio>
 #include <stdexcept>
 
+#include "ModalDriver.h"
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
 #include "forms/gui/FormReadOnly.h"
@@ -22,36 +21,26 @@
 #include "support/gui/ClarigosApplication.h"
 #include "support/gui/PasswordDialog.h"
 
-namespace {
-// Runs action on the modal dialog once it is shown.
-void OnModal(std::function<void(TPasswordDialog*)> action) {
-  QTimer::singleShot(0, [action] {
-    auto* dialog = qobject_cast<TPasswordDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    action(dialog);
-  });
-}
-}  // namespace
-
 TEST(PasswordDialog, MaskedPromptReturnsTheTextOnlyWhenConfirmed) {
   QString value = QStringLiteral("anterior");
-  OnModal([](TPasswordDialog* d) {
-    EXPECT_EQ(d->windowTitle(), QStringLiteral("Contraseña"));
-    EXPECT_EQ(d->Prompt()->text(), QStringLiteral("Ingrese la contraseña"));
-    EXPECT_EQ(d->Edit()->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(d->Edit()->maxLength(), 255);
-    EXPECT_EQ(d->Edit()->selectedText(), QStringLiteral("anterior"));
-    EXPECT_GT(d->Edit()->y(), d->Prompt()->geometry().bottom());
-    d->Edit()->setText(QStringLiteral("s3creta"));
-    for (QPushButton* b : d->findChildren<QPushButton*>())
+  TModalDriver modal;
+  modal.OnNext<TPasswordDialog>([](TPasswordDialog& dialog) {
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Contraseña"));
+    EXPECT_EQ(dialog.Prompt()->text(), QStringLiteral("Ingrese la contraseña"));
+    EXPECT_EQ(dialog.Edit()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.Edit()->maxLength(), 255);
+    EXPECT_EQ(dialog.Edit()->selectedText(), QStringLiteral("anterior"));
+    EXPECT_GT(dialog.Edit()->y(), dialog.Prompt()->geometry().bottom());
+    dialog.Edit()->setText(QStringLiteral("s3creta"));
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
       if (b->text() == QStringLiteral("OK")) b->click();
   });
   EXPECT_TRUE(InputPassword(QStringLiteral("Contraseña"), QStringLiteral("Ingrese la contraseña"), value));
   EXPECT_EQ(value, QStringLiteral("s3creta"));
 
-  OnModal([](TPasswordDialog* d) {
-    d->Edit()->setText(QStringLiteral("otra"));
-    for (QPushButton* b : d->findChildren<QPushButton*>())
+  modal.OnNext<TPasswordDialog>([](TPasswordDialog& dialog) {
+    dialog.Edit()->setText(QStringLiteral("otra"));
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
       if (b->text() == QStringLiteral("Cancelar")) b->click();
   });
   EXPECT_FALSE(InputPassword(QStringLiteral("Insert password"), QStringLiteral("Insert code:"), value));

@@ -1,17 +1,19 @@
 // The updates dialog driven offscreen, and the check when the main window closes.
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <utility>
 
-#include "../db/MySqlFixture.h"
+#include "ModalDriver.h"
+#include "MySqlFixture.h"
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
+#include "TestEnv.h"
 #include "UpdatesFixture.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
@@ -36,11 +38,13 @@ QStringList Column(QTableView* grid, int column) {
 QString ExecutableName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
 
 // Runs work once the modal window is showing; closes it with Cancel should the work leave it open.
-void WhenShown(QDialog& dialog, std::function<void()> work) {
-  QTimer::singleShot(0, &dialog, [&dialog, work = std::move(work)] {
+void WhenShown(TModalDriver& modal, QDialog& dialog, std::function<void()> work) {
+  modal.OnNextWhen<QDialog>([&dialog, work = std::move(work)](QDialog& shown) {
+    if (&shown != &dialog) return false;
     QApplication::setActiveWindow(&dialog);
     work();
     if (dialog.isVisible()) dialog.reject();
+    return true;
   });
 }
 
@@ -106,7 +110,8 @@ TEST_F(FrmActualizacionesTest, OffersBothProgramsSortedAndInstallsWhatWasShown) 
   ASSERT_NE(grid, nullptr);
   ASSERT_NE(notes, nullptr);
   bool shown = false;
-  WhenShown(dialog, [&] {
+  TModalDriver modal;
+  WhenShown(modal, dialog, [&] {
     shown = true;
     EXPECT_EQ(dialog.windowTitle(), "Actualizaciones disponibles");
     EXPECT_EQ(dialog.findChild<QLabel*>(QStringLiteral("lblArchivos"))->text(),
@@ -182,12 +187,43 @@ TEST_F(FrmActualizacionesTest, OffersBothProgramsSortedAndInstallsWhatWasShown) 
                                "cambios tengan efecto."));
 }
 
+// An installed program (its executable in a package's usr/bin): the newer executable is offered but not
+// installed anywhere; the list says to install the package, and no restart is asked for.
+TEST_F(FrmActualizacionesTest, AnInstalledProgramIsNotReplacedAndNoRestartIsAsked) {
+  const QString bin = TestEnv::NewTempFolder(QStringLiteral("paquete")) + QStringLiteral("/usr/bin");
+  QDir().mkpath(bin);
+  SetExecutableFolder(bin);
+  TFrmActualizaciones dialog;
+  dialog.AddProgram(QString(), -1);
+  dialog.AddProgram(QStringLiteral("movak"), 0);
+  bool shown = false;
+  TModalDriver modal;
+  WhenShown(modal, dialog, [&] {
+    shown = true;
+    dialog.findChild<QPushButton*>(QStringLiteral("btnActualizar"))->click();
+  });
+  dialog.ShowIfAny(false);
+  ASSERT_TRUE(shown);
+  EXPECT_FALSE(QFile::exists(home_ + u'/' + ExecutableName()));
+  EXPECT_FALSE(QFile::exists(bin + u'/' + ExecutableName()));
+  EXPECT_EQ(ReadFile(home_ + QStringLiteral("/zeta.dat")), "zeta");
+  ASSERT_EQ(Recorder().textLines.size(), 1u);
+  ASSERT_EQ(Recorder().textLines[0].lines.size(), 2);
+  EXPECT_TRUE(Recorder()
+                  .textLines[0]
+                  .lines.filter(QString::fromUtf8("instale la nueva versión del paquete"))
+                  .size() == 1)
+      << Recorder().textLines[0].lines.join(u'\n').toStdString();
+  EXPECT_TRUE(Recorder().messages.empty()) << "no restart is asked for";
+}
+
 TEST_F(FrmActualizacionesActivity, ActualizarAndItsErrorsAreRecordedInTheActivityLog) {
   SetDefaultConnection(db_.get());
   TFrmActualizaciones dialog;
   dialog.AddProgram(QString(), -1);
   dialog.AddProgram(QStringLiteral("movak"), 0);
-  WhenShown(dialog, [&] { dialog.findChild<QPushButton*>(QStringLiteral("btnActualizar"))->click(); });
+  TModalDriver modal;
+  WhenShown(modal, dialog, [&] { dialog.findChild<QPushButton*>(QStringLiteral("btnActualizar"))->click(); });
   dialog.ShowIfAny(false);
   SetDefaultConnection(nullptr);
   const auto q = AbrirQry(db_.get(), QStringLiteral("SELECT Accion FROM ActivityLog ORDER BY ID"));
@@ -232,7 +268,8 @@ TEST_F(FrmActualizacionesTest, WhileInstallingTheWindowNeitherRebuildsNorCloses)
       SetDebugMode(false);
     });
   });
-  WhenShown(dialog, [&] { actualizar->click(); });
+  TModalDriver modal;
+  WhenShown(modal, dialog, [&] { actualizar->click(); });
   dialog.ShowIfAny(false);
   InstallProgressViewFactory({});
   EXPECT_GE(acted, 1);
@@ -247,7 +284,8 @@ TEST_F(FrmActualizacionesTest, WithoutRowsTheWindowStaysHidden) {
   SetUpdateServerURL(QString());
   dialog.AddProgram(QString(), -1);
   bool shown = false;
-  WhenShown(dialog, [&] { shown = true; });
+  TModalDriver modal;
+  WhenShown(modal, dialog, [&] { shown = true; });
   dialog.ShowIfAny(false);
   EXPECT_TRUE(Recorder().messages.empty());
   dialog.ShowIfAny(true);
@@ -259,7 +297,8 @@ TEST_F(FrmActualizacionesTest, WithoutRowsTheWindowStaysHidden) {
 TEST_F(FrmActualizacionesTest, CerrarInstallsNothing) {
   TFrmActualizaciones dialog;
   dialog.AddProgram(QStringLiteral("movak"), 0);
-  WhenShown(dialog, [&] { dialog.findChild<QPushButton*>(QStringLiteral("btnCerrar"))->click(); });
+  TModalDriver modal;
+  WhenShown(modal, dialog, [&] { dialog.findChild<QPushButton*>(QStringLiteral("btnCerrar"))->click(); });
   dialog.ShowIfAny(false);
   EXPECT_EQ(dialog.result(), QDialog::Rejected);
   EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/alfa.dat")));
@@ -271,21 +310,17 @@ TEST_F(FrmActualizacionesTest, ClosingTheMainWindowOffersTheUpdatesOutsideDebugM
   WriteFile(GetIniFileName(), "[ACTUALIZACIONES]\nUpdateServerURL=" + Server().BaseURL().toUtf8() + "\n");
   const int before = Server().CatalogueRequests();
   QStringList offered;
-  QTimer watcher;  // closes the updates window once it shows
-  QObject::connect(&watcher, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<TFrmActualizaciones*>(QApplication::activeModalWidget());
-    if (!dialog) return;
-    watcher.stop();
-    offered = Column(dialog->findChild<QTableView*>(QStringLiteral("cxgActualizaciones")), 0);
-    dialog->reject();
+  TModalDriver modal;  // closes the updates window once it shows
+  modal.OnNext<TFrmActualizaciones>([&](TFrmActualizaciones& dialog) {
+    offered = Column(dialog.findChild<QTableView*>(QStringLiteral("cxgActualizaciones")), 0);
+    dialog.reject();
   });
   {
     TFrmClarigosMain window;
     window.show();
-    watcher.start(10);
     window.close();
   }
-  EXPECT_FALSE(watcher.isActive());
+  EXPECT_TRUE(modal.Ran());
   EXPECT_EQ(Server().CatalogueRequests(), before + 2);
   EXPECT_EQ(offered.size(), 4);
 

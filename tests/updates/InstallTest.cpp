@@ -14,6 +14,7 @@
 #include "support/DesktopShortcut.h"
 #include "support/FileVersion.h"
 #include "support/InstalledVersions.h"
+#include "support/ProgramInfo.h"
 #include "support/TempFolder.h"
 #include "updates/mvkActualizaciones.h"
 
@@ -192,6 +193,8 @@ TEST_F(UpdatesTest, EveryRefusalLeavesItsLineAndInstallsNothing) {
         Process(Registro(QStringLiteral("rechazo.dat"), QStringLiteral("1.0"), c.ubicacion, c.destino));
     EXPECT_TRUE(file.Errores.startsWith(c.expected)) << file.Errores.toStdString();
     EXPECT_FALSE(file.Errores.contains(u'\n'));  // one line
+    EXPECT_FALSE(file.Errores.contains(QStringLiteral("erefusedurl"), Qt::CaseInsensitive))
+        << "a person reads the sentence, never the name of a class: " << file.Errores.toStdString();
     EXPECT_EQ(Server().Requests().size(), before);
     EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/rechazo.dat")));
   }
@@ -207,6 +210,8 @@ TEST_F(UpdatesTest, FailedDownloadsAndInstallsAreReportedWithTheirMessages) {
                                       QStringLiteral("\" en \"")))
       << file.Errores.toStdString();
   EXPECT_TRUE(file.Errores.endsWith(QLatin1String(").")));
+  EXPECT_FALSE(file.Errores.contains(QStringLiteral("ehttpprotocolerror"), Qt::CaseInsensitive))
+      << file.Errores.toStdString();
 
   const QString url = Server().Put(QStringLiteral("ocupado.dat"), "nuevo");
   QDir().mkpath(home_ + QStringLiteral("/ocupado.dat/dentro"));  // a folder where the file goes
@@ -240,6 +245,57 @@ TEST_F(UpdatesTest, APackageInstallsItsFilesWithTheirFoldersAndTheLauncher) {
   EXPECT_FALSE(QFile::exists(GetDesktopFolder() + QStringLiteral("extra.so.desktop")));
   // Nothing of the package is left in the working folder.
   EXPECT_EQ(Entries(QFileInfo(file.Ubicacion).absolutePath()), QStringList{});
+}
+
+// An installed program (its executables in a package's usr/bin, the home folder elsewhere): its own
+// executables are put neither in the home folder nor over the package's files; the reason tells to
+// install the package. The package's data files still go to the home folder.
+TEST_F(UpdatesTest, AnInstalledProgramsExecutablesAreRefusedAndItsDataFilesInstalled) {
+  const QString bin = TestEnv::NewTempFolder(QStringLiteral("paquete")) + QStringLiteral("/usr/bin");
+  QDir().mkpath(bin);
+  SetExecutableFolder(bin);
+  const QString single = Server().Put(QStringLiteral("d/clarigos"), "#!/bin/sh\necho nuevo\n");
+  TArchivoActualizacion file =
+      Process(Registro(QStringLiteral("clarigos"), QStringLiteral("9.0.0.1"), single));
+  EXPECT_TRUE(file.Errores.startsWith(QStringLiteral("- No se instala clarigos: ")))
+      << file.Errores.toStdString();
+  EXPECT_TRUE(file.Errores.endsWith(QString::fromUtf8("instale la nueva versión del paquete.")))
+      << file.Errores.toStdString();
+  EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/clarigos")));
+  EXPECT_FALSE(QFile::exists(bin + QStringLiteral("/clarigos")));
+
+  QFile package(Make7z(QStringLiteral("clarigos-9.0.0.1.7z"),
+                       {{QStringLiteral("clarigos-cli"), "#!/bin/sh\necho cli\n", AE_IFREG, 0755},
+                        {QStringLiteral("datos"), {}, AE_IFDIR, 0755},
+                        {QStringLiteral("datos/tabla.dat"), "tabla", AE_IFREG, 0644}}));
+  ASSERT_TRUE(package.open(QIODevice::ReadOnly));
+  const QString url = Server().Put(QStringLiteral("paquetes/clarigos-9.0.0.1.7z"), package.readAll());
+  file = Process(Registro(QStringLiteral("clarigos-cli"), QStringLiteral("9.0.0.1"), url));
+  EXPECT_EQ(file.Errores.count(u'\n'), 0) << file.Errores.toStdString();
+  EXPECT_TRUE(file.Errores.contains(QString::fromUtf8("instale la nueva versión del paquete")))
+      << file.Errores.toStdString();
+  EXPECT_EQ(ReadFile(home_ + QStringLiteral("/datos/tabla.dat")), "tabla");
+  EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/clarigos-cli")));
+  EXPECT_FALSE(QFile::exists(bin + QStringLiteral("/clarigos-cli")));
+}
+
+// The home folder set elsewhere (the home switch) while the executables' folder is the program's own:
+// an executable goes beside the running one and is recorded there, never into the home folder.
+TEST_F(UpdatesTest, WithTheHomeElsewhereTheExecutableGoesBesideTheRunningOne) {
+  const QString folder = TestEnv::NewTempFolder(QStringLiteral("ejecutables"));
+  SetExecutableFolder(folder);
+  const QString url = Server().Put(QStringLiteral("d/clarigos-split"), "#!/bin/sh\necho split\n");
+  const TArchivoActualizacion file =
+      Process(Registro(QStringLiteral("clarigos-split"), QStringLiteral("9.0.0.2"), url));
+  EXPECT_EQ(file.Errores, QString());
+  EXPECT_EQ(ReadFile(folder + QStringLiteral("/clarigos-split")), "#!/bin/sh\necho split\n");
+  EXPECT_EQ(GetFileVersion(folder + QStringLiteral("/clarigos-split")), "9.0.0.2");
+  EXPECT_FALSE(QFile::exists(home_ + QStringLiteral("/clarigos-split")));
+  // Installed, it is not offered again.
+  TArchivosActualizacion files;
+  ASSERT_TRUE(ExtraerArchivosDeJSON(
+      Catalogo({Registro(QStringLiteral("clarigos-split"), QStringLiteral("9.0.0.2"), url)}), files));
+  EXPECT_FALSE(IsUpdateNeeded(files[0]));
 }
 
 TEST_F(UpdatesTest, APackageThatCannotBeUnpackedIsReportedAndInstallsNothing) {

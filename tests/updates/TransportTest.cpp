@@ -1,7 +1,9 @@
 // Asking the update server: the catalogue request, what is refused, and the download with its progress.
 #include <curl/curl.h>
+#include <sys/resource.h>
 
 #include <QFile>
+#include <csignal>
 
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
@@ -253,6 +255,27 @@ TEST_F(UpdatesTest, DownloadShowsItsProgressAndReplacesTheFileOnlyWhenComplete) 
   EXPECT_EQ(record.windowsOpened, 1);
   EXPECT_EQ(record.windowsClosed, 1);
   EXPECT_FALSE(ProgressWindowExists());
+}
+
+// A disk that refuses the download (here the process's file size limit) keeps the old file and says that
+// the file could not be written, with the system's reason.
+TEST_F(UpdatesTest, ADownloadTheDiskRefusesKeepsTheOldFileAndSaysWhy) {
+  const QString url = Server().Put(QStringLiteral("descargas/grande.bin"), QByteArray(300 * 1024, 'x'));
+  const QString local = TestEnv::NewTempFolder() + QStringLiteral("/grande.bin");
+  WriteFile(local, "anterior");
+  std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  QString error;
+  const bool made = DownloadFile(url, local, error, false);
+  setrlimit(RLIMIT_FSIZE, &before);
+  EXPECT_FALSE(made);
+  EXPECT_TRUE(error.startsWith(QStringLiteral("EWriteError: no se pudo escribir \"%1\": ").arg(local)))
+      << error.toStdString();
+  EXPECT_EQ(ReadFile(local), "anterior");
 }
 
 // A server that trickles (2.5 bytes a second, under the stall guard's radar) is given up at the time limit

@@ -96,8 +96,9 @@ TEST_F(UpdatesTest, CommandRefusesBadInputAndReportsAnUnreadableCatalogue) {
                 &out, &err),
             1);
   EXPECT_EQ(out, "");
-  EXPECT_TRUE(err.contains(QStringLiteral("No se pudo leer el catálogo de CLARIGOS: EHTTPProtocolError")))
-      << err.toStdString();
+  EXPECT_TRUE(err.contains(QStringLiteral("No se pudo leer el catálogo de CLARIGOS: "))) << err.toStdString();
+  EXPECT_FALSE(err.contains(QStringLiteral("EHTTPProtocolError")))
+      << "a sentence only: " << err.toStdString();
   EXPECT_TRUE(err.contains(QStringLiteral("No se pudo leer el catálogo de movak")));
   EXPECT_TRUE(Server().Requests().contains(QStringLiteral(
       "/sin-catalogos/api/actualizaciones/actualizaciones.php?programa=CLARIGOS&version=1&archivo=")));

@@ -33,6 +33,7 @@ TUpdateServer& SharedUpdateServer() {
 QString UseFreshProgramFolder() {
   const QString home = TestEnv::NewTempFolder(QStringLiteral("programa"));
   SetHomeFolder(home);
+  SetExecutableFolder(home);  // a program kept in one folder of its own, as a portable install is
   // Desktop launchers land in a throwaway user folder.
   const QString user = TestEnv::NewTempFolder(QStringLiteral("usuario"));
   qputenv("HOME", QFile::encodeName(user));
@@ -45,6 +46,7 @@ QString UseFreshProgramFolder() {
 }
 
 void EndUpdatesTest() {
+  SetExecutableFolder(QString());
   SetUpdateServerURL(QString());
   SetDebugMode(false);
 }
@@ -83,4 +85,4 @@ void WriteFile(const QString& path, const QByteArray& content) {
   file.write(content);
 }
 
-QString TodaysLog() { return QString::fromUtf8(ReadFile(DailyLogFileName(QDateTime::currentDateTime()))); }
+QString TodaysLog() { return TestEnv::TodaysLogText(); }

@@ -12,10 +12,11 @@
 
 // One server per test process, started on first use.
 TUpdateServer& SharedUpdateServer();
-// Points the program's folder at a fresh folder (returned), trusts the test authority, sets the shared
-// server as the update server, turns debug mode off and clears the recorder.
+// Points the program's folder, and the folder of its executables, at a fresh folder (returned), trusts
+// the test authority, sets the shared server as the update server, turns debug mode off and clears the
+// recorder.
 QString UseFreshProgramFolder();
-// Drops the server override and debug mode again.
+// Drops the executables' folder and server overrides and debug mode again.
 void EndUpdatesTest();
 
 class UpdatesTest : public ::testing::Test {

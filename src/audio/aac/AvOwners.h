@@ -1,5 +1,6 @@
 #pragma once
-// Move-only owners for the FFmpeg handles of the plain C++ AAC code and the splitter.
+// Move-only owners of the FFmpeg handles, shared by the audio engine, the plain C++ AAC code and the
+// splitter. Include only from the files that decode or mux.
 #include <memory>
 #include <string>
 
@@ -8,6 +9,7 @@ extern "C" {
 #include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
+#include <libswresample/swresample.h>
 }
 
 // FFmpeg's text for an error code.
@@ -45,6 +47,11 @@ struct BitstreamFilterFreer {
   void operator()(AVBSFContext* context) const { av_bsf_free(&context); }
 };
 using BitstreamFilter = std::unique_ptr<AVBSFContext, BitstreamFilterFreer>;
+
+struct ResamplerFreer {
+  void operator()(SwrContext* context) const { swr_free(&context); }
+};
+using Resampler = std::unique_ptr<SwrContext, ResamplerFreer>;
 
 struct FrameFreer {
   void operator()(AVFrame* frame) const { av_frame_free(&frame); }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "audio/aac/AacTimeline.h"
-#include "audio/engine/FfmpegOwners.h"
+#include "audio/aac/AvOwners.h"
 #include "audio/engine/Mp4Header.h"
 #include "support/DebugLog.h"
 
@@ -44,11 +44,11 @@ bool HeaderDescribesAudio(const AVFormatContext* format) {
 }  // namespace
 
 struct TAudioDecoder::TImpl {
-  Ffmpeg::TFormat format;
-  Ffmpeg::TCodec codec;
-  Ffmpeg::TSwr swr;
-  Ffmpeg::TPacket packet{av_packet_alloc()};
-  Ffmpeg::TFrame frame{av_frame_alloc()};
+  InputContext format;
+  CodecContext codec;
+  Resampler swr;
+  Packet packet{av_packet_alloc()};
+  Frame frame{av_frame_alloc()};
   QByteArray path;  // in the local file name encoding
   bool mono = false;
   bool deferred = false;  // only the header has been read; the decoding context opens on first use
@@ -81,18 +81,19 @@ struct TAudioDecoder::TImpl {
     };
     AVFormatContext* rawFormat = nullptr;
     int status = avformat_open_input(&rawFormat, path.constData(), nullptr, nullptr);
-    if (status < 0) return fail(OpenErrorCode(status), Ffmpeg::ErrorText(status));
+    if (status < 0) return fail(OpenErrorCode(status), QString::fromStdString(AvErrorText(status)));
     format.reset(rawFormat);
     // MP4 headers describe their audio fully; other containers are probed by decoding a little.
     if (!HeaderDescribesAudio(format.get())) {
       status = avformat_find_stream_info(format.get(), nullptr);
-      if (status < 0) return fail(Audio::kErrorFileForm, Ffmpeg::ErrorText(status));
+      if (status < 0) return fail(Audio::kErrorFileForm, QString::fromStdString(AvErrorText(status)));
     }
 
     const AVCodec* codecInfo = nullptr;
     status = av_find_best_stream(format.get(), AVMEDIA_TYPE_AUDIO, -1, -1, &codecInfo, 0);
-    if (status == AVERROR_DECODER_NOT_FOUND) return fail(Audio::kErrorCodec, Ffmpeg::ErrorText(status));
-    if (status < 0) return fail(Audio::kErrorFileForm, Ffmpeg::ErrorText(status));
+    if (status == AVERROR_DECODER_NOT_FOUND)
+      return fail(Audio::kErrorCodec, QString::fromStdString(AvErrorText(status)));
+    if (status < 0) return fail(Audio::kErrorFileForm, QString::fromStdString(AvErrorText(status)));
     stream = format->streams[status];
     for (unsigned i = 0; i < format->nb_streams; ++i)
       if (format->streams[i] != stream) format->streams[i]->discard = AVDISCARD_ALL;
@@ -100,11 +101,11 @@ struct TAudioDecoder::TImpl {
     codec.reset(avcodec_alloc_context3(codecInfo));
     if (!codec) return fail(Audio::kErrorMem, QStringLiteral("out of memory"));
     status = avcodec_parameters_to_context(codec.get(), stream->codecpar);
-    if (status < 0) return fail(Audio::kErrorCodec, Ffmpeg::ErrorText(status));
+    if (status < 0) return fail(Audio::kErrorCodec, QString::fromStdString(AvErrorText(status)));
     // With the packet time base known the codec shifts timestamps past the samples it skips.
     codec->pkt_timebase = stream->time_base;
     status = avcodec_open2(codec.get(), codecInfo, nullptr);
-    if (status < 0) return fail(Audio::kErrorCodec, Ffmpeg::ErrorText(status));
+    if (status < 0) return fail(Audio::kErrorCodec, QString::fromStdString(AvErrorText(status)));
 
     rate = codec->sample_rate;
     const int sourceChannels = codec->ch_layout.nb_channels;
@@ -113,7 +114,7 @@ struct TAudioDecoder::TImpl {
     channels = mono ? 1 : std::min(sourceChannels, 2);
 
     status = ConfigureResampler(rate, codec->sample_fmt, codec->ch_layout);
-    if (status < 0) return fail(Audio::kErrorFormat, Ffmpeg::ErrorText(status));
+    if (status < 0) return fail(Audio::kErrorFormat, QString::fromStdString(AvErrorText(status)));
     return true;
   }
 
@@ -286,7 +287,7 @@ struct TAudioDecoder::TImpl {
       const int status = ConfigureResampler(frame->sample_rate, frame->format, frame->ch_layout);
       if (status < 0) {
         WriteLog(QStringLiteral("AudioDecoder: %1 changed to a form that cannot be converted: %2")
-                     .arg(QFile::decodeName(path), Ffmpeg::ErrorText(status)));
+                     .arg(QFile::decodeName(path), QString::fromStdString(AvErrorText(status))));
         failed = true;
         return;
       }

@@ -1,7 +1,6 @@
 #include "audio/engine/AudioEngine.h"
 
 #include <QCoreApplication>
-#include <QMediaDevices>
 #include <QPointer>
 #include <QThread>
 #include <map>
@@ -10,6 +9,7 @@
 
 #include "audio/engine/AudioChannel.h"
 #include "audio/engine/AudioOutput.h"
+#include "audio/engine/SoundDevices.h"
 #include "support/DebugLog.h"
 
 namespace Audio {
@@ -43,7 +43,8 @@ class TEngine {
   std::mutex lock;
   std::map<THandle, std::shared_ptr<TAudioChannel>> channels;
   std::set<int> devices;
-  QList<QAudioDevice> outputs;
+  std::unique_ptr<TSoundDevices> sound;  // the real outputs, when a program installed them
+  int outputs = 0;                       // how many the last listing found
   int lastDevice = -1;
   THandle nextHandle = 1;
 
@@ -127,14 +128,14 @@ class TEngine {
 };
 
 int ResolveDefaultDevice(TEngine& engine) {
-  if (NoSoundForced() || engine.outputs.isEmpty()) return kNoSoundDevice;
-  const int index = engine.outputs.indexOf(QMediaDevices::defaultAudioOutput());
+  if (NoSoundForced() || engine.outputs == 0) return kNoSoundDevice;
+  const int index = engine.sound->DefaultIndex();
   return index < 0 ? 1 : index + 1;
 }
 
-const QAudioDevice* OutputDevice(TEngine& engine, int device) {
-  if (device <= 0 || device > engine.outputs.size()) return nullptr;
-  return &engine.outputs[device - 1];
+// The listed output a device plays through; -1 for the no-sound device.
+int OutputIndex(const TEngine& engine, int device) {
+  return device > 0 && device <= engine.outputs ? device - 1 : -1;
 }
 }  // namespace
 
@@ -142,10 +143,10 @@ bool Init(int device, int /*frequency*/, uint32_t /*flags*/) {
   TEngine& engine = TEngine::Instance();
   if (device < kDefaultDevice) return Fail(kErrorDevice);
   std::lock_guard guard(engine.lock);
-  if (device != kNoSoundDevice && engine.outputs.isEmpty() && !NoSoundForced())
-    engine.outputs = QMediaDevices::audioOutputs();
+  if (device != kNoSoundDevice && engine.outputs == 0 && engine.sound && !NoSoundForced())
+    engine.outputs = engine.sound->Refresh();
   const int resolved = device == kDefaultDevice ? ResolveDefaultDevice(engine) : device;
-  if (resolved > engine.outputs.size()) return Fail(kErrorDevice);
+  if (resolved > engine.outputs) return Fail(kErrorDevice);
   threadDevice = resolved;
   engine.lastDevice = resolved;
   if (!engine.devices.insert(resolved).second) return Fail(kErrorAlready);
@@ -176,7 +177,14 @@ bool SetDevice(int device) {
 int DeviceCount() {
   TEngine& engine = TEngine::Instance();
   std::lock_guard guard(engine.lock);
-  return static_cast<int>(engine.outputs.size());
+  return engine.outputs;
+}
+
+void InstallSoundDevices(std::unique_ptr<TSoundDevices> devices) {
+  TEngine& engine = TEngine::Instance();
+  std::lock_guard guard(engine.lock);
+  engine.sound = std::move(devices);
+  engine.outputs = 0;
 }
 
 bool Free() {
@@ -301,10 +309,10 @@ bool ChannelPlay(THandle channel, bool restart) {
   if (!c) return false;
   if (c->IsDecodeOnly()) return Fail(kErrorDecode);
   if (restart || (c->Active() != kActivePaused && c->AtEnd())) c->SetPositionBytes(0);
-  const QAudioDevice* device = nullptr;
+  int outputIndex = -1;
   {
     std::lock_guard guard(engine.lock);
-    device = OutputDevice(engine, c->Device());
+    outputIndex = OutputIndex(engine, c->Device());
   }
   bool started = true;
   engine.RunOnEngine([&] {
@@ -313,7 +321,8 @@ bool ChannelPlay(THandle channel, bool restart) {
       output->Resume();
     } else if (!output || c->Active() == kActiveStopped) {
       engine.DropOutput(channel);
-      TChannelOutput* created = TChannelOutput::Create(c, device);
+      TChannelOutput* created =
+          outputIndex < 0 ? CreateNoSoundOutput(c) : engine.sound->CreateOutput(c, outputIndex);
       if (!created->Start()) {
         delete created;
         started = false;

@@ -1,8 +1,9 @@
 #pragma once
 // The audio engine: devices, file streams decoded to 16-bit PCM, playback, positions in bytes of the
 // decoded stream, levels, volume slides and syncs. Device 0 is the no-sound device: it plays in real
-// time without output, so positions, syncs and levels work on machines without sound. Device -1 is
-// the default output, or the no-sound device when the machine has none (or CLARIGOS_NO_SOUND is set).
+// time without output, so positions, syncs and levels work on machines without sound. Devices 1..N are
+// the outputs a program installed (SoundDevices.h). Device -1 is the default output, or the no-sound
+// device when there is none (none installed, none on the machine, or CLARIGOS_NO_SOUND set).
 // Every call sets the calling thread's error code (ErrorGetCode); failures never throw.
 #include <QString>
 

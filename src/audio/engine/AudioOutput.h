@@ -1,8 +1,7 @@
 #pragma once
 // Where a playing channel's PCM goes, living on the engine thread: the no-sound device consumes it in
-// real time, a real device plays it through QAudioSink. When the stream ends the output fires the end
+// real time, a real device plays it (SoundDevices.h). When the stream ends the output fires the end
 // syncs, marks the channel stopped and deletes itself.
-#include <QAudioDevice>
 #include <QObject>
 #include <memory>
 
@@ -11,8 +10,6 @@
 class TChannelOutput : public QObject {
   Q_OBJECT
  public:
-  // A real device's output when device is given, else the no-sound one.
-  static TChannelOutput* Create(std::shared_ptr<TAudioChannel> channel, const QAudioDevice* device);
   ~TChannelOutput() override = default;
 
   virtual bool Start() = 0;
@@ -29,3 +26,6 @@ class TChannelOutput : public QObject {
   std::shared_ptr<TAudioChannel> channel_;
   bool stopped_ = false;
 };
+
+// The no-sound device's output: it consumes the stream at its own rate with nothing heard.
+TChannelOutput* CreateNoSoundOutput(std::shared_ptr<TAudioChannel> channel);

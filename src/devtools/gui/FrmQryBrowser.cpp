@@ -124,7 +124,7 @@ void TFrmQryBrowser::ClearResult() {
 int TFrmQryBrowser::OpenResult() {
   qry_->Open();
   result_ = CopyQueryResult(*qry_);
-  writeBack_ = std::make_unique<TResultWriteBack>(*qry_->Connection(), qry_->SQL(), *result_);
+  writeBack_ = std::make_unique<TResultWriteBack>(*qry_->Connection(), *qry_, *result_);
   model_->SetTable(result_.get(), writeBack_.get());
   ApplyReadOnly();
   const int rows = result_->RecordCount();

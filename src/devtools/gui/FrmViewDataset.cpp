@@ -196,7 +196,7 @@ void TFrmViewDataset::Bind(bool announceClosed) {
     active = query->Active();
     if (active) {
       queryRows_ = CopyQueryResult(*query);
-      if (connection) writeBack_ = std::make_unique<TResultWriteBack>(*connection, query->SQL(), *queryRows_);
+      if (connection) writeBack_ = std::make_unique<TResultWriteBack>(*connection, *query, *queryRows_);
       model_->SetTable(queryRows_.get(), writeBack_.get());
     }
   }
@@ -252,7 +252,7 @@ void TFrmViewDataset::chkActiveClick(bool active) {
         query->Close();
     }
   } catch (const EDatabaseError& e) {
-    Interaction().ShowMessage(TMessageKind::Error, e.Message());
+    Interaction().ShowMessage(TMessageKind::Error, e.UserText());
   }
   Bind(false);
 }

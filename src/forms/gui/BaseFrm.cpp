@@ -148,12 +148,13 @@ void TFrmBase::SetCellDblClick(QTableView* view, TCellDblClick handler) {
 
 void TFrmBase::ApplyGridStyleSheet(QTableView* view) const { ApplyGridStyle(view); }
 
-std::unique_ptr<TMVKZQuery> TFrmBase::OpenQry(const QString& sql, TDBConnection* connection) {
-  return AbrirQry(ConnectionOrDefault(connection, "No se ha asignado la coneccion a la base de datos"), sql);
+std::unique_ptr<TMVKZQuery> TFrmBase::OpenQry(const TBoundStatement& statement, TDBConnection* connection) {
+  return AbrirQry(ConnectionOrDefault(connection, "No se ha asignado la coneccion a la base de datos"),
+                  statement);
 }
 
-qlonglong TFrmBase::ExecSQL(const QString& sql, TDBConnection* connection) {
-  return EjecutaSQL(ConnectionOrDefault(connection, "No se ha asignado la Conección"), sql);
+qlonglong TFrmBase::ExecSQL(const TBoundStatement& statement, TDBConnection* connection) {
+  return EjecutaSQL(ConnectionOrDefault(connection, "No se ha asignado la Conección"), statement);
 }
 
 void TFrmBase::FormShow() { RestoreGridLayouts(this); }

@@ -16,6 +16,7 @@ class QKeyEvent;
 class QTableView;
 class TDBConnection;
 class TMVKZQuery;
+struct TBoundStatement;
 
 // What a grid does on a double click on a row (and on Enter, through the form): index is the clicked
 // cell, or the focused cell for Enter.
@@ -60,10 +61,11 @@ class TFrmBase : public QDialog {
   // The style repository's grid table style (forms/GridStyle.h) for one of the form's grids.
   void ApplyGridStyleSheet(QTableView* view) const;
 
-  // An open query of sql on connection (the default connection when none); the caller owns it.
-  static std::unique_ptr<TMVKZQuery> OpenQry(const QString& sql, TDBConnection* connection = nullptr);
-  // Executes sql (see EjecutaSQL) on connection (the default connection when none).
-  static qlonglong ExecSQL(const QString& sql, TDBConnection* connection = nullptr);
+  // An open query of the statement on connection (the default connection when none); the caller owns it.
+  static std::unique_ptr<TMVKZQuery> OpenQry(const TBoundStatement& statement,
+                                             TDBConnection* connection = nullptr);
+  // Executes the statement (see EjecutaSQL) on connection (the default connection when none).
+  static qlonglong ExecSQL(const TBoundStatement& statement, TDBConnection* connection = nullptr);
 
  protected:
   // Builds the components of a Qt Designer form inside container. The design's top-level widget stands

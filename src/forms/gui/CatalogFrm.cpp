@@ -8,6 +8,7 @@
 #include <QStyle>
 #include <QTableView>
 
+#include "db/DBUtils.h"
 #include "db/Query.h"
 #include "db/QueryRowsModel.h"
 #include "db/SqlText.h"
@@ -197,8 +198,7 @@ QStringList TFrmCatalog::SearchColumns() {
   if (columns.isEmpty()) {
     const TColumnDefinitionArray defs = GetColumns();
     if (defs.size() < 2) {
-      const auto probe = OpenQry(
-          QStringLiteral("SELECT * FROM ") + GetFromSource() + QStringLiteral(" WHERE 1 = 0"), Connection());
+      const auto probe = OpenQry(ColumnsOnlyStatement(GetFromSource()), Connection());
       for (int i = 0; i < probe->FieldCount(); ++i) columns << probe->FieldName(i);
     } else {
       for (const TColumnDefinition& def : defs) columns << ResultColumnName(def.FieldExpr);

@@ -5,6 +5,8 @@
 // the list is read again and that row becomes the current one. Messages name the thing with the class's
 // noun and gender. A double click in the top-left corner of the search panel is the hidden developer
 // access too.
+#include <QPointer>
+#include <QScopeGuard>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -32,21 +34,26 @@ class TFrmCatalog : public TFrmBtnPanelBase {
   explicit TFrmCatalog(QWidget* owner = nullptr);
   ~TFrmCatalog() override;
 
-  // Creates a catalogue of class TCatalog: the statement built and read, the actions set up.
+  // Creates a catalogue of class TCatalog as a window of its own, the caller its only owner: the
+  // statement built and read, the actions set up.
   template <class TCatalog>
-  static std::unique_ptr<TCatalog> CreateCatalog(QWidget* owner, const TItemClass* itemClass,
+  static std::unique_ptr<TCatalog> CreateCatalog(const TItemClass* itemClass,
                                                  const QString& extraCondition = QString(),
                                                  bool showSearch = true,
                                                  TDBConnection* connection = nullptr) {
-    auto catalog = std::make_unique<TCatalog>(owner);
+    auto catalog = std::make_unique<TCatalog>();
     catalog->Create(itemClass, extraCondition, showSearch, connection);
     return catalog;
   }
-  // Shows a catalogue of class TCatalog modally on the default connection; answers its modal result.
+  // Shows a catalogue of class TCatalog modally over owner on the default connection; answers its modal
+  // result. owner is the catalogue's only owner (its Qt parent) until the catalogue is deleted here, so
+  // an owner that goes first takes the catalogue with it.
   template <class TCatalog>
   static int ShowCatalog(QWidget* owner, const TItemClass* itemClass,
                          const QString& extraCondition = QString(), TNewItemEvent onNewItem = {}) {
-    const auto catalog = CreateCatalog<TCatalog>(owner, itemClass, extraCondition, true, nullptr);
+    const QPointer<TCatalog> catalog = new TCatalog(owner);
+    const auto done = qScopeGuard([&catalog] { delete catalog.data(); });
+    catalog->Create(itemClass, extraCondition, true, nullptr);
     catalog->onNewItem_ = std::move(onNewItem);
     return catalog->exec();
   }

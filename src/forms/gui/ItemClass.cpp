@@ -8,7 +8,7 @@
 #include "db/EditableRow.h"
 #include "db/Query.h"
 #include "db/VersionGuard.h"
-#include "forms/CatalogStatement.h"
+#include "forms/ItemStatements.h"
 #include "forms/gui/FormReadOnly.h"
 #include "forms/gui/GridPrinter.h"
 #include "forms/gui/ItemFrm.h"
@@ -128,7 +128,7 @@ int TItemClass::NewItem(const TItemPrepare& prepare) const {
     form->Item().Cancel();
     return -1;
   }
-  const int key = form->SaveItem();
+  const int key = form->SavedKey();
   if (key != -1)
     LogActivity(
         QStringLiteral("Nuevo %1 ID: %2").arg(ClassName()).arg(key) + NamePart(form->GetDisplayName()),
@@ -149,7 +149,7 @@ bool TItemClass::EditItem(int& id, const TItemPrepare& prepare) const {
     return false;
   }
   id = form->ItemID();
-  const bool saved = form->SaveItem() != -1;
+  const bool saved = form->SavedKey() != -1;
   if (saved)
     LogActivity(
         QStringLiteral("Editar %1 ID = %2").arg(ClassName()).arg(id) + NamePart(form->GetDisplayName()),
@@ -184,8 +184,7 @@ bool TItemClass::DeleteItem(int id, QStringList* reasons, bool confirm, bool sho
     QString question = QStringLiteral("¿Está seguro de querer borrar %1?").arg(DefiniteNoun());
     if (!GetNameField().isEmpty()) {
       const auto row =
-          TFrmBase::OpenQry(QStringLiteral("SELECT %1 AS Nombre FROM %2 WHERE %3 = %4")
-                                .arg(GetNameField(), GetTableName(), GetKeyField(), QString::number(id)));
+          TFrmBase::OpenQry(ItemNameStatement(GetTableName(), GetKeyField(), GetNameField(), id));
       if (row->Eof()) {
         Interaction().ShowMessage(
             TMessageKind::Error,

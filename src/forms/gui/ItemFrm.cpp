@@ -8,7 +8,9 @@
 #include "db/EditableRow.h"
 #include "db/Query.h"
 #include "db/SqlText.h"
+#include "db/Transaction.h"
 #include "forms/CatalogStatement.h"
+#include "forms/ItemStatements.h"
 #include "forms/gui/DataBinding.h"
 #include "forms/gui/NombresParecidosFrm.h"
 #include "support/ApplicationErrors.h"
@@ -51,11 +53,16 @@ void TFrmItem::BindEditors() {
   if (!binding_) binding_ = new TDataBinding(this, item_);
 }
 
+void TFrmItem::SetItemStatement(const TBoundStatement& statement) {
+  qryItem_->SetSQL(statement.sql);
+  qryItem_->SetBoundValues(statement.values);
+}
+
 void TFrmItem::PrepareNew(const TItemPrepare& prepare) {
   mode_ = kModeNew;
   setWindowTitle(Capitalize(itemClass_.NewWord() + u' ' + itemClass_.GetNoun(), true));
   const QString key = itemClass_.GetKeyField();
-  qryItem_->SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 <> %2").arg(itemClass_.GetTableName(), key));
+  SetItemStatement(ItemRowStatement(itemClass_.GetTableName(), key, -1));
   item_->SetTable(itemClass_.GetTableName(), key);
   item_->Open();
   BindEditors();
@@ -72,8 +79,7 @@ void TFrmItem::LoadItem(int id, TMode mode, const TItemPrepare& prepare) {
   itemId_ = id;
   mode_ = mode;
   const QString key = itemClass_.GetKeyField();
-  qryItem_->SetSQL(QStringLiteral("SELECT * FROM %1 WHERE %2 = %3")
-                       .arg(itemClass_.GetTableName(), key, QString::number(id)));
+  SetItemStatement(ItemRowStatement(itemClass_.GetTableName(), key, id));
   item_->SetTable(itemClass_.GetTableName(), key);
   item_->Open();
   BindEditors();
@@ -146,27 +152,25 @@ bool TFrmItem::ValidateAccept(QStringList& reasons) {
 int TFrmItem::SaveItem() {
   TWaitCursor wait;
   TDBConnection* connection = Connection();
-  bool started = false;
+  const TEditableRow::TPending typed = item_->Pending();
   try {
     if (!connection)
       throw EDatabaseError(QStringLiteral("No se ha asignado la coneccion a la base de datos"));
-    connection->StartTransaction();
-    started = true;
-    BeforePostItem();
-    item_->Post();
-    AfterPostItem();
-    connection->Commit();
-    started = false;
+    {
+      TTransaction transaction(*connection);
+      BeforePostItem();
+      item_->Post();
+      AfterPostItem();
+      transaction.Commit();
+    }
     const int key = item_->Value(itemClass_.GetKeyField()).toInt();
     const QString timestamp = itemClass_.GetTimestampField();
-    if (!timestamp.isEmpty()) {
+    // CURRENT_TIMESTAMP is understood by MySQL and SQLite alike; a table without the column keeps none.
+    if (!timestamp.isEmpty() && item_->HasField(timestamp)) {
       try {
-        ExecSQL(
-            QStringLiteral("UPDATE %1 SET %2 = NOW() WHERE %3 = %4")
-                .arg(itemClass_.GetTableName(), timestamp, itemClass_.GetKeyField(), QString::number(key)),
-            GetTimestampConnection());
+        ExecSQL(ItemTimestampStatement(itemClass_.GetTableName(), itemClass_.GetKeyField(), timestamp, key),
+                GetTimestampConnection());
       } catch (const std::exception& e) {
-        // Databases without NOW() or without the column keep no time stamp; the statement was dumped.
         WriteLog(QStringLiteral("ItemFrm.SaveItem: sin marca de tiempo -> ") + QString::fromUtf8(e.what()),
                  -1, true, true);
       }
@@ -174,14 +178,21 @@ int TFrmItem::SaveItem() {
     AfterSaveItem();
     return key;
   } catch (const std::exception& e) {
-    if (started) connection->Rollback();
+    item_->Restore(typed);
     Interaction().ShowMessage(TMessageKind::Error,
                               QStringLiteral("No fué posible guardar %1.").arg(itemClass_.DefiniteNoun()) +
                                   QStringLiteral("\r\n\r\nExcepción: ") + ExceptionTypeOf(e) +
                                   QStringLiteral("\r\nMensaje: ") + QString::fromUtf8(e.what()));
-    if (IsDebugMode()) throw;
     return -1;
   }
+}
+
+// The row is saved while the dialog is still open: when the save fails, the dialog stays with what the
+// person typed, so that they can try again or cancel.
+void TFrmItem::BeforeAccept(bool& accept) {
+  if (mode_ != kModeNew && mode_ != kModeEdit) return;
+  savedKey_ = SaveItem();
+  accept = savedKey_ != -1;
 }
 
 void TFrmItem::FormShow() {

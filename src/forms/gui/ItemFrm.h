@@ -42,8 +42,11 @@ class TFrmItem : public TFrmOKCancel {
   void PrepareNew(const TItemPrepare& prepare);
   // Reads the row id for editing (mode 1, the row put in edit state) or showing (mode 3).
   void LoadItem(int id, TMode mode, const TItemPrepare& prepare);
-  // Saves the row in a transaction; the row's key, or -1 after showing why it failed.
+  // Saves the row in a transaction; the row's key, or -1 after showing why it failed (the row is then
+  // as it was before, still being edited). OK runs it before the dialog closes.
   int SaveItem();
+  // The key SaveItem gave when OK closed the dialog; -1 before.
+  int SavedKey() const { return savedKey_; }
   void UpdateCaption();
 
   // The name column's value as text; empty without one.
@@ -69,10 +72,13 @@ class TFrmItem : public TFrmOKCancel {
 
   QString GetRejectHeader() const override;
   bool ValidateAccept(QStringList& reasons) override;
+  void BeforeAccept(bool& accept) override;
   void FormShow() override;
 
  private:
   void BindEditors();
+  // qryItem's statement and its bound values.
+  void SetItemStatement(const TBoundStatement& statement);
   void dsItemDataChange(const QString& fieldName);
   void qryItemAfterPost();
 
@@ -83,4 +89,5 @@ class TFrmItem : public TFrmOKCancel {
   TDataBinding* binding_ = nullptr;
   int mode_ = 0;
   int itemId_ = -1;
+  int savedKey_ = -1;
 };

@@ -19,8 +19,8 @@
 #include "support/UserInteraction.h"
 
 void TfrmClarigos::actGenerarArchivosExecute() {
-  if (!EmpezarTrabajo()) return;
-  if (!ConfirmarEstacionDeLasFilas()) return TerminarTrabajo();
+  if (!BeginWork()) return;
+  if (!ConfirmStationOfTheRows()) return EndWork();
   try {
     TClipBatch batch;
     batch.stationId = EstacionID();
@@ -30,7 +30,7 @@ void TfrmClarigos::actGenerarArchivosExecute() {
     batch.margin = Segundos();
     batch.reportEmpty = memReporte_->IsEmpty();
     batch.rows = FilasDeClips(*memReporte_);
-    batch.filtro = filasCargadas_ ? filasFiltro_ : Filtro();
+    batch.filtro = rowsLoaded_ ? rowsFilter_ : Filtro();
     batch.jobs = DefaultParallelTasks();
     batch.verification = ReadVerificationSettings();
     batch.manifest = true;
@@ -46,10 +46,10 @@ void TfrmClarigos::actGenerarArchivosExecute() {
     WriteLog(QStringLiteral("TfrmClarigos.actGenerarArchivosExecute -> ") + QString::fromUtf8(e.what()));
     Interaction().ShowMessage(TMessageKind::Error, QString::fromUtf8(e.what()));
   }
-  TerminarTrabajo();
+  EndWork();
 }
 
-void TfrmClarigos::actCertificadoExecute() {
+void TfrmClarigos::actCertificateExecute() {
   if (!lastBatch_ || Cargando()) return;
   const std::shared_ptr<const TClipBatchResult> lote = lastBatch_;
   QString path = Interaction().SelectSaveFile(QStringLiteral("Guardar el certificado de transmisión"),

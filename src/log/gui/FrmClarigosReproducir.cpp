@@ -42,10 +42,10 @@ void PlayRecordingAt(const QString& root, TDateTime fecha, double durAire, int m
 }  // namespace
 
 void TfrmClarigos::Reproduciraudio1Click() {
-  if (!EmpezarTrabajo()) return;
+  if (!BeginWork()) return;
   RunReportingErrors(QStringLiteral("TfrmClarigos.Reproduciraudio1Click"), [this] {
     QStringList errors;
-    const QString root = callbacks_.RutaOyentor(filasCargadas_ ? filasEstacionID_ : EstacionID());
+    const QString root = callbacks_.RutaOyentor(rowsLoaded_ ? rowsStationId_ : EstacionID());
     const TField* fecha = memReporte_->FindField(QStringLiteral("Fecha"));
     const int row = FilaActual() >= 0 ? FilaActual() : std::max(memReporte_->CurrentRow(), 0);
     if (memReporte_->IsEmpty() || !fecha) {
@@ -68,5 +68,5 @@ void TfrmClarigos::Reproduciraudio1Click() {
           TMessageKind::Error,
           QStringLiteral("Ocurrieron los siguientes errores:\r\n\r\n") + errors.join(QStringLiteral("\r\n")));
   });
-  TerminarTrabajo();
+  EndWork();
 }

@@ -35,13 +35,11 @@ void TFrmClarigosMain::FormCreate() {
   try {
     dbConfig_ = AbrirConfigDB();
     qryEstaciones_ = std::make_unique<TMVKZQuery>(dbConfig_.get());
-    qryEstaciones_->SetSQL(
-        QStringLiteral("SELECT ID, Cast(Nombre as char(50)) as Nombre\r\nFROM Estaciones\r\nWHERE Borrado = "
-                       "0\r\nORDER BY Nombre"));
+    qryEstaciones_->SetSQL(StationNamesStatement());
     qryEstaciones_->Open();
   } catch (const EDatabaseError& e) {
     WriteLog(QStringLiteral("TFrmClarigosMain.FormCreate -> ") + e.Describe());
-    Interaction().ShowMessage(TMessageKind::Error, e.Message());
+    Interaction().ShowMessage(TMessageKind::Error, e.UserText());
     return;
   }
   SetDefaultConnection(dbConfig_.get());
@@ -53,12 +51,13 @@ void TFrmClarigosMain::FormCreate() {
     });
   };
   callbacks.OnCerrar = [this] { GuardarSegundosYCerrar(); };
-  frmClarigos_ = CrearClarigos(this, qryEstaciones_.get(), LeerSegundos(), std::move(callbacks));
+  segundosLeidos_ = LeerSegundos();
+  frmClarigos_ = CrearClarigos(this, qryEstaciones_.get(), segundosLeidos_, std::move(callbacks));
   frmClarigos_->SetOnReproducirAudio([frm = frmClarigos_] { frm->Reproduciraudio1Click(); });
 }
 
 void TFrmClarigosMain::GuardarSegundosYCerrar() {
-  GuardarSegundos(frmClarigos_->Segundos());
+  GuardarSegundos(frmClarigos_->Segundos(), segundosLeidos_);
   close();
 }
 

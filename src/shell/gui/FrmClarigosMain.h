@@ -33,5 +33,6 @@ class TFrmClarigosMain : public QMainWindow {
   std::unique_ptr<TDBConnection> dbConfig_;
   std::unique_ptr<TMVKZQuery> qryEstaciones_;
   TfrmClarigos* frmClarigos_ = nullptr;
+  int segundosLeidos_ = 0;  // the margin as read at start: written back only when changed
   std::function<void()> onCerrarPrograma_ = [this] { BuscarActualizacionesAlSalir(this); };
 };

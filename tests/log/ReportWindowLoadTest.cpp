@@ -1,41 +1,23 @@
-// "Mostrar" loads on a thread of its own: the station is read and the messages shown on the main thread,
-// the rows are handed over only when the load ends by itself, and a booth that never answers leaves the
-// window painting and cancellable at once, its grid as it was.
-#include <gtest/gtest.h>
-
-#include <QApplication>
+// The report window while "Mostrar" loads on its thread: it keeps painting while a booth keeps silent,
+// "Cancelar" gives the load up at once and the grid keeps its rows.
 #include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QThread>
 #include <QTimer>
 
-#include "DaletLine.h"
-#include "RecordingInteraction.h"
-#include "SilentBooth.h"
-#include "TestEnv.h"
+#include "ReportLoaderFixture.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
 #include "db/MemTable.h"
-#include "log/CargaEnHilo.h"
+#include "db/Query.h"
 #include "log/gui/FrmClarigos.h"
-#include "support/IniFile.h"
-#include "support/ProgramInfo.h"
-#include "support/Progress.h"
 #include "support/gui/MvkProgressWindow.h"
 
 namespace {
-constexpr int kDalet = 1;
-constexpr int kCabina = 2;
-
-// Waiting on the main thread lets its events run; a minute means a hang, not a slow run.
-constexpr int kHangMs = 60000;
-
 // Counts the paint events a widget receives.
 class TPaintCounter : public QObject {
  public:
@@ -48,91 +30,11 @@ class TPaintCounter : public QObject {
     return false;
   }
 };
-
-class CargaEnHiloTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    Recorder().Clear();
-    folder_ = TestEnv::NewTempFolder(QStringLiteral("hilo"));
-    callbacks_.OnCabinaIP = [this](int id) {
-      readerThreads_ << QThread::currentThread();
-      return id == kDalet ? u'"' + folder_ + QStringLiteral("/\"yyyymmdd\".txt\"") : booth_.Host();
-    };
-    callbacks_.OnExtra = [this](int id) {
-      readerThreads_ << QThread::currentThread();
-      return id == kDalet ? QStringLiteral("DALET") : QString();
-    };
-    callbacks_.OnRutaOyentor = [](int) { return QStringLiteral("/grabaciones/"); };
-    // A booth user of the environment: no keyring is asked.
-    qputenv("CLARIGOS_DB_USER", "cabina");
-    qputenv("CLARIGOS_DB_PASSWORD", "sin-respuesta");
-  }
-
-  void TearDown() override {
-    InstallProgressViewFactory({});
-    TIniFile(GetIniFileName())
-        .WriteString(QStringLiteral("MYSQL"), QStringLiteral("TimeoutConexion"), QString());
-  }
-
-  void WriteDay(const QDate& day, int rows) {
-    QFile file(folder_ + u'/' + day.toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    for (int i = 0; i < rows; ++i)
-      file.write((DaletLine({"XEABC", QTime(6, 0).addSecs(i * 40).toString("hh:mm:ss"), "30",
-                             QStringLiteral("K%1").arg(i), "Título", "Descripción", "CARTUCHERA", "C1"}) +
-                  "\r\n")
-                     .toUtf8());
-  }
-
-  static TFiltroReporte Day(const QDate& from, const QDate& to) {
-    TFiltroReporte filtro;
-    filtro.desde = TDateTime::FromQDateTime(from.startOfDay());
-    filtro.hasta = TDateTime::FromQDateTime(to.startOfDay());
-    return filtro;
-  }
-
-  QString folder_;
-  TSilentBooth booth_;
-  TClarigosCallbacks callbacks_;
-  QList<QThread*> readerThreads_;
-};
 }  // namespace
-
-TEST_F(CargaEnHiloTest, TheThreadAsksTheMainThreadForTheStationShowsItsMessagesThereAndHandsTheRowsOver) {
-  WriteDay(QDate(2024, 1, 2), 4);
-  {
-    TCargaEnHilo carga(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)),
-                       TEstacionReporte{kDalet, "XEABC"});
-    bool ended = false;
-    carga.Start([&] { ended = true; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kHangMs));
-    EXPECT_TRUE(carga.Resultado());
-    TMemTable report;
-    report.TakeFrom(carga.Tabla());
-    ASSERT_EQ(report.RecordCount(), 4);
-    EXPECT_EQ(report.FieldByName(QStringLiteral("Clave")).AsString(), "K0");
-    EXPECT_EQ(carga.Tabla().FieldCount(), 0);
-  }
-  ASSERT_FALSE(readerThreads_.isEmpty());
-  for (QThread* thread : std::as_const(readerThreads_))
-    EXPECT_EQ(thread, QCoreApplication::instance()->thread());
-  EXPECT_TRUE(Recorder().messages.empty());
-
-  // A load that fails tells the user on the main thread, in the load's own words.
-  TCargaEnHilo carga(callbacks_, Day(QDate(2024, 2, 1), QDate(2024, 2, 1)),
-                     TEstacionReporte{kDalet, "XEABC"});
-  bool ended = false;
-  carga.Start([&] { ended = true; });
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kHangMs));
-  EXPECT_FALSE(carga.Resultado());
-  ASSERT_EQ(Recorder().messages.size(), 1u);
-  EXPECT_TRUE(Recorder().messages[0].text.startsWith(
-      QString::fromUtf8("No se encontró ningún archivo de reporte para las fechas elegidas:")));
-}
 
 // The connection attempts run on the load's thread: the window keeps painting while the booth keeps
 // silent, "Cancelar" gives the load up while its attempt is still waiting, and the grid keeps its rows.
-TEST_F(CargaEnHiloTest, ABoothThatNeverAnswersLeavesTheWindowAliveAndCancelStopsAtOnce) {
+TEST_F(ReportLoaderTest, ABoothThatNeverAnswersLeavesTheWindowAliveAndCancelStopsAtOnce) {
   ASSERT_TRUE(booth_.Listening());
   // Each attempt would wait far longer than the test: whatever ends the load early is the cancel.
   TIniFile(GetIniFileName())
@@ -154,13 +56,13 @@ TEST_F(CargaEnHiloTest, ABoothThatNeverAnswersLeavesTheWindowAliveAndCancelStops
   owner->show();
   auto* mostrar = frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"));
   auto* grid = frm->findChild<QTableView*>(QStringLiteral("cxgReportes"));
-  auto* filas = frm->findChild<QLabel*>(QStringLiteral("lblFilas"));
+  auto* filas = frm->findChild<QLabel*>(QStringLiteral("lblRowsOrigin"));
   frm->findChild<QDateEdit*>(QStringLiteral("Fecha1"))->setDate(QDate(2024, 1, 2));
   mostrar->click();
   ASSERT_EQ(frm->Reporte().RecordCount(), 3);
   const QString filasText = filas->text();
   frm->findChild<QComboBox*>(QStringLiteral("cbEstaciones"))->setCurrentIndex(1);
-  ASSERT_EQ(frm->EstacionID(), kCabina);
+  ASSERT_EQ(frm->EstacionID(), kBooth);
 
   // What the user sees while the click waits, step by step.
   const QString attempt1 = QStringLiteral("Conectando a %1 (intento 1 de 11) ...").arg(booth_.Host());

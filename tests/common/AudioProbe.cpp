@@ -7,7 +7,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "audio/engine/FfmpegOwners.h"
+#include "audio/aac/AvOwners.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TAudioFacts ProbeAudio(const QString& path) {
     facts.error = QStringLiteral("cannot open");
     return facts;
   }
-  Ffmpeg::TFormat format(raw);
+  InputContext format(raw);
   if (avformat_find_stream_info(raw, nullptr) < 0) {
     facts.error = QStringLiteral("no stream info");
     return facts;
@@ -50,7 +50,7 @@ TAudioFacts ProbeAudio(const QString& path) {
   }
   const AVStream* stream = raw->streams[index];
   const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-  Ffmpeg::TCodec decoder(avcodec_alloc_context3(codec));
+  CodecContext decoder(avcodec_alloc_context3(codec));
   avcodec_parameters_to_context(decoder.get(), stream->codecpar);
   if (avcodec_open2(decoder.get(), codec, nullptr) < 0) {
     facts.error = QStringLiteral("no decoder");
@@ -76,8 +76,8 @@ TAudioFacts ProbeAudio(const QString& path) {
     inWindow = 0;
   };
 
-  Ffmpeg::TPacket packet(av_packet_alloc());
-  Ffmpeg::TFrame frame(av_frame_alloc());
+  Packet packet(av_packet_alloc());
+  Frame frame(av_frame_alloc());
   auto drain = [&] {
     while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
       for (int i = 0; i < frame->nb_samples; ++i, ++position) addSample(SampleAt(frame.get(), i));

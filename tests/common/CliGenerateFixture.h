@@ -17,7 +17,8 @@ struct TDaletItem {
 
 struct TRun {
   int code = -1;
-  QStringList out;  // stdout lines
+  QStringList out;   // stdout lines, but for the last one naming the run's manifest
+  QString manifest;  // the manifest "generate" wrote ("Manifiesto: FILE"), when it names one
   QString err;
 };
 
@@ -42,8 +43,16 @@ class CliGenerateTest : public ClipsTest {
     QString out;
     run.code = TestEnv::Run(QStringLiteral(CLARIGOS_CLI_EXE),
                             QStringList{QStringLiteral("--home"), home_} + args, &out, &run.err, timeoutMs);
-    run.out = out.split(u'\n', Qt::SkipEmptyParts);
+    TakeOutput(run, out);
     return run;
+  }
+
+  // The run's stdout as lines, with the last one that names the run's manifest taken apart.
+  static void TakeOutput(TRun& run, const QString& out) {
+    run.out = out.split(u'\n', Qt::SkipEmptyParts);
+    static const QString kManifestLine = QStringLiteral("Manifiesto: ");
+    if (!run.out.isEmpty() && run.out.last().startsWith(kManifestLine))
+      run.manifest = run.out.takeLast().mid(kManifestLine.size());
   }
 
   // "generate" for the station's day 2023-11-16, then the extra options.

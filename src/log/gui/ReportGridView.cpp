@@ -1,0 +1,14 @@
+#include "log/gui/ReportGridView.h"
+
+#include "log/ColumnasReporte.h"
+
+void TReportGridView::keyboardSearch(const QString& search) {
+  const QModelIndex current = currentIndex();
+  const auto& columns = ColumnasReporte();
+  if (current.isValid() && columns[size_t(current.column())].view != TVistaColumna::Text) {
+    for (int c = 0; c < int(columns.size()); ++c)
+      if (columns[size_t(c)].field == u"Clave")
+        selectionModel()->setCurrentIndex(model()->index(current.row(), c), QItemSelectionModel::NoUpdate);
+  }
+  QTableView::keyboardSearch(search);
+}
