@@ -288,8 +288,8 @@ TEST_F(FrmClarigos, ALongStationNameIsShortenedNeverTheDates) {
   Find<QDateEdit>(frm, "Fecha1")->setDate(QDate(2024, 1, 2));
   Find<QPushButton>(frm, "btnAvanzado")->click();
   QApplication::processEvents();
-  auto* filas = Find<QLabel>(frm, "lblFilas");
-  auto* cuenta = Find<QLabel>(frm, "lblCuenta");
+  auto* filas = Find<QLabel>(frm, "lblRowsOrigin");
+  auto* cuenta = Find<QLabel>(frm, "lblRowCount");
   EXPECT_TRUE(filas->text().startsWith(QString::fromUtf8("Filas de la estación Radio")))
       << filas->text().toStdString();
   EXPECT_TRUE(filas->text().endsWith(QString::fromUtf8("…, del 02/01/2024"))) << filas->text().toStdString();
