@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimeEdit>
 #include <QToolButton>
 #include <functional>
 
@@ -22,6 +21,7 @@
 #include "audio/MvkDXPlayer.h"
 #include "audio/engine/AudioTypes.h"
 #include "audio/gui/ClarigosPlayer.h"
+#include "forms/gui/TimeField.h"
 #include "support/FolderLock.h"
 
 namespace {
@@ -79,7 +79,7 @@ TEST_F(ClarigosPlayerTest, LimitsAndLabelOfAnHourRecording) {
   EXPECT_EQ(form->lblFileName()->text(), "20240517_140000.m4a");
   EXPECT_EQ(form->lblFileName()->toolTip(), file);
   EXPECT_EQ(form->lblHorarioLimite()->text(), "Entre las 14:00:00 y las 15:00:00.");
-  for (QTimeEdit* editor : {form->edTimeInicio(), form->edTimeFin()}) {
+  for (TTimeField* editor : {form->edTimeInicio(), form->edTimeFin()}) {
     EXPECT_EQ(editor->minimumTime(), QTime(14, 0, 0));
     EXPECT_EQ(editor->maximumTime(), QTime(15, 0, 0));
   }
@@ -195,6 +195,54 @@ TEST_F(ClarigosPlayerTest, RefusedStretchIsSaidInOneMessageAndWritesNothing) {
     EXPECT_TRUE(Recorder().saveFileRequests.empty());
   }
   EXPECT_TRUE(QDir(out_).entryList(QDir::Files).isEmpty());
+}
+
+// Times are typed whole, with or without separators, and checked when the field is left: a refused one
+// is said in one message and the field keeps its last time.
+TEST_F(ClarigosPlayerTest, TypedTimesAreTakenWholeAndRefusedWithTheirReason) {
+  const auto form = Open(Place(HourRecording(), May17(14, 0, 0)), May17(14, 0, 0), 754);
+  form->show();
+  TTimeField* fin = form->edTimeFin();
+  struct Case {
+    const char* typed;
+    QTime kept;
+    const char* refusal;  // the message's start, none when taken
+  };
+  for (const Case& c : {Case{"145000", QTime(14, 50), nullptr}, Case{"14:45:30", QTime(14, 45, 30), nullptr},
+                        Case{"1455", QTime(14, 55), nullptr},
+                        Case{"160000", QTime(14, 55),
+                             "La hora 16:00:00 está fuera de lo que se puede elegir: debe estar entre las "
+                             "14:00:00 y las 15:00:00."},
+                        Case{"14:5x", QTime(14, 55), "\"14:5x\" no es una hora."},
+                        Case{"146000", QTime(14, 55), "La hora 146000 no existe"}}) {
+    SCOPED_TRACE(c.typed);
+    Recorder().Clear();
+    fin->setFocus();
+    fin->selectAll();
+    QTest::keyClicks(fin, QString::fromUtf8(c.typed));
+    QTest::keyClick(fin, Qt::Key_Return);
+    EXPECT_EQ(fin->time(), c.kept);
+    EXPECT_EQ(fin->text(), c.kept.toString(QStringLiteral("HH:mm:ss")));
+    if (!c.refusal) {
+      EXPECT_TRUE(Recorder().messages.empty());
+      continue;
+    }
+    ASSERT_EQ(Recorder().messages.size(), 1u);
+    EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+    EXPECT_TRUE(Recorder().messages[0].text.startsWith(QString::fromUtf8(c.refusal)))
+        << Recorder().messages[0].text.toStdString();
+  }
+  EXPECT_EQ(form->EndMoment(), May17(14, 55, 0));
+  EXPECT_TRUE(form->UserAction());
+
+  // Typed and not yet left: "Generar archivo" checks it first and a refused time saves nothing.
+  Recorder().Clear();
+  fin->setText(QStringLiteral("99"));
+  form->btnGenera()->click();
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_TRUE(Recorder().messages[0].text.startsWith(QStringLiteral("La hora 99 no existe")));
+  EXPECT_TRUE(Recorder().saveFileRequests.empty());
+  EXPECT_EQ(fin->time(), QTime(14, 55));
 }
 
 TEST_F(ClarigosPlayerTest, SavedStretchIsExactlyTheChosenSeconds) {

@@ -13,7 +13,6 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
-#include <QTimeEdit>
 #include <functional>
 
 #include "AudioProbe.h"
@@ -30,6 +29,7 @@
 #include "db/DBUtils.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
+#include "forms/gui/TimeField.h"
 #include "log/FormatoArchivo.h"
 #include "log/gui/FrmClarigos.h"
 

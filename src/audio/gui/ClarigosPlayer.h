@@ -10,7 +10,7 @@
 
 class QGroupBox;
 class QPushButton;
-class QTimeEdit;
+class TTimeField;
 class Ui_FrmClarigosPlayer;
 
 class TFrmClarigosPlayer : public TFrmAudioPlayer {
@@ -45,8 +45,8 @@ class TFrmClarigosPlayer : public TFrmAudioPlayer {
   QToolButton* btnAdelantar() const;
   QGroupBox* GroupBox1() const;
   QLabel* lblHorarioLimite() const;
-  QTimeEdit* edTimeInicio() const;
-  QTimeEdit* edTimeFin() const;
+  TTimeField* edTimeInicio() const;
+  TTimeField* edTimeFin() const;
   QToolButton* btnSetinicio() const;
   QToolButton* btnSetFin() const;
   QPushButton* btnGenera() const;
