@@ -174,7 +174,7 @@ TEST_F(EstacionesCatalog, ASaveThatFailsKeepsTheEditorOpenWithWhatWasTyped) {
   EXPECT_TRUE(keptOpen);
   ASSERT_EQ(Recorder().messages.size(), 1u);
   EXPECT_TRUE(
-      Recorder().messages[0].text.startsWith(QString::fromUtf8("No fué posible guardar el Estación.")))
+      Recorder().messages[0].text.startsWith(QString::fromUtf8("No fué posible guardar la estación.")))
       << Recorder().messages[0].text.toStdString();
   EXPECT_TRUE(Recorder().messages[0].text.contains(
       QString::fromUtf8("Otro programa está usando la base de datos de configuración")))
