@@ -221,7 +221,11 @@ TEST_F(BatchTest, FailingRowsGiveOneLineEachAndTheFolderIsStillStored) {
   EXPECT_EQ(shown.caption, "Ver errores...");
   EXPECT_EQ(shown.prompt, "Se generaron 1 de 3 clarigos.\r\nOcurrieron los siguientes errores:");
   EXPECT_EQ(shown.lines.join("\r\n"), result.errors.join("\r\n"));
-  EXPECT_TRUE(shown.lines.value(2).startsWith("- No se encuentra el archivo .m4a"));
+  // A row without key or title keeps the bare line.
+  EXPECT_TRUE(shown.lines.value(2).startsWith("- K7 Mueblería Central: No se encuentra el archivo .m4a"))
+      << shown.lines.join(u'\n').toStdString();
+  EXPECT_TRUE(shown.lines.value(4).startsWith("- No se encuentra el archivo .m4a"))
+      << shown.lines.join(u'\n').toStdString();
 }
 
 TEST_F(BatchTest, AdtsHoursNamedM4aGiveEveryClipTheOneAcrossTheHourIncluded) {
