@@ -159,22 +159,14 @@ bool TClipCut::CheckInputs(QStringList& errors) {
     return false;
   }
   QString& root = request_.root;
-  if (root.isEmpty()) {
-    AgregarError(QStringLiteral("No se se ha especificado la ruta de los archivos de oyentor."), errors);
-    return false;
-  }
-  if (!QFileInfo(root).isDir()) {
-    AgregarError(
-        QStringLiteral("No se encuentra la ruta de los archivos de oyentor (") + root + QStringLiteral(")."),
-        errors);
+  if (root.isEmpty() || !QFileInfo(root).isDir()) {
+    AgregarError(MissingRecordingsFolder(root), errors);
     return false;
   }
   root = WithTrailingSeparator(root);
   monthFolder_ = MonthFolder(root, request_.start);
   if (!QFileInfo(monthFolder_).isDir()) {
-    AgregarError(QStringLiteral("No se encuentra la ruta de los archivos de oyentor (") + monthFolder_ +
-                     QStringLiteral(")."),
-                 errors);
+    AgregarError(MissingRecordingsFolder(monthFolder_), errors);
     return false;
   }
   return true;

@@ -16,3 +16,10 @@ void ForEachRecording(const QString& folder, const std::function<void(const QStr
 QString ClipTempFolder() { return GetProgramTempFolder(); }
 
 QString ClipTempPath() { return GetProgramTempPath(); }
+
+QString MissingRecordingsFolder(const QString& folder) {
+  if (folder.trimmed().isEmpty())
+    return QStringLiteral("No se ha especificado la ruta de los archivos de oyentor.");
+  return QStringLiteral("No se encuentra la ruta de los archivos de oyentor (") + folder +
+         QStringLiteral(").");
+}

@@ -10,6 +10,9 @@
 // root (with its separator) + the moment formatted "YYYY MM".
 QString MonthFolder(const QString& root, TDateTime moment);
 
+// The error for a recordings folder that is not there: it names the folder, or says none was given.
+QString MissingRecordingsFolder(const QString& folder);
+
 // Calls onFile with the full path of every .m4a (any letter case) in folder and the folders below it.
 void ForEachRecording(const QString& folder, const std::function<void(const QString&)>& onFile);
 

@@ -17,7 +17,9 @@ long long Modulo(long long a, long long b) { return ((a % b) + b) % b; }
 
 QString TimeText(TDateTime moment) { return FormatDateTime(QStringLiteral("hh:nn:ss"), moment); }
 
+// One error in a box of its own; several offered as a list.
 void OfferErrors(const QStringList& errors) {
+  if (errors.size() == 1) return NotifySingleError(errors.first());
   NotifyErrorList(errors, QStringLiteral("Ocurrieron errores al realizar la operación. ¿Desea verlos?"),
                   QStringLiteral("Ver errores..."), false,
                   QStringLiteral("Se produjeron los siguientes errores:"));

@@ -7,6 +7,7 @@
 
 #include "db/RowStore.h"
 #include "support/MainThreadChannel.h"
+#include "support/UserInteraction.h"
 
 namespace {
 // A station reader that the thread calls and the main thread answers (the empty text once given up).
@@ -32,6 +33,7 @@ struct TReportLoader::TJob {
   TRowStore rows;
   bool answer = false;
   std::exception_ptr error;
+  std::vector<TKeptMessage> messages;
   std::atomic<bool> ended{false};
   std::thread thread;
 };
@@ -62,6 +64,7 @@ void TReportLoader::Start(const TClarigosCallbacks& callbacks, const TFiltroRepo
   load->thread = std::thread([this, load, onEnd = std::move(onEnd)] {
     {
       const TThreadChannelScope scope(load->channel);
+      const TKeepMessagesScope keep(load->messages);
       try {
         TCargaReporte report(load->rows, load->callbacks);
         report.SetStopRequested([load] { return load->channel->Closed(); });
@@ -108,5 +111,7 @@ bool TReportLoader::Result() const {
   if (job.error) std::rethrow_exception(job.error);
   return job.answer;
 }
+
+const std::vector<TKeptMessage>& TReportLoader::Messages() const { return jobs_.back()->messages; }
 
 TRowStore& TReportLoader::Rows() { return jobs_.back()->rows; }

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "log/CargaReporte.h"
+#include "support/UserInteraction.h"
 
 class TRowStore;
 
@@ -35,6 +36,8 @@ class TReportLoader {
 
   // After onEnd: what TCargaReporte::Mostrar answered; an error that ended the load is raised here.
   bool Result() const;
+  // After onEnd: the messages the latest load told, kept so that its progress window can close first.
+  const std::vector<TKeptMessage>& Messages() const;
   // After onEnd: the latest load's rows, for TMemTable::TakeFrom.
   TRowStore& Rows();
 

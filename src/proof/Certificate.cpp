@@ -9,8 +9,10 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "proof/Manifest.h"
+#include "proof/TableLayout.h"
 #include "support/ProgramInfo.h"
 #include "support/SafeReplace.h"
 
@@ -21,11 +23,11 @@ const QStringList kColumns{QStringLiteral("Fecha y hora"), QStringLiteral("Clave
                            QStringLiteral("Título"),       QStringLiteral("Anunciante / descripción"),
                            QStringLiteral("Duración"),     QStringLiteral("Archivo"),
                            QStringLiteral("Verificación")};
-const QList<double> kColumnShares{0.12, 0.10, 0.20, 0.20, 0.07, 0.21, 0.10};
-// Text wraps between words; a file name or path, one long word, wraps anywhere.
+// Long texts that wrap: the title, the advertiser and the file name; the others are as wide as they need.
+const QList<int> kFlexibleColumns{2, 3, 5};
+// Text wraps between words; a path, one long word, wraps anywhere.
 constexpr int kWrap = Qt::TextWordWrap;
 constexpr int kWrapAnywhere = Qt::TextWrapAnywhere;
-constexpr int kFileColumn = 5;
 
 QString DateText(const QDate& date) { return date.toString(QStringLiteral("dd/MM/yyyy")); }
 
@@ -115,6 +117,7 @@ class TCertificatePages {
     footerHeight_ = 2.5 * QFontMetricsF(Font(8), &writer_).height();
     bodyHeight_ = paint.height() - footerHeight_;
     padding_ = 2.5 * point_;
+    FitColumnsToContent();
   }
 
   int Pages() const { return page_; }
@@ -148,13 +151,19 @@ class TCertificatePages {
     Draw(QRectF(0, y_, width_, height), text, font);
     y_ += height;
   }
+  double LabelledHeight(const QString& label, const QString& value, double size, bool fixedValue = false,
+                        int wrap = kWrap) const {
+    const QFont bold = Font(size, true);
+    const double labelWidth = QFontMetricsF(bold, &writer_).horizontalAdvance(label);
+    return std::max(Height(label, bold, width_),
+                    Height(value, Font(size, false, fixedValue), width_ - labelWidth, wrap));
+  }
   void Labelled(const QString& label, const QString& value, double size, bool fixedValue = false,
                 int wrap = kWrap) {
     const QFont bold = Font(size, true);
     const double labelWidth = QFontMetricsF(bold, &writer_).horizontalAdvance(label);
     const QFont valueFont = Font(size, false, fixedValue);
-    const double height =
-        std::max(Height(label, bold, width_), Height(value, valueFont, width_ - labelWidth, wrap));
+    const double height = LabelledHeight(label, value, size, fixedValue, wrap);
     y_ += 2 * point_;
     if (y_ + height > bodyHeight_) NewPage();
     Draw(QRectF(0, y_, labelWidth, height), label, bold);
@@ -174,12 +183,34 @@ class TCertificatePages {
     y_ += 6 * point_;
   }
 
-  // One table row: every cell wraps in its column; the row is as tall as its tallest cell.
+  // Each column as wide as its widest cell where the page allows; the long texts share what is left.
+  void FitColumnsToContent() {
+    std::vector<TColumnNeed> needs(size_t(kColumns.size()));
+    auto need = [&](const QStringList& cells, const QFont& font) {
+      const QFontMetricsF metrics(font, &writer_);
+      for (int column = 0; column < cells.size(); ++column)
+        needs[size_t(column)].natural = std::max(
+            needs[size_t(column)].natural, metrics.horizontalAdvance(cells[column]) + 2 * padding_ + point_);
+    };
+    need(kColumns, Font(8, true));
+    for (const TManifestClip& clip : manifest_.clips) need(RowCells(clip), Font(8));
+    for (const int column : kFlexibleColumns) needs[size_t(column)].flexible = true;
+    widths_ = FitColumns(needs, width_);
+  }
+  // Every cell in the lines that fit its column, broken at spaces and at a file name's separators first.
+  QStringList CellLines(const QStringList& cells, const QFont& font) const {
+    const QFontMetricsF metrics(font, &writer_);
+    const auto advance = [&](const QString& text) { return metrics.horizontalAdvance(text); };
+    QStringList lines;
+    for (int column = 0; column < cells.size(); ++column)
+      lines << BreakIntoLines(cells[column], ColumnWidth(column) - 2 * padding_, advance).join(u'\n');
+    return lines;
+  }
+  // One table row, its cells already in lines; the row is as tall as its tallest cell.
   double RowHeight(const QStringList& cells, const QFont& font) const {
     double height = 0;
     for (int column = 0; column < cells.size(); ++column)
-      height =
-          std::max(height, Height(cells[column], font, ColumnWidth(column) - 2 * padding_, Wrap(column)));
+      height = std::max(height, Height(cells[column], font, ColumnWidth(column) - 2 * padding_, 0));
     return height + 2 * padding_;
   }
   void DrawRow(const QStringList& cells, const QFont& font, double height, bool shaded) {
@@ -195,35 +226,49 @@ class TCertificatePages {
     double x = 0;
     for (int column = 0; column < cells.size(); ++column) {
       Draw(QRectF(x + padding_, y_ + padding_, ColumnWidth(column) - 2 * padding_, height - 2 * padding_),
-           cells[column], font, Wrap(column));
+           cells[column], font, 0);
       x += ColumnWidth(column);
     }
     y_ += height;
   }
   void HeaderRow() {
     const QFont bold = Font(8, true);
-    DrawRow(kColumns, bold, RowHeight(kColumns, bold), true);
+    const QStringList header = CellLines(kColumns, bold);
+    DrawRow(header, bold, RowHeight(header, bold), true);
   }
   void Table() {
     const QFont text = Font(8);
-    const double headerHeight = RowHeight(kColumns, Font(8, true));
+    const double headerHeight = RowHeight(CellLines(kColumns, Font(8, true)), Font(8, true));
     if (y_ + headerHeight * 2 > bodyHeight_) NewPage();
     HeaderRow();
-    for (const TManifestClip& clip : manifest_.clips) {
-      const QStringList cells = RowCells(clip);
+    double rowsTop = y_;  // where this page's rows begin
+    for (size_t row = 0; row < manifest_.clips.size(); ++row) {
+      const QStringList cells = CellLines(RowCells(manifest_.clips[row]), text);
       const double height = RowHeight(cells, text);
-      if (y_ + height > bodyHeight_) {
+      // The last row goes with the closing lines: a page never holds them alone.
+      const bool last = row + 1 == manifest_.clips.size();
+      if (y_ + height > bodyHeight_ ||
+          (last && y_ > rowsTop && y_ + height + FingerprintHeight() > bodyHeight_)) {
         NewPage();
         HeaderRow();
+        rowsTop = y_;
       }
       DrawRow(cells, text, height, false);
     }
   }
 
+  QString TotalText() const { return QStringLiteral("Total de spots: %1").arg(manifest_.clips.size()); }
+  QString ManifestText() const { return QDir::toNativeSeparators(manifestPath_); }
+  double FingerprintHeight() const {
+    return (10 + 2 + 2) * point_ + Height(TotalText(), Font(9), width_) +
+           LabelledHeight(QStringLiteral("Manifiesto: "), ManifestText(), 9, false, kWrapAnywhere) +
+           LabelledHeight(QStringLiteral("SHA-256 del manifiesto: "), sha256_, 9, true);
+  }
+  // The closing lines stay together.
   void Fingerprint() {
-    Paragraph(QStringLiteral("Total de spots: %1").arg(manifest_.clips.size()), Font(9), 10);
-    Labelled(QStringLiteral("Manifiesto: "), QDir::toNativeSeparators(manifestPath_), 9, false,
-             kWrapAnywhere);
+    if (y_ + FingerprintHeight() > bodyHeight_) NewPage();
+    Paragraph(TotalText(), Font(9), 10);
+    Labelled(QStringLiteral("Manifiesto: "), ManifestText(), 9, false, kWrapAnywhere);
     Labelled(QStringLiteral("SHA-256 del manifiesto: "), sha256_, 9, true);
   }
 
@@ -245,8 +290,7 @@ class TCertificatePages {
     y_ = 0;
   }
 
-  double ColumnWidth(int column) const { return width_ * kColumnShares[column]; }
-  static int Wrap(int column) { return column == kFileColumn ? kWrapAnywhere : kWrap; }
+  double ColumnWidth(int column) const { return widths_[size_t(column)]; }
 
   QPdfWriter& writer_;
   const TManifest& manifest_;
@@ -258,6 +302,7 @@ class TCertificatePages {
   double footerHeight_ = 0;
   double bodyHeight_ = 0;
   double padding_ = 0;
+  std::vector<double> widths_;
   int page_ = 1;
   int pages_ = 1;
   double y_ = 0;
@@ -269,7 +314,13 @@ bool WriteCertificate(const QString& pdfPath, const TManifest& manifest, const Q
   const QString temporary = TemporarySiblingName(pdfPath);
   bool written = false;
   {
-    QPdfWriter writer(temporary);
+    // Opened here rather than by the PDF writer, which tells nothing of why a file could not be made.
+    QFile file(temporary);
+    if (!file.open(QIODevice::WriteOnly)) {
+      reason = file.errorString();
+      return false;
+    }
+    QPdfWriter writer(&file);
     writer.setResolution(kResolution);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
                                      QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
@@ -283,7 +334,13 @@ bool WriteCertificate(const QString& pdfPath, const TManifest& manifest, const Q
       pages.Run(&painter, pages.Pages());
       written = painter.end();
     }
-    if (!written) reason = QStringLiteral("no se pudo crear el PDF");
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+      written = false;
+      reason = file.errorString();
+    } else if (!written) {
+      reason = QStringLiteral("no se pudo crear el PDF");
+    }
   }
   if (written && QFileInfo(temporary).size() > 0 &&
       (replace ? ReplaceFile(temporary, pdfPath, reason) : PlaceNewFile(temporary, pdfPath, reason)))

@@ -42,7 +42,7 @@ bool Preconditions(const TClipBatch& batch, QString& root, QStringList& errors) 
     return false;
   }
   if (root.isEmpty() || !QFileInfo(root).isDir()) {
-    AgregarError(QStringLiteral("No se encuentra la ruta de los archivos de oyentor."), errors);
+    AgregarError(MissingRecordingsFolder(root), errors);
     return false;
   }
   root = WithTrailingSeparator(root);
@@ -124,11 +124,13 @@ void CountUncuttableRows(const TClipBatch& batch, TClipBatchResult& result) {
         result.errors);
 }
 
-// The batch ran: the count line, then the folder, or the per-clip errors in the list window.
+// The batch ran or was cancelled: one message with the count line, then the folder, or the per-clip
+// errors in the list window.
 void ShowOutcome(const TClipBatchResult& result) {
-  const QString count = CountLine(result);
+  QString count = CountLine(result);
+  if (result.cancelled) count = QStringLiteral("Se canceló la generación de clarigos.\r\n") + count;
   if (result.errors.isEmpty())
-    Interaction().ShowMessage(TMessageKind::Information,
+    Interaction().ShowMessage(result.cancelled ? TMessageKind::Warning : TMessageKind::Information,
                               count +
                                   QStringLiteral("\r\nLos archivos fueron generados en la "
                                                  "carpeta:\r\n") +
@@ -146,9 +148,20 @@ struct TRowJob {
   bool finished = false;
 };
 
+// A row's error begins with the item's key and title, so that one row among hundreds can be found.
+QString RowError(const TClipRow& row, const QString& error) {
+  QStringList parts;
+  for (const QString& part : {row.clave.trimmed(), row.titulo.trimmed()})
+    if (!part.isEmpty()) parts << part;
+  const QString item = parts.join(u' ');
+  const QString bullet = QStringLiteral("- ");
+  if (item.isEmpty() || !error.startsWith(bullet)) return error;
+  return bullet + item + QStringLiteral(": ") + error.mid(bullet.size());
+}
+
 // What a finished row adds to the result: its error lines, and its clip with the row's item.
 void Take(const TClipBatch& batch, TRowJob& job, TClipBatchResult& result) {
-  for (const QString& line : job.clip.errors) AgregarError(line, result.errors);
+  for (const QString& line : job.clip.errors) AgregarError(RowError(*job.row, line), result.errors);
   if (!job.clip.made) return;
   TManifestClip entry = job.clip.entry;
   entry.key = job.row->clave;
@@ -209,14 +222,19 @@ void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& res
           job.clip.errors);
     }
   };
+  // The title names the first clip in row order that is still being cut, as the results follow that order.
+  const auto nameNextClip = [&] {
+    if (taken < jobs.size())
+      ProgressInc(progress.Index(), 0, ItemTitle(int(taken) + 1, result.ticked, *jobs[taken].row));
+  };
+  nameNextClip();
   tasks.finished = [&](int index) {
-    // The bar counts clips as they finish; the title follows the rows' order, as the results do.
+    // The bar counts clips as they finish.
     jobs[size_t(index)].finished = true;
     ProgressInc(progress.Index(), 1);
-    for (; taken < jobs.size() && jobs[taken].finished; ++taken) {
-      ProgressInc(progress.Index(), 0, ItemTitle(int(taken) + 1, result.ticked, *jobs[taken].row));
-      Take(batch, jobs[taken], result);
-    }
+    const size_t before = taken;
+    for (; taken < jobs.size() && jobs[taken].finished; ++taken) Take(batch, jobs[taken], result);
+    if (taken != before) nameNextClip();
   };
   tasks.stopRequested = [&batch] {
     return ProgressCancelled() || (batch.stopRequested && batch.stopRequested());
@@ -227,16 +245,7 @@ void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& res
     if (jobs[taken].finished) Take(batch, jobs[taken], result);
   const bool interrupted = std::any_of(jobs.begin(), jobs.end(),
                                        [](const TRowJob& job) { return !job.finished || job.clip.stopped; });
-  if (stop.load() && interrupted) {
-    result.cancelled = true;
-    Interaction().ShowMessage(TMessageKind::Error, QStringLiteral("Se canceló la generación de clarigos."));
-  }
-}
-
-// A write's reason, in Spanish when it lies with the disk.
-QString InWords(const QString& reason) {
-  const QString disk = DiskReason(reason);
-  return disk.isEmpty() ? reason : disk;
+  result.cancelled = stop.load() && interrupted;
 }
 
 // The run's record, written when asked and when a clip was made, then the certificate made from it.
@@ -263,8 +272,9 @@ void WriteProof(const TClipBatch& batch, TClipBatchResult& result) {
                            : QDir(result.outputFolder).absoluteFilePath(batch.manifestFile);
   QString reason;
   if (!WriteManifest(path, manifest, batch.replaceRecords, result.manifestSha256, reason)) {
-    AgregarError(QStringLiteral("No se pudo escribir el manifiesto \"%1\": %2").arg(path, InWords(reason)),
-                 result.errors);
+    AgregarError(
+        QStringLiteral("No se pudo escribir el manifiesto \"%1\": %2").arg(path, ReasonInWords(reason)),
+        result.errors);
     return;
   }
   result.manifestPath = path;
@@ -274,7 +284,7 @@ void WriteProof(const TClipBatch& batch, TClipBatchResult& result) {
     result.certificatePath = batch.certificate;
   else
     AgregarError(QStringLiteral("No se pudo escribir el certificado \"%1\": %2")
-                     .arg(batch.certificate, InWords(reason)),
+                     .arg(batch.certificate, ReasonInWords(reason)),
                  result.errors);
 }
 }  // namespace

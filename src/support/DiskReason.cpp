@@ -19,6 +19,9 @@ const TDiskError kDiskErrors[] = {
     {EROFS, "el disco es de solo lectura"},
     {EFBIG, "el archivo excede el tamaño que admite el disco"},
     {EIO, "el disco no respondió a la lectura o la escritura (error de entrada/salida)"},
+    {EACCES, "permiso denegado"},
+    {EPERM, "operación no permitida"},
+    {ENOENT, "la carpeta no existe"},
 };
 
 // The error's text in the C locale (how a program that never set its locale writes it) and in this
@@ -41,4 +44,9 @@ QString DiskReason(const QString& text) {
   Q_UNUSED(text);
 #endif
   return QString();
+}
+
+QString ReasonInWords(const QString& reason) {
+  const QString words = DiskReason(reason);
+  return words.isEmpty() ? reason : words;
 }

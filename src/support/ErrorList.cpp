@@ -50,3 +50,11 @@ int NotifyErrorList(const QStringList& errors, const QString& question, const QS
   if (errors.isEmpty()) return kModalNone;
   return NotifyErrors(errors.join(QStringLiteral("\r\n")), question, caption, showCancel, prompt);
 }
+
+void NotifySingleError(const QString& error) {
+  const QString text = error.trimmed();
+  if (text.isEmpty()) return;
+  RecordActivity(QStringLiteral("Se notificó al usuario de errores: \r\n") + text);
+  const QString bullet = QStringLiteral("- ");
+  Interaction().ShowMessage(TMessageKind::Error, text.startsWith(bullet) ? text.mid(bullet.size()) : text);
+}

@@ -22,3 +22,6 @@ int NotifyErrors(const QString& errors, const QString& question, const QString& 
 int NotifyErrorList(const QStringList& errors, const QString& question, const QString& caption,
                     bool showCancel = false,
                     const QString& prompt = QStringLiteral("Se produjeron los siguientes errores:"));
+
+// One error needs no question and no list: it shows in an error box, recorded as a shown list is.
+void NotifySingleError(const QString& error);

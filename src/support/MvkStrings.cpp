@@ -48,8 +48,21 @@ QString TakeVersionPiece(QString& text) {
   return piece;
 }
 
-// Lower-cases A-Z and upper-cases the first letter, except inside double quotes and in words that hold
-// a path separator: a path shown to the user must keep its exact spelling on a case-sensitive system.
+// A word that mixes cases with a capital after its first letter ("dBFS", "MP4Box") is a unit or a name
+// whose spelling carries meaning; a word in capitals only is shouting.
+bool MixedCaseWord(const QString& line, qsizetype start, qsizetype end) {
+  bool lower = false, innerUpper = false, letterSeen = false;
+  for (qsizetype i = start; i < end; ++i) {
+    lower = lower || line[i].isLower();
+    innerUpper = innerUpper || (letterSeen && line[i].isUpper());
+    letterSeen = letterSeen || line[i].isLetter();
+  }
+  return lower && innerUpper;
+}
+
+// Lower-cases A-Z and upper-cases the first letter, except inside double quotes, in words that hold a
+// path separator (a path shown to the user must keep its exact spelling on a case-sensitive system) and
+// in words of mixed case.
 QString SentenceCase(const QString& line) {
   std::vector<bool> keep(static_cast<size_t>(line.size()), false);
   bool quoted = false;
@@ -68,7 +81,7 @@ QString SentenceCase(const QString& line) {
       isPath = isPath || line[end] == u'/' || line[end] == u'\\';
       ++end;
     }
-    if (isPath)
+    if (isPath || MixedCaseWord(line, start, end))
       for (qsizetype i = start; i < end; ++i) keep[i] = true;
     start = end;
   }

@@ -53,7 +53,59 @@ class TChannelInteraction : public TUserInteraction {
                         [&] { return Installed()->ShowTextLines(caption, prompt, showCancel, lines); });
   }
 };
+
+thread_local std::vector<TKeptMessage>* keptMessages = nullptr;
+
+TUserInteraction& Shown() {
+  if (CurrentThreadChannel()) {
+    thread_local TChannelInteraction throughChannel;
+    return throughChannel;
+  }
+  return *Installed();
+}
+
+// Keeps the messages of a TKeepMessagesScope; everything else goes where it would go without the scope.
+class TKeepingInteraction : public TUserInteraction {
+ public:
+  void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override {
+    keptMessages->push_back({kind, text, caption});
+  }
+  bool Confirm(const QString& text, const QString& caption) override {
+    return Shown().Confirm(text, caption);
+  }
+  bool Choose(TMessageKind kind, const QString& text, const QString& caption, const QString& firstButton,
+              const QString& secondButton) override {
+    return Shown().Choose(kind, text, caption, firstButton, secondButton);
+  }
+  QString SelectFolder(const QString& caption, const QString& startFolder) override {
+    return Shown().SelectFolder(caption, startFolder);
+  }
+  bool InputPassword(const QString& caption, const QString& prompt, QString& value) override {
+    return Shown().InputPassword(caption, prompt, value);
+  }
+  void ProcessEvents() override { Shown().ProcessEvents(); }
+  void SetBusyCursor(bool busy) override { Shown().SetBusyCursor(busy); }
+  QString SelectSaveFile(const QString& caption, const QString& filter, const QString& defaultSuffix,
+                         const QString& proposedName) override {
+    return Shown().SelectSaveFile(caption, filter, defaultSuffix, proposedName);
+  }
+  int ShowTextLines(const QString& caption, const QString& prompt, bool showCancel,
+                    const QStringList& lines) override {
+    return Shown().ShowTextLines(caption, prompt, showCancel, lines);
+  }
+};
 }  // namespace
+
+TKeepMessagesScope::TKeepMessagesScope(std::vector<TKeptMessage>& into) : previous_(keptMessages) {
+  keptMessages = &into;
+}
+
+TKeepMessagesScope::~TKeepMessagesScope() { keptMessages = previous_; }
+
+void ShowKeptMessages(const std::vector<TKeptMessage>& messages) {
+  for (const TKeptMessage& message : messages)
+    Interaction().ShowMessage(message.kind, message.text, message.caption);
+}
 
 bool TUserInteraction::Choose(TMessageKind, const QString& text, const QString& caption, const QString&,
                               const QString&) {
@@ -72,11 +124,11 @@ QString TUserInteraction::SelectSaveFile(const QString&, const QString&, const Q
 }
 
 TUserInteraction& Interaction() {
-  if (CurrentThreadChannel()) {
-    thread_local TChannelInteraction throughChannel;
-    return throughChannel;
+  if (keptMessages) {
+    thread_local TKeepingInteraction keeping;
+    return keeping;
   }
-  return *Installed();
+  return Shown();
 }
 
 std::unique_ptr<TUserInteraction> InstallUserInteraction(std::unique_ptr<TUserInteraction> ui) {

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 enum class TMessageKind { Information, Warning, Error };
 
@@ -47,6 +48,29 @@ inline constexpr int kModalCancel = 2;
 TUserInteraction& Interaction();
 // Installs an implementation and returns the previous one.
 std::unique_ptr<TUserInteraction> InstallUserInteraction(std::unique_ptr<TUserInteraction> ui);
+
+// A message kept to be shown later.
+struct TKeptMessage {
+  TMessageKind kind;
+  QString text;
+  QString caption;
+};
+
+// For the scope's life, the messages the calling thread shows are kept in `into` instead of shown, so that
+// work under a progress window tells them once that window has closed; questions are still asked.
+class TKeepMessagesScope {
+ public:
+  explicit TKeepMessagesScope(std::vector<TKeptMessage>& into);
+  ~TKeepMessagesScope();
+  TKeepMessagesScope(const TKeepMessagesScope&) = delete;
+  TKeepMessagesScope& operator=(const TKeepMessagesScope&) = delete;
+
+ private:
+  std::vector<TKeptMessage>* previous_;
+};
+
+// Shows kept messages in the order they were kept.
+void ShowKeptMessages(const std::vector<TKeptMessage>& messages);
 
 // Terminal implementation: messages on stderr, questions answered by fixed replies, no cursor.
 class TTerminalInteraction : public TUserInteraction {

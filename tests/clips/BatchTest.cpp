@@ -149,7 +149,7 @@ TEST_F(BatchTest, ChecksBeforeTheFolderQuestion) {
        false,
        root_ + "/none",
        {{At(10, 0, 0), Days(5), true}},
-       "- No se encuentra la ruta de los archivos de oyentor."},
+       "- No se encuentra la ruta de los archivos de oyentor (" + root_ + "/none)."},
       {"no rows shown", false, root_, {}, "- No hay spots que cumplan con los filtros seleccionados."},
       {"no row ticked",
        false,
@@ -199,10 +199,20 @@ TEST_F(BatchTest, FailingRowsGiveOneLineEachAndTheFolderIsStillStored) {
   Row(At(10, 0, 20), 10);
   Row(At(10, 0, 40), 10);  // the same missing hour: no second line
   Row(At(12, 0, 20), 10);  // this one is cut
+  batch_.rows[0].clave = QStringLiteral("K7");
+  batch_.rows[0].titulo = QStringLiteral("Mueblería Central");
   Recorder().folderAnswers.push_back(out_);
   const TClipBatchResult result = GenerarArchivos(batch_);
   EXPECT_EQ(result.clips.size(), 2 - 1);
   EXPECT_EQ(result.errors.size(), 4);  // start and end lines of each missing-hour row
+  // Each error of a row with an item begins with its key and title.
+  EXPECT_TRUE(result.errors.value(0).startsWith(
+      "- K7 Mueblería Central: No se encuentra el archivo .m4a de oyentor en que comienza el spot del:"))
+      << result.errors.value(0).toStdString();
+  EXPECT_TRUE(
+      result.errors.value(1).startsWith("- K7 Mueblería Central: No se encuentra el archivo .m4a de "
+                                        "oyentor en que termina"))
+      << result.errors.value(1).toStdString();
   EXPECT_EQ(stored_.size(), 1);
   // The lines go to the scrollable list window (it can be saved), not to a message box.
   EXPECT_TRUE(Recorder().messages.empty());
@@ -211,7 +221,11 @@ TEST_F(BatchTest, FailingRowsGiveOneLineEachAndTheFolderIsStillStored) {
   EXPECT_EQ(shown.caption, "Ver errores...");
   EXPECT_EQ(shown.prompt, "Se generaron 1 de 3 clarigos.\r\nOcurrieron los siguientes errores:");
   EXPECT_EQ(shown.lines.join("\r\n"), result.errors.join("\r\n"));
-  EXPECT_TRUE(shown.lines.value(0).startsWith("- No se encuentra el archivo .m4a"));
+  // A row without key or title keeps the bare line.
+  EXPECT_TRUE(shown.lines.value(2).startsWith("- K7 Mueblería Central: No se encuentra el archivo .m4a"))
+      << shown.lines.join(u'\n').toStdString();
+  EXPECT_TRUE(shown.lines.value(4).startsWith("- No se encuentra el archivo .m4a"))
+      << shown.lines.join(u'\n').toStdString();
 }
 
 TEST_F(BatchTest, AdtsHoursNamedM4aGiveEveryClipTheOneAcrossTheHourIncluded) {
@@ -260,11 +274,13 @@ TEST_F(BatchTest, CancelStopsBetweenClipsAndKeepsTheClipsMade) {
   EXPECT_TRUE(QFileInfo::exists(result.clips.value(0)));
   EXPECT_EQ(TCancelAfterFirst::titles, std::vector<QString>{"Generando clarigos ..."});
   EXPECT_FALSE(ProgressWindowExists());
-  ASSERT_EQ(Recorder().messages.size(), 2u);
-  EXPECT_EQ(Recorder().messages[0].text, "Se canceló la generación de clarigos.");
-  EXPECT_EQ(Recorder().messages[1].text,
-            "Se generaron 1 de 3 clarigos.\r\nLos archivos fueron generados en la carpeta:\r\n" + out_ +
-                QDir::separator());
+  // One message, once the progress window is gone: cancelled, how many were made, and where.
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Warning);
+  EXPECT_EQ(Recorder().messages[0].text,
+            "Se canceló la generación de clarigos.\r\nSe generaron 1 de 3 clarigos.\r\nLos archivos fueron "
+            "generados en la carpeta:\r\n" +
+                out_ + QDir::separator());
 }
 
 TEST_F(BatchTest, TheFolderQuestionOpensAtTheStoredFolderOrItsNearestParent) {
@@ -413,10 +429,11 @@ TEST_F(BatchTest, CancelStopsARunningSplitterAndRemovesWhatItHalfWrote) {
   EXPECT_EQ(result.clips, QStringList{ClipOf("20231116_100010")});
   EXPECT_EQ(AllFiles(out_), (QStringList{TFolderLock::FileName(), "Norte_20231116_100010.m4a"}));
   EXPECT_FALSE(ProcessRuns(splitter.HungPid()));
-  ASSERT_EQ(Recorder().messages.size(), 2u);
-  EXPECT_EQ(Recorder().messages[0].text, "Se canceló la generación de clarigos.");
-  EXPECT_EQ(Recorder().messages[1].text,
-            "Se generaron 1 de 3 clarigos.\r\nLos archivos fueron generados en la carpeta:\r\n" + Folder());
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].text,
+            "Se canceló la generación de clarigos.\r\nSe generaron 1 de 3 clarigos.\r\nLos archivos fueron "
+            "generados en la carpeta:\r\n" +
+                Folder());
 }
 
 TEST_F(BatchTest, AHungSplitterIsStoppedAfterTheTimeOutAndTheBatchGoesOn) {

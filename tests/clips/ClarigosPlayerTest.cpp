@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimeEdit>
 #include <QToolButton>
 #include <functional>
 
@@ -22,10 +21,10 @@
 #include "audio/MvkDXPlayer.h"
 #include "audio/engine/AudioTypes.h"
 #include "audio/gui/ClarigosPlayer.h"
+#include "forms/gui/TimeField.h"
 #include "support/FolderLock.h"
 
 namespace {
-const QString kQuestion = QStringLiteral("Ocurrieron errores al realizar la operación. ¿Desea verlos?");
 const QString kStartAfterEnd = QStringLiteral("- La hora de inicio no puede ser mayor a la hora de fin.");
 
 // 17 May 2024.
@@ -80,7 +79,7 @@ TEST_F(ClarigosPlayerTest, LimitsAndLabelOfAnHourRecording) {
   EXPECT_EQ(form->lblFileName()->text(), "20240517_140000.m4a");
   EXPECT_EQ(form->lblFileName()->toolTip(), file);
   EXPECT_EQ(form->lblHorarioLimite()->text(), "Entre las 14:00:00 y las 15:00:00.");
-  for (QTimeEdit* editor : {form->edTimeInicio(), form->edTimeFin()}) {
+  for (TTimeField* editor : {form->edTimeInicio(), form->edTimeFin()}) {
     EXPECT_EQ(editor->minimumTime(), QTime(14, 0, 0));
     EXPECT_EQ(editor->maximumTime(), QTime(15, 0, 0));
   }
@@ -156,23 +155,94 @@ TEST_F(ClarigosPlayerTest, EveryReasonNotToSaveIsListed) {
             "20240517141234.m4a");
 }
 
-TEST_F(ClarigosPlayerTest, RefusedStretchIsOfferedThroughTheErrorListAndWritesNothing) {
+// The marks start at the item and its margin, kept within the recording; typed times still move them.
+TEST_F(ClarigosPlayerTest, MarksStartAtTheItemWithinTheRecording) {
+  const QString file = Place(HourRecording(), May17(14, 0, 0));
+  struct Case {
+    TDateTime itemStart, itemEnd;
+    QTime start, end;
+  } cases[] = {
+      {May17(14, 12, 29), TDateTime::FromMilliseconds(Milliseconds(May17(14, 13, 9)) + 400),
+       QTime(14, 12, 29), QTime(14, 13, 10)},
+      {May17(13, 59, 55), May17(14, 0, 25), QTime(14, 0, 0), QTime(14, 0, 25)},
+      {May17(14, 59, 40), May17(15, 0, 15), QTime(14, 59, 40), QTime(15, 0, 0)},
+  };
+  for (const Case& c : cases) {
+    const auto form = Open(file, May17(14, 0, 0), 754);
+    form->SetMarkedItem(c.itemStart, c.itemEnd);
+    EXPECT_EQ(form->edTimeInicio()->time(), c.start);
+    EXPECT_EQ(form->edTimeFin()->time(), c.end);
+    EXPECT_FALSE(form->UserAction());
+    form->edTimeFin()->setTime(QTime(14, 30));
+    EXPECT_EQ(form->EndMoment(), May17(14, 30, 0));
+  }
+}
+
+// One reason is one error box: no question, no list window.
+TEST_F(ClarigosPlayerTest, RefusedStretchIsSaidInOneMessageAndWritesNothing) {
   const auto form = Open(Place(HourRecording(), May17(14, 0, 0)), May17(14, 0, 0), 0);
   for (const auto& [start, end] :
        {std::pair{QTime(14, 20), QTime(14, 10)}, std::pair{QTime(14, 10), QTime(14, 10)}}) {
     Recorder().Clear();
-    Recorder().confirmAnswers.push_back(true);
     form->edTimeInicio()->setTime(start);
     form->edTimeFin()->setTime(end);
     form->btnGenera()->click();
-    EXPECT_EQ(Recorder().questions, QStringList{kQuestion});
-    ASSERT_EQ(Recorder().textLines.size(), 1u);
-    EXPECT_EQ(Recorder().textLines[0].caption, "Ver errores...");
-    EXPECT_EQ(Recorder().textLines[0].prompt, "Se produjeron los siguientes errores:");
-    EXPECT_EQ(Recorder().textLines[0].lines, QStringList{kStartAfterEnd});
+    EXPECT_TRUE(Recorder().questions.isEmpty());
+    EXPECT_TRUE(Recorder().textLines.empty());
+    ASSERT_EQ(Recorder().messages.size(), 1u);
+    EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+    EXPECT_EQ(Recorder().messages[0].text, kStartAfterEnd.mid(2));
     EXPECT_TRUE(Recorder().saveFileRequests.empty());
   }
   EXPECT_TRUE(QDir(out_).entryList(QDir::Files).isEmpty());
+}
+
+// Times are typed whole, with or without separators, and checked when the field is left: a refused one
+// is said in one message and the field keeps its last time.
+TEST_F(ClarigosPlayerTest, TypedTimesAreTakenWholeAndRefusedWithTheirReason) {
+  const auto form = Open(Place(HourRecording(), May17(14, 0, 0)), May17(14, 0, 0), 754);
+  form->show();
+  TTimeField* fin = form->edTimeFin();
+  struct Case {
+    const char* typed;
+    QTime kept;
+    const char* refusal;  // the message's start, none when taken
+  };
+  for (const Case& c : {Case{"145000", QTime(14, 50), nullptr}, Case{"14:45:30", QTime(14, 45, 30), nullptr},
+                        Case{"1455", QTime(14, 55), nullptr},
+                        Case{"160000", QTime(14, 55),
+                             "La hora 16:00:00 está fuera de lo que se puede elegir: debe estar entre las "
+                             "14:00:00 y las 15:00:00."},
+                        Case{"14:5x", QTime(14, 55), "\"14:5x\" no es una hora."},
+                        Case{"146000", QTime(14, 55), "La hora 146000 no existe"}}) {
+    SCOPED_TRACE(c.typed);
+    Recorder().Clear();
+    fin->setFocus();
+    fin->selectAll();
+    QTest::keyClicks(fin, QString::fromUtf8(c.typed));
+    QTest::keyClick(fin, Qt::Key_Return);
+    EXPECT_EQ(fin->time(), c.kept);
+    EXPECT_EQ(fin->text(), c.kept.toString(QStringLiteral("HH:mm:ss")));
+    if (!c.refusal) {
+      EXPECT_TRUE(Recorder().messages.empty());
+      continue;
+    }
+    ASSERT_EQ(Recorder().messages.size(), 1u);
+    EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+    EXPECT_TRUE(Recorder().messages[0].text.startsWith(QString::fromUtf8(c.refusal)))
+        << Recorder().messages[0].text.toStdString();
+  }
+  EXPECT_EQ(form->EndMoment(), May17(14, 55, 0));
+  EXPECT_TRUE(form->UserAction());
+
+  // Typed and not yet left: "Generar archivo" checks it first and a refused time saves nothing.
+  Recorder().Clear();
+  fin->setText(QStringLiteral("99"));
+  form->btnGenera()->click();
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_TRUE(Recorder().messages[0].text.startsWith(QStringLiteral("La hora 99 no existe")));
+  EXPECT_TRUE(Recorder().saveFileRequests.empty());
+  EXPECT_EQ(fin->time(), QTime(14, 55));
 }
 
 TEST_F(ClarigosPlayerTest, SavedStretchIsExactlyTheChosenSeconds) {
@@ -219,9 +289,10 @@ TEST_F(ClarigosPlayerTest, SavedStretchThatFailsTheVerificationIsKeptAndSaid) {
   form->btnGenera()->click();
 
   EXPECT_TRUE(QFileInfo(chosen).isFile()) << "the clip is what the logger holds and stays";
-  EXPECT_TRUE(Recorder().messages.empty()) << "no success message";
-  EXPECT_TRUE(Recorder().questions.contains(kQuestion));
+  ASSERT_EQ(Recorder().messages.size(), 1u) << "no success message, the reason alone";
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
   ASSERT_EQ(form->LastClip().errors.size(), 1);
+  EXPECT_EQ(Recorder().messages[0].text, form->LastClip().errors[0].mid(2));
   EXPECT_TRUE(form->LastClip().errors[0].contains(QStringLiteral("no pasó la verificación: silencio")))
       << form->LastClip().errors[0].toStdString();
 }
@@ -246,17 +317,16 @@ TEST_F(ClarigosPlayerTest, ClipFolderThatCannotTakeTheClipIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.clip.toStdString());
     Recorder().Clear();
-    Recorder().confirmAnswers.push_back(true);
     Recorder().saveFileAnswers.push_back(c.clip);
     form->btnGenera()->click();
-    ASSERT_EQ(Recorder().textLines.size(), 1u);
-    ASSERT_EQ(Recorder().textLines[0].lines.size(), 1);
-    EXPECT_TRUE(Recorder().textLines[0].lines[0].contains(c.reason))
-        << Recorder().textLines[0].lines[0].toStdString();
+    EXPECT_TRUE(Recorder().textLines.empty());
+    ASSERT_EQ(Recorder().messages.size(), 1u);
+    EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+    EXPECT_TRUE(Recorder().messages[0].text.contains(c.reason)) << Recorder().messages[0].text.toStdString();
     EXPECT_FALSE(QFileInfo::exists(c.clip));
-    EXPECT_TRUE(Recorder().messages.empty());
     EXPECT_FALSE(form->LastClip().Made());
-    EXPECT_EQ(form->LastClip().errors, Recorder().textLines[0].lines);
+    ASSERT_EQ(form->LastClip().errors.size(), 1);
+    EXPECT_EQ(form->LastClip().errors[0].mid(2), Recorder().messages[0].text);
   }
 }
 
@@ -276,10 +346,9 @@ TEST_F(ClarigosPlayerTest, WindowAcrossMidnightTakesTheEndOnTheNextDay) {
   // One second after midnight lies beyond the recording.
   form->edTimeFin()->setTime(QTime(0, 0, 1));
   Recorder().Clear();
-  Recorder().confirmAnswers.push_back(true);
   form->btnGenera()->click();
-  ASSERT_EQ(Recorder().textLines.size(), 1u);
-  EXPECT_EQ(Recorder().textLines[0].lines, QStringList{"- La hora de fin no puede ser mayor a 00:00:00."});
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].text, "La hora de fin no puede ser mayor a 00:00:00.");
 
   // Up to midnight the stretch is saved, from both recordings.
   form->edTimeFin()->setTime(QTime(0, 0, 0));

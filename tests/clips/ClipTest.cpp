@@ -267,7 +267,7 @@ TEST_F(ClipTest, MissingFoldersAndRecordings) {
   EXPECT_FALSE(ObtenerClarigoOyentor(QString(), out, 5, errors, Days(10), At(10, 0, 10)));
   EXPECT_FALSE(ObtenerClarigoOyentor(root_ + "/none", out, 5, errors, Days(10), At(10, 0, 10)));
   EXPECT_EQ(errors,
-            (QStringList{"- No se se ha especificado la ruta de los archivos de oyentor.",
+            (QStringList{"- No se ha especificado la ruta de los archivos de oyentor.",
                          "- No se encuentra la ruta de los archivos de oyentor (" + root_ + "/none)."}));
 }
 

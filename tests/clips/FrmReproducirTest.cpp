@@ -10,9 +10,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTableView>
 #include <QTest>
-#include <QTimeEdit>
 #include <functional>
 
 #include "AudioProbe.h"
@@ -29,6 +29,7 @@
 #include "db/DBUtils.h"
 #include "db/MemTable.h"
 #include "db/Query.h"
+#include "forms/gui/TimeField.h"
 #include "log/FormatoArchivo.h"
 #include "log/gui/FrmClarigos.h"
 
@@ -83,6 +84,7 @@ TEST_F(FrmReproducirTest, RowOfADaletDayOpensAtItsStartAndSavesTheChosenStretch)
   TfrmClarigos* frm = Show(QDate(2023, 11, 16));
   ASSERT_EQ(frm->Reporte().RecordCount(), 2);
   Focus(frm, 1);
+  frm->findChild<QSpinBox*>(QStringLiteral("edSegundos"))->setValue(3);
   Recorder().Clear();
   const QString chosen = out_ + QStringLiteral("/tramo.m4a");
   Recorder().saveFileAnswers.push_back(chosen);
@@ -96,7 +98,9 @@ TEST_F(FrmReproducirTest, RowOfADaletDayOpensAtItsStartAndSavesTheChosenStretch)
     EXPECT_EQ(player.StartSecond(), 40);
     EXPECT_EQ(player.MvkAudioProgress()->TimeleftStyle(), TMvkAudioProgress::tsShowPlayed);
     EXPECT_EQ(player.TimeleftOffset(), hour);
-    EXPECT_EQ(player.edTimeInicio()->time(), QTime(10, 0, 40));
+    // The marks hold the ten-second spot and the margin around it.
+    EXPECT_EQ(player.edTimeInicio()->time(), QTime(10, 0, 37));
+    EXPECT_EQ(player.edTimeFin()->time(), QTime(10, 0, 53));
     EXPECT_EQ(player.lblHorarioLimite()->text(), "Entre las 10:00:00 y las 10:01:04.");
     // The strip shows the wall-clock time of the recording.
     player.MvkAudioProgress()->SetPosition(player.MvkDXPlayer()->Position());
@@ -140,7 +144,8 @@ TEST_F(FrmReproducirTest, WhatKeepsTheRowFromPlayingIsSaid) {
        "No se encontraron archivos para la fecha hora seleccionada."},
       {"the recordings folder is missing",
        [this](TfrmClarigos*) { roots_[3] = out_ + QStringLiteral("/no existe"); },
-       "Ocurrieron los siguientes errores:\r\n\r\n- No se encuentra la ruta de los archivos de oyentor."},
+       "Ocurrieron los siguientes errores:\r\n\r\n- No se encuentra la ruta de los archivos de oyentor (" +
+           out_ + "/no existe)."},
       {"the report is empty",
        [](TfrmClarigos* frm) {
          for (QDateEdit* edit : frm->findChildren<QDateEdit*>()) edit->setDate(QDate(2023, 11, 17));

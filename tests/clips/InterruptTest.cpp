@@ -148,7 +148,7 @@ TEST_F(InterruptTest, ASignalStopsTheSplitterRemovesWhatWasHalfWrittenAndCountsT
     const QString manifest = ManifestName(outcome);
     ASSERT_FALSE(manifest.isEmpty()) << outcome.out.join(u'\n').toStdString();
     EXPECT_EQ(outcome.out, (QStringList{QDir(folder).filePath(Named(QStringLiteral("20231116_103000"))),
-                                        QStringLiteral("Error: Se canceló la generación de clarigos."),
+                                        QStringLiteral("Se canceló la generación de clarigos."),
                                         QStringLiteral("Se generaron 1 de 3 clarigos."),
                                         QStringLiteral("Los archivos fueron generados en la carpeta:"),
                                         folder + QDir::separator(),

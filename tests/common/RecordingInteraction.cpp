@@ -2,8 +2,10 @@
 
 #include <QCoreApplication>
 
+#include "support/Progress.h"
+
 void TRecordingInteraction::ShowMessage(TMessageKind kind, const QString& text, const QString& caption) {
-  messages.push_back({kind, text, caption});
+  messages.push_back({kind, text, caption, ProgressWindowExists()});
 }
 
 bool TRecordingInteraction::Confirm(const QString& text, const QString&) {

@@ -12,6 +12,7 @@ class TRecordingInteraction : public TUserInteraction {
     TMessageKind kind;
     QString text;
     QString caption;
+    bool progressOpen = false;  // a progress window was open when it was shown
   };
 
   void ShowMessage(TMessageKind kind, const QString& text, const QString& caption) override;

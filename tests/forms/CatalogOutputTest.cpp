@@ -71,7 +71,9 @@ TEST_F(CatalogOutput, ExportWritesAWorkbookWithTheVisibleColumnsCellByCell) {
   EXPECT_EQ(Recorder().saveFileRequests[0].filter, QStringLiteral("Archivos de Excel (*.xlsx)"));
   ASSERT_EQ(Recorder().messages.size(), 1u);
   EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Information);
-  EXPECT_EQ(Recorder().messages[0].text, QStringLiteral("El reporte fué generado."));
+  EXPECT_EQ(Recorder().messages[0].text,
+            QStringLiteral("El reporte fue generado en el archivo:\r\n") +
+                QDir::toNativeSeparators(folder + QStringLiteral("/listado.xlsx")));
   EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/listado.txt")));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("listado.xlsx")})
       << "no temporary file is left";

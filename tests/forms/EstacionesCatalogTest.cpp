@@ -1,6 +1,8 @@
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -14,6 +16,8 @@
 #include "db/QueryRowsModel.h"
 #include "forms/gui/EstacionFrm.h"
 #include "forms/gui/EstacionesCatalogFrm.h"
+#include "forms/gui/FormatoArchivoChoices.h"
+#include "log/FormatoArchivo.h"
 #include "support/DebugLog.h"
 
 namespace {
@@ -64,7 +68,7 @@ TEST_F(EstacionesCatalog, DesignedColumnsAndTheKeyColumnInDebugMode) {
     EXPECT_EQ(catalog->btnImprimirCatalogo()->text(), QStringLiteral("&Listado"));
     EXPECT_EQ(catalog->btnCerrar()->x(), 580);
     EXPECT_EQ(catalog->GetGridStorageName(catalog->dbtvCatalog()),
-              QStringLiteral("FrmEstacionesCatalog-Estación-dbtvCatalog"));
+              QStringLiteral("FrmEstacionesCatalog-estación-dbtvCatalog"));
     const QString shots = qEnvironmentVariable("CLARIGOS_SCREENSHOT_DIR");
     if (!shots.isEmpty()) catalog->grab().save(shots + QStringLiteral("/FrmEstacionesCatalog.png"));
   }
@@ -81,15 +85,29 @@ TEST_F(EstacionesCatalog, NewStationThroughTheEditorIsStoredAndBecomesCurrent) {
   auto catalog = OpenStations();
   Recorder().folderAnswers = {QStringLiteral("/srv/grabaciones/xeab")};
   modal_.OnNext<TfrmEstacion>([](TfrmEstacion& editor) {
-    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Nuevo estación"));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Nueva estación"));
     EXPECT_EQ(editor.size(), QSize(546, 296));
     EXPECT_EQ(editor.PageControl()->tabText(1), QStringLiteral("Formato de archivo"));
     editor.edNombre()->setText(QStringLiteral("  Estéreo Azul  "));
-    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Nuevo Estación:   Estéreo Azul  "));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Nueva estación:   Estéreo Azul  "));
     editor.edCabinaIP()->setText(QStringLiteral("'/srv/logs/'yyyymmdd'.txt'"));
     editor.btnRutaOyentor()->click();
     editor.edRutaClarigos()->setText(QStringLiteral("/srv/clarigos/xeab/"));
-    editor.memExtra()->setPlainText(QStringLiteral("DALET"));
+    // The format's choices write its text; a text already written is replaced only when the user agrees.
+    auto* formato = editor.findChild<QComboBox*>(QStringLiteral("cbFormato"));
+    ASSERT_NE(formato, nullptr);
+    EXPECT_TRUE(
+        editor.findChild<QLabel*>(QStringLiteral("lblFormatoAyuda"))->text().contains("<ESTRUCTURA>"));
+    emit formato->activated(3);
+    EXPECT_EQ(editor.memExtra()->toPlainText(), TFormatoArchivoChoices::TextOf(3));
+    EXPECT_EQ(ParseFormatoArchivo(editor.memExtra()->toPlainText().toUpper()).layout.size(), 6u);
+    Recorder().confirmAnswers = {false};
+    emit formato->activated(2);
+    EXPECT_EQ(editor.memExtra()->toPlainText(), TFormatoArchivoChoices::TextOf(3));
+    Recorder().confirmAnswers = {true};
+    emit formato->activated(2);
+    EXPECT_EQ(editor.memExtra()->toPlainText(), QStringLiteral("DALET"));
+    Recorder().questions.removeAll(QStringLiteral("¿Reemplazar el texto de \"Formato de archivo\"?"));
     const QString shots = qEnvironmentVariable("CLARIGOS_SCREENSHOT_DIR");
     if (!shots.isEmpty()) editor.grab().save(shots + QStringLiteral("/frmEstacion.png"));
     editor.btnAceptar()->click();
@@ -156,7 +174,7 @@ TEST_F(EstacionesCatalog, ASaveThatFailsKeepsTheEditorOpenWithWhatWasTyped) {
   EXPECT_TRUE(keptOpen);
   ASSERT_EQ(Recorder().messages.size(), 1u);
   EXPECT_TRUE(
-      Recorder().messages[0].text.startsWith(QString::fromUtf8("No fué posible guardar el Estación.")))
+      Recorder().messages[0].text.startsWith(QString::fromUtf8("No fué posible guardar la estación.")))
       << Recorder().messages[0].text.toStdString();
   EXPECT_TRUE(Recorder().messages[0].text.contains(
       QString::fromUtf8("Otro programa está usando la base de datos de configuración")))
@@ -205,19 +223,19 @@ TEST_F(EstacionesCatalog, NameIsRequiredAndUniqueAndTheDialogStaysOpenUntilCance
   } cases[] = {
       {QString(),
        QStringLiteral(
-           "No es posible guardar el Estación por las siguientes causas:\r\n\r\n- No se ha especificado el "
-           "nombre de el estación.")},
+           "No es posible guardar la estación por las siguientes causas:\r\n\r\n- No se ha especificado el "
+           "nombre de la estación.")},
       {QStringLiteral("Radio Uno"),
        QStringLiteral(
-           "No es posible guardar el Estación por las siguientes causas:\r\n\r\n- Ya existe el estación "
+           "No es posible guardar la estación por las siguientes causas:\r\n\r\n- Ya existe la estación "
            "'radio uno'.")},
       {QStringLiteral("radio UNO"),
        QStringLiteral(
-           "No es posible guardar el Estación por las siguientes causas:\r\n\r\n- Ya existe una estación "
+           "No es posible guardar la estación por las siguientes causas:\r\n\r\n- Ya existe una estación "
            "con el nombre \"Radio Uno\".")},
       {QStringLiteral("Radio\tUno"),
        QStringLiteral(
-           "No es posible guardar el Estación por las siguientes causas:\r\n\r\n- El nombre de la estación "
+           "No es posible guardar la estación por las siguientes causas:\r\n\r\n- El nombre de la estación "
            "no puede llevar tabuladores, saltos de línea ni otros caracteres de control.")},
   };
   modal_.OnNext<TfrmEstacion>([&](TfrmEstacion& editor) {
@@ -247,7 +265,7 @@ TEST_F(EstacionesCatalog, EditKeepsItsOwnNameAndPicksAFolder) {
   catalog->dbtvCatalog()->setCurrentIndex(catalog->dsCatalog()->index(1, 1));
   Recorder().folderAnswers = {QStringLiteral("/srv/nueva salida")};
   modal_.OnNext<TfrmEstacion>([](TfrmEstacion& editor) {
-    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Editando Estación: Radio Uno"));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Editando estación: Radio Uno"));
     EXPECT_EQ(editor.edRutaOyentor()->text(), QStringLiteral("/grab/"));
     editor.btnRutaClarigos()->click();
     EXPECT_EQ(editor.edRutaClarigos()->text(), QStringLiteral("/srv/nueva salida"));
@@ -287,7 +305,7 @@ TEST_F(EstacionesCatalog, DeleteAsksAndMarksTheStationDeletedSoItsNameIsFreeAgai
   Recorder().confirmAnswers = {false};
   catalog->btnBorrar()->click();
   EXPECT_EQ(Recorder().questions,
-            QStringList{QStringLiteral("¿Está seguro de querer borrar el Estación?: Radio Uno?")});
+            QStringList{QStringLiteral("¿Está seguro de querer borrar la estación?: Radio Uno?")});
   EXPECT_EQ(catalog->dsCatalog()->RecordCount(), 2);
   Recorder().confirmAnswers = {true};
   catalog->btnBorrar()->click();
@@ -318,7 +336,7 @@ TEST_F(EstacionesCatalog, EmptyListRefusesEditShowAndDeleteWithTheirMessages) {
   catalog->actShowItem()->trigger();
   ASSERT_EQ(Recorder().messages.size(), 1u);
   EXPECT_EQ(Recorder().messages[0].text,
-            QStringLiteral("No se puede mostrar un Estación porque no hay ninguno seleccionado."));
+            QStringLiteral("No se puede mostrar una estación porque no hay ninguna seleccionada."));
   AddStation(QStringLiteral("Radio Uno"));
   catalog->RefreshCatalog();
   EXPECT_TRUE(catalog->actEditItem()->isEnabled());
@@ -329,7 +347,7 @@ TEST_F(EstacionesCatalog, ShowIsReadOnlyWithCerrar) {
   AddStation(QStringLiteral("Radio Uno"), QStringLiteral("cabina"));
   auto catalog = OpenStations();
   modal_.OnNext<TfrmEstacion>([](TfrmEstacion& editor) {
-    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Mostrando Estación: Radio Uno"));
+    EXPECT_EQ(editor.windowTitle(), QStringLiteral("Mostrando estación: Radio Uno"));
     EXPECT_TRUE(editor.btnAceptar()->isHidden());
     EXPECT_EQ(editor.btnCancelar()->text(), QStringLiteral("&Cerrar"));
     EXPECT_TRUE(editor.btnCancelar()->isEnabled());

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "forms/gui/GridLayouts.h"
 #include "log/FormatoArchivo.h"
 #include "log/gui/FrmClarigos.h"
+#include "log/gui/StationCombo.h"
 #include "support/Progress.h"
 
 class FrmClarigos : public ::testing::Test {
@@ -272,6 +274,41 @@ TEST_F(FrmClarigos, RowsOfAnotherStationAreGeneratedOnlyWhenTheUserSaysSo) {
   EXPECT_FALSE(Recorder().questions.contains(question));
 }
 
+// At the window's least width a long station name gives way in the label and in the list; the dates and
+// the count never do.
+TEST_F(FrmClarigos, ALongStationNameIsShortenedNeverTheDates) {
+  const QString name = QStringLiteral(
+      "Radio Comunitaria La Voz de la Sierra Tarahumara, de las Barrancas del Cobre y de todo el Norte de "
+      "Chihuahua");
+  AddStation(1, name);
+  WriteDay(QDate(2024, 1, 2), 3);
+  TfrmClarigos* frm = Create();
+  owner_->resize(frm->minimumWidth(), 592);
+  frm->resize(frm->minimumWidth(), 592);
+  Find<QDateEdit>(frm, "Fecha1")->setDate(QDate(2024, 1, 2));
+  Find<QPushButton>(frm, "btnAvanzado")->click();
+  QApplication::processEvents();
+  auto* filas = Find<QLabel>(frm, "lblRowsOrigin");
+  auto* cuenta = Find<QLabel>(frm, "lblRowCount");
+  EXPECT_TRUE(filas->text().startsWith(QString::fromUtf8("Filas de la estación Radio")))
+      << filas->text().toStdString();
+  EXPECT_TRUE(filas->text().endsWith(QString::fromUtf8("…, del 02/01/2024"))) << filas->text().toStdString();
+  EXPECT_LE(filas->fontMetrics().horizontalAdvance(filas->text()), filas->contentsRect().width());
+  EXPECT_EQ(filas->toolTip(),
+            QString::fromUtf8("Filas de la estación ") + name + QStringLiteral(", del 02/01/2024"));
+  EXPECT_EQ(cuenta->text(), QStringLiteral("3"));
+  EXPECT_LE(filas->geometry().right(), cuenta->geometry().left());
+
+  auto* estaciones = Find<QComboBox>(frm, "cbEstaciones");
+  auto* combo = qobject_cast<TStationCombo*>(estaciones);
+  ASSERT_NE(combo, nullptr);
+  EXPECT_TRUE(combo->ShownText().endsWith(QString::fromUtf8("…"))) << combo->ShownText().toStdString();
+  EXPECT_TRUE(name.startsWith(combo->ShownText().chopped(1)));
+  QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), estaciones->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(estaciones, &tip);
+  EXPECT_EQ(estaciones->toolTip(), name);
+}
+
 TEST_F(FrmClarigos, EnterInClaveRunsMostrar) {
   AddStation(1, "XEABC");
   WriteDay(QDate(2024, 1, 2), 3);
@@ -338,19 +375,24 @@ TEST_F(FrmClarigos, FocusIsNotLeftInTheMarginBoxAfterWork) {
 }
 
 namespace {
-// Keeps the titles a batch gives its progress bars.
+// Keeps the titles a batch gives its progress bars, and each new position as "[N]" between them.
 class TTitleRecorder : public TSilentProgressView {
  public:
   explicit TTitleRecorder(QStringList& titles) : titles_(titles) {}
   void AddBar(int, const QString& title) override { titles_ << title; }
   void SetBarTitle(int, const QString& title) override { titles_ << title; }
+  void SetBarPosition(int, int position) override {
+    if (position != position_) titles_ << QStringLiteral("[%1]").arg(position);
+    position_ = position;
+  }
 
  private:
   QStringList& titles_;
+  int position_ = 0;
 };
 }  // namespace
 
-TEST_F(FrmClarigos, ProgressNamesEachItemAndHowManyThereAre) {
+TEST_F(FrmClarigos, ProgressNamesTheItemBeingCutAndHowManyThereAre) {
   AddStation(1, "XEABC");
   WriteDay(QDate(2024, 1, 2), 3);
   const QString root = TestEnv::NewTempFolder(QStringLiteral("grabaciones"));
@@ -371,8 +413,8 @@ TEST_F(FrmClarigos, ProgressNamesEachItemAndHowManyThereAre) {
   frm->actGenerarArchivos()->trigger();
   InstallProgressViewFactory({});
   EXPECT_EQ(titles,
-            (QStringList{"Generando clarigos ...", "Generando clarigo 1 de 2: K1, 02/01/2024 06:00:40",
-                         "Generando clarigo 2 de 2: K2, 02/01/2024 06:01:20"}));
+            (QStringList{"Generando clarigos ...", "Generando clarigo 1 de 2: K1, 02/01/2024 06:00:40", "[1]",
+                         "Generando clarigo 2 de 2: K2, 02/01/2024 06:01:20", "[2]"}));
 }
 
 TEST_F(FrmClarigos, GridKeepsItsColumnWidthsBetweenRuns) {

@@ -1,6 +1,6 @@
-// "Mostrar" loads on a thread of its own that its loader owns: the station is read and the messages shown
-// on the main thread, the rows are handed over only when the latest load ends by itself, and a load given
-// up reaches nobody and ends with its loader.
+// "Mostrar" loads on a thread of its own that its loader owns: the station is read on the main thread, the
+// messages are kept for the caller to show once its progress window has closed, the rows are handed over only
+// when the latest load ends by itself, and a load given up reaches nobody and ends with its loader.
 #include <QCoreApplication>
 #include <QTest>
 
@@ -26,14 +26,16 @@ TEST_F(ReportLoaderTest, TheThreadAsksTheMainThreadForTheStationShowsItsMessages
     EXPECT_EQ(thread, QCoreApplication::instance()->thread());
   EXPECT_TRUE(Recorder().messages.empty());
 
-  // A load that fails tells the user on the main thread, in the load's own words.
+  // A load that fails keeps what it would tell, in its own words, for the caller.
   ended = false;
   loader.Start(callbacks_, Day(QDate(2024, 2, 1), QDate(2024, 2, 1)), TEstacionReporte{kDalet, "XEABC"},
                [&] { ended = true; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kHangMs));
   EXPECT_FALSE(loader.Result());
-  ASSERT_EQ(Recorder().messages.size(), 1u);
-  EXPECT_TRUE(Recorder().messages[0].text.startsWith(
+  EXPECT_TRUE(Recorder().messages.empty());
+  ASSERT_EQ(loader.Messages().size(), 1u);
+  EXPECT_EQ(loader.Messages()[0].kind, TMessageKind::Error);
+  EXPECT_TRUE(loader.Messages()[0].text.startsWith(
       QString::fromUtf8("No se encontró ningún archivo de reporte para las fechas elegidas:")));
 }
 

@@ -129,3 +129,43 @@ TEST_F(ReportLoaderTest, ABoothThatNeverAnswersLeavesTheWindowAliveAndCancelStop
   EXPECT_EQ(booth_.Accepted(), 1);
   EXPECT_TRUE(Recorder().messages.empty());
 }
+
+// A load that fails tells why once its progress window has closed, and the label under the grid names no
+// station nor dates for the empty grid it left.
+TEST_F(ReportLoaderTest, AFailedLoadTellsWhyAfterItsProgressWindowAndNamesNoRows) {
+  InstallProgressViewFactory(
+      [](std::function<void()> onCancel) { return std::make_unique<TMvkfrmProgress>(std::move(onCancel)); });
+  WriteDay(QDate(2024, 1, 2), 3);
+  TDBConnection config(kProtocolSQLite);
+  config.SetDatabase(folder_ + QStringLiteral("/Config.db"));
+  config.Connect();
+  EjecutaSQL(&config, QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
+  EjecutaSQL(&config, QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (1, 'XEABC')"));
+  TMVKZQuery estaciones(&config);
+  estaciones.SetSQL(QStringLiteral("SELECT ID, Nombre FROM Estaciones"));
+  auto owner = std::make_unique<QWidget>();
+  owner->resize(1009, 592);
+  TfrmClarigos* frm = CrearClarigos(owner.get(), &estaciones, 5, callbacks_);
+  owner->show();
+  auto* mostrar = frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"));
+  auto* filas = frm->findChild<QLabel*>(QStringLiteral("lblRowsOrigin"));
+  auto* fecha = frm->findChild<QDateEdit*>(QStringLiteral("Fecha1"));
+  fecha->setDate(QDate(2024, 1, 2));
+  mostrar->click();
+  ASSERT_EQ(frm->Reporte().RecordCount(), 3);
+  EXPECT_TRUE(filas->toolTip().contains(QStringLiteral("XEABC"))) << filas->toolTip().toStdString();
+  EXPECT_TRUE(Recorder().messages.empty());
+
+  fecha->setDate(QDate(2024, 1, 3));  // no file for that day
+  mostrar->click();
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+  EXPECT_TRUE(
+      Recorder().messages[0].text.startsWith(QStringLiteral("No se encontró ningún archivo de reporte")))
+      << Recorder().messages[0].text.toStdString();
+  EXPECT_FALSE(Recorder().messages[0].progressOpen) << "el mensaje salió sobre la ventana de progreso";
+  EXPECT_EQ(TMvkfrmProgress::Current(), nullptr);
+  EXPECT_EQ(frm->Reporte().RecordCount(), 0);
+  EXPECT_TRUE(filas->text().isEmpty()) << filas->text().toStdString();
+  EXPECT_TRUE(filas->toolTip().isEmpty()) << filas->toolTip().toStdString();
+}

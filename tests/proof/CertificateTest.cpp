@@ -9,6 +9,7 @@
 #include "ProofRecordings.h"
 #include "proof/Certificate.h"
 #include "proof/Manifest.h"
+#include "support/DiskReason.h"
 #include "support/FileHash.h"
 
 class CertificateTest : public CliGenerateTest {};
@@ -97,6 +98,10 @@ TEST_F(CertificateTest, AFileThatCannotBeWrittenLeavesNothingBehind) {
   EXPECT_FALSE(WriteCertificate(QStringLiteral("/proc/certificado.pdf"), manifest, QString(), QString(), true,
                                 reason));
   EXPECT_FALSE(reason.isEmpty());
+  // The reason is the system's, not a bare "could not".
+  EXPECT_FALSE(WriteCertificate(out_ + QStringLiteral("/no existe/certificado.pdf"), manifest, QString(),
+                                QString(), true, reason));
+  EXPECT_EQ(ReasonInWords(reason), QStringLiteral("la carpeta no existe"));
 }
 
 TEST_F(CertificateTest, TheStatementReadsRightForEveryMarginAndNeverReplacesAFileUnasked) {
@@ -151,4 +156,51 @@ TEST_F(CertificateTest, TheStatementReadsRightForEveryMarginAndNeverReplacesAFil
   }
   EXPECT_EQ(QDir(out_).entryList(QDir::Files | QDir::Hidden).size(), std::size(cases))
       << "nothing half-written";
+}
+
+// Whatever the number of rows, the closing lines share their page with the table's last row; a long file
+// name is broken at its separators, never inside a word.
+TEST_F(CertificateTest, ClosingLinesStayWithTheLastRowsAndFileNamesBreakAtSeparators) {
+  TManifest manifest;
+  manifest.station = QStringLiteral("Radio Cultural de Chihuahua");
+  manifest.from = manifest.to = QDate(2023, 11, 16);
+  manifest.margin = 5;
+  manifest.verified = true;
+  const QString manifestPath = QDir(out_).filePath(QStringLiteral("clarigos_20231123_090000.json"));
+  const QString sha = QStringLiteral("cd").repeated(32);
+  const QString pdf = QDir(out_).filePath(QStringLiteral("cierre.pdf"));
+  int previousPages = 0;
+  bool spilled = false;
+  for (int rows = 1; rows <= 45; ++rows) {
+    SCOPED_TRACE(rows);
+    TManifestClip clip;
+    clip.file = QDir(out_).filePath(
+        QStringLiteral("XEFRONTERA Chihuahuense_20231116_%1.m4a").arg(100000 + rows * 100));
+    clip.key = QStringLiteral("SPOT%1").arg(rows, 3, 10, QLatin1Char('0'));
+    clip.title = QStringLiteral(
+                     "Promoción de temporada número %1 con un título muy largo que ocupa más de una "
+                     "línea en su columna")
+                     .arg(rows);
+    clip.description = QStringLiteral("Anunciante %1, Sociedad Anónima de Capital Variable").arg(rows);
+    clip.airedStart = At(10, rows % 60, 0);
+    clip.airedLengthMs = 30000;
+    clip.verification = TVerification{TVerdict::Ok, QStringLiteral("dura 40.00 s")};
+    manifest.clips.push_back(clip);
+    QString reason;
+    ASSERT_TRUE(WriteCertificate(pdf, manifest, manifestPath, sha, true, reason)) << reason.toStdString();
+    const QStringList pages = PdfText(pdf).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_FALSE(pages.isEmpty());
+    const QString& last = pages.last();
+    EXPECT_TRUE(last.contains(QStringLiteral("SHA-256 del manifiesto: ") + sha));
+    EXPECT_TRUE(last.contains(clip.key)) << last.toStdString();
+    spilled = spilled || (previousPages > 0 && int(pages.size()) > previousPages);
+    previousPages = int(pages.size());
+    // The name whole in its parts: broken after "_" or a space, never inside a word or the date.
+    const QString all = pages.join(u'\n');
+    for (const QString& part :
+         {QStringLiteral("XEFRONTERA"), QStringLiteral("Chihuahuense_"), QStringLiteral("20231116_"),
+          QStringLiteral("%1.m4a").arg(100000 + rows * 100)})
+      EXPECT_TRUE(all.contains(part)) << part.toStdString() << "\n" << all.toStdString();
+  }
+  EXPECT_TRUE(spilled) << "the rows never reached a second page";
 }

@@ -48,12 +48,14 @@ TEST_F(FullDiskTest, TheClipThatDoesNotFitSaysThatTheDiskIsFull) {
                                         QStringLiteral("1"), QStringLiteral("--jobs"), QStringLiteral("1")}));
   ASSERT_NE(run.code, kNoSmallDisk) << run.err.toStdString();
   EXPECT_EQ(run.code, 1);
-  EXPECT_EQ(run.out, (QStringList{Clip(out_, QStringLiteral("20231116_100005")),
-                                  QStringLiteral("Se generaron 1 de 2 clarigos."),
-                                  QStringLiteral("Ocurrieron los siguientes errores:"),
-                                  QStringLiteral("- Ocurrió un error al generar el archivo: \"%1\"; no queda "
-                                                 "espacio en el disco.")
-                                      .arg(Clip(out_, QStringLiteral("20231116_100010")))}))
+  EXPECT_EQ(
+      run.out,
+      (QStringList{
+          Clip(out_, QStringLiteral("20231116_100005")), QStringLiteral("Se generaron 1 de 2 clarigos."),
+          QStringLiteral("Ocurrieron los siguientes errores:"),
+          QStringLiteral("- GRANDE SPOT GRANDE: Ocurrió un error al generar el archivo: \"%1\"; no queda "
+                         "espacio en el disco.")
+              .arg(Clip(out_, QStringLiteral("20231116_100010")))}))
       << run.err.toStdString();
   // The batch's record of the clip it made still fits.
   EXPECT_EQ(QFileInfo(run.manifest).absolutePath(), out_);

@@ -127,7 +127,7 @@ TEST_F(ParallelTest, ASignalStopsEverySplitterThatRuns) {
   EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(cli.exitCode(), 143);
   const QStringList out = QString::fromUtf8(cli.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-  EXPECT_EQ(out.value(0), QStringLiteral("Error: Se canceló la generación de clarigos."));
+  EXPECT_EQ(out.value(0), QStringLiteral("Se canceló la generación de clarigos."));
   EXPECT_EQ(out.value(1), QStringLiteral("Se generaron 0 de 5 clarigos."));
   EXPECT_EQ(splitter.Pids().size(), 2) << "no cut started after the signal";
   for (const qint64 pid : splitter.Pids()) EXPECT_FALSE(ProcessRuns(pid)) << pid;
@@ -166,7 +166,7 @@ TEST_F(ParallelTest, CancelInTheWindowStopsEverySplitterThatRuns) {
   EXPECT_EQ(splitter.Pids().size(), 3);
   for (const qint64 pid : splitter.Pids()) EXPECT_FALSE(ProcessRuns(pid)) << pid;
   EXPECT_EQ(AllFiles(out_), QStringList{TFolderLock::FileName()});
-  ASSERT_EQ(Recorder().messages.size(), 2u);
-  EXPECT_EQ(Recorder().messages[0].text, QStringLiteral("Se canceló la generación de clarigos."));
-  EXPECT_TRUE(Recorder().messages[1].text.startsWith(QStringLiteral("Se generaron 0 de 4 clarigos.")));
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_TRUE(Recorder().messages[0].text.startsWith(
+      QStringLiteral("Se canceló la generación de clarigos.\r\nSe generaron 0 de 4 clarigos.")));
 }

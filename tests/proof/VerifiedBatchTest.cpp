@@ -72,17 +72,18 @@ TEST_F(VerifiedBatchTest, EveryRecordingGetsItsVerdictAndFailedClipsAreKeptAndCo
   // In row order: the silent hour, the dropout (from second 15 of the clip: the item's tenth second), and
   // the recording that lost its end, which the splitter cannot cut.
   ASSERT_EQ(result.errors.size(), 3) << result.errors.join("\n").toStdString();
-  EXPECT_TRUE(result.errors[0].startsWith("- El clarigo \"" + made[1] +
+  // Each row's lines begin with its key.
+  EXPECT_TRUE(result.errors[0].startsWith("- SILENCIO: El clarigo \"" + made[1] +
                                           "\" no pasó la verificación: silencio (el spot "
                                           "no tiene señal)."))
       << result.errors[0].toStdString();
-  EXPECT_TRUE(result.errors[1].startsWith("- El clarigo \"" + made[2] +
+  EXPECT_TRUE(result.errors[1].startsWith("- CORTE: El clarigo \"" + made[2] +
                                           "\" no pasó la verificación: silencio (el spot "
                                           "queda 2."))
       << result.errors[1].toStdString();
   EXPECT_TRUE(result.errors[1].contains("desde el segundo 15.")) << result.errors[1].toStdString();
   EXPECT_EQ(result.errors[2],
-            "- Ocurrió un error al generar el archivo: \"" + ClipOf("20231116_130030") + "\".");
+            "- TRUNCADA: Ocurrió un error al generar el archivo: \"" + ClipOf("20231116_130030") + "\".");
   ASSERT_EQ(Recorder().textLines.size(), 1u);
   EXPECT_EQ(
       Recorder().textLines[0].prompt,

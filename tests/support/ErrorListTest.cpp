@@ -48,6 +48,16 @@ TEST(ErrorList, QuestionDeclinedOrAcceptedAndDirectShowing) {
   EXPECT_EQ(Recorder().textLines[0].lines, (QStringList{QStringLiteral("- Uno."), QStringLiteral("- Dos.")}));
 }
 
+TEST(ErrorList, ASingleErrorIsOneMessageBox) {
+  Recorder().Clear();
+  NotifySingleError(QStringLiteral("- La hora de fin no puede ser mayor a 15:00:00."));
+  EXPECT_TRUE(Recorder().questions.isEmpty());
+  EXPECT_TRUE(Recorder().textLines.empty());
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+  EXPECT_EQ(Recorder().messages[0].text, QStringLiteral("La hora de fin no puede ser mayor a 15:00:00."));
+}
+
 class ErrorListActivity : public TMySqlTest {};
 
 TEST_F(ErrorListActivity, ShowingAndDecliningAreRecorded) {
@@ -57,12 +67,16 @@ TEST_F(ErrorListActivity, ShowingAndDecliningAreRecorded) {
   Recorder().confirmAnswers = {false};
   NotifyErrors(QStringLiteral("- Falta el archivo."), kQuestion, kCaption);
   NotifyErrors(QStringLiteral("- Otro error."), QString(), kCaption);
+  NotifySingleError(QStringLiteral("- Un error solo."));
   SetDefaultConnection(nullptr);
   auto q = AbrirQry(db_.get(), QStringLiteral("SELECT Accion FROM ActivityLog ORDER BY ID"));
-  ASSERT_EQ(q->RecordCount(), 2);
+  ASSERT_EQ(q->RecordCount(), 3);
   EXPECT_EQ(q->AsString(QStringLiteral("Accion")),
             QStringLiteral("El usuario eligió no ver los siguientes errores: \r\n- Falta el archivo."));
   q->Next();
   EXPECT_EQ(q->AsString(QStringLiteral("Accion")),
             QStringLiteral("Se notificó al usuario de errores: \r\n- Otro error."));
+  q->Next();
+  EXPECT_EQ(q->AsString(QStringLiteral("Accion")),
+            QStringLiteral("Se notificó al usuario de errores: \r\n- Un error solo."));
 }

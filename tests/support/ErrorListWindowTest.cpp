@@ -1,10 +1,14 @@
 // The error list viewer: its buttons and layout, saving its lines, and its modal showing.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include "ModalDriver.h"
 #include "TestEnv.h"
@@ -56,4 +60,24 @@ TEST(ViewStringList, ModalShowingAnswersHowItWasClosed) {
                                  false, {QStringLiteral("a"), QStringLiteral("b")}),
             kModalOk);
   EXPECT_TRUE(modal.Ran());
+}
+
+// A long line wraps inside the list, a path without blanks included, and still saves as one line.
+TEST(ViewStringList, LongLinesWrapAndSaveWhole) {
+  TFrmViewStringList window;
+  window.show();
+  const QString path = QStringLiteral("/srv/grabaciones/") + QString(30, u'x') + QStringLiteral("/") +
+                       QString(60, u'y') + QStringLiteral(".m4a");
+  const QString line = QStringLiteral("K1 Spot del centro: no se pudo leer la grabación ") + path;
+  window.SetLines({line, path});
+  QApplication::processEvents();
+  QPlainTextEdit* list = window.MemStrings();
+  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+  for (QTextBlock block = list->document()->firstBlock(); block.isValid(); block = block.next()) {
+    SCOPED_TRACE(block.text().toStdString());
+    EXPECT_GT(block.layout()->lineCount(), 1);
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+      EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), list->viewport()->width());
+  }
+  EXPECT_EQ(window.Lines(), (QStringList{line, path}));
 }

@@ -70,6 +70,8 @@ TEST(DiskReason, TheDisksOwnFaultsAreNamedInSpanish) {
       {"Disk quota exceeded", "no queda espacio en el disco (se agotó la cuota del usuario)"},
       {"Read-only file system", "el disco es de solo lectura"},
       {"no se pudo escribir: File too large", "el archivo excede el tamaño que admite el disco"},
+      {"Permission denied", "permiso denegado"},
+      {"No such file or directory", "la carpeta no existe"},
       {"Invalid data found when processing input", ""},
       {"", ""},
   };
@@ -78,4 +80,6 @@ TEST(DiskReason, TheDisksOwnFaultsAreNamedInSpanish) {
   // This process's own words for a full disk, in whatever language it speaks.
   EXPECT_EQ(DiskReason(QString::fromLocal8Bit(std::strerror(ENOSPC))),
             QStringLiteral("no queda espacio en el disco"));
+  EXPECT_EQ(ReasonInWords(QStringLiteral("Permission denied")), QStringLiteral("permiso denegado"));
+  EXPECT_EQ(ReasonInWords(QStringLiteral("ya existe")), QStringLiteral("ya existe"));
 }

@@ -90,6 +90,8 @@ TEST(MvkStrings, FormatErrorTextMakesBulletLines) {
        "- No se encuentra el archivo /srv/Grabaciones/X.M4A."},
       {"NO EXISTE \"Mi Carpeta\"", "- No existe \"Mi Carpeta\"."},
       {"uno\r\n\r\ndos", "- Uno.\r\n\r\n  Dos."},
+      {"El Nivel Queda en -62.0 dBFS SEGUN MP4Box", "- El nivel queda en -62.0 dBFS segun MP4Box."},
+      {"Ya existe 'Radio Uno'", "- Ya existe 'radio uno'."},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatErrorText(U(c.text)), U(c.expected)) << c.text;
 }

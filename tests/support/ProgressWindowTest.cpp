@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <functional>
 
 #include "QtPrinters.h"
 #include "RecordingInteraction.h"
@@ -260,4 +261,62 @@ TEST_F(ProgressWindow, CaptionIsShownWhole) {
   const int captionWidth = QFontMetrics(QApplication::font()).horizontalAdvance(caption);
   EXPECT_GT(Window().width(), captionWidth + 64);
   EXPECT_EQ(Window().Bars()[0]->width(), Window().width() - 32);
+}
+
+// The window system's close and Esc do what "Cancelar" does when it shows; the window stays either way.
+TEST_F(ProgressWindow, CloseAndEscapeCancelAndKeepTheWindow) {
+  const struct {
+    const char* name;
+    bool showCancel;
+    std::function<void(TMvkfrmProgress&)> act;
+  } cases[] = {
+      {"cierre", true, [](TMvkfrmProgress& w) { w.close(); }},
+      {"Esc", true, [](TMvkfrmProgress& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+      {"cierre sin Cancelar", false, [](TMvkfrmProgress& w) { w.close(); }},
+      {"Esc sin Cancelar", false, [](TMvkfrmProgress& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ProgressAdd(5, QStringLiteral("Generando clarigos ..."), 3, QStringLiteral("Por favor espere ..."),
+                c.showCancel);
+    TMvkfrmProgress& w = Window();
+    c.act(w);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(ProgressCancelled(), c.showCancel);
+    EXPECT_EQ(w.CancelButton()->isEnabled(), !c.showCancel);  // pressed once, as the button is
+    ProgressRemove(0);
+  }
+}
+
+TEST_F(ProgressWindow, MinimisingBringsItBack) {
+  ProgressAdd(5, QStringLiteral("Generando clarigos ..."), 3, QStringLiteral("Por favor espere ..."), true);
+  TMvkfrmProgress& w = Window();
+  w.setWindowState(Qt::WindowMinimized);
+  EXPECT_TRUE(w.isMinimized());
+  QApplication::processEvents();
+  EXPECT_FALSE(w.isMinimized());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_FALSE(ProgressCancelled());
+}
+
+// Work of unknown length shows a block that moves, never a bar that looks full.
+TEST_F(ProgressWindow, ABarWithoutMaximumShowsAMovingBlock) {
+  ProgressAdd(0, QStringLiteral("Cargando el reporte de XEABC ..."), 3,
+              QStringLiteral("Por favor espere ..."), true);
+  ProgressAdd(5, QStringLiteral("Cargando datos ..."), 3);
+  TMvkfrmProgress& w = Window();
+  EXPECT_TRUE(w.BarIsBusy(0));
+  EXPECT_FALSE(w.BarIsBusy(1));
+  EXPECT_FALSE(w.Bars()[0]->isTextVisible());
+  const int before = w.BusyBlockLeft(0);
+  w.StepBusyBars();
+  w.StepBusyBars();
+  EXPECT_NE(w.BusyBlockLeft(0), before);
+  const QImage shot = w.Bars()[0]->grab().toImage();
+  const QColor navy(0, 0, 128);
+  EXPECT_EQ(shot.pixelColor(w.BusyBlockLeft(0) + 2, 8), navy);
+  EXPECT_NE(shot.pixelColor(w.Bars()[0]->width() - 3, 8), navy) << "the rest of the bar is empty";
+  ProgressSetMax(0, 10);
+  EXPECT_FALSE(w.BarIsBusy(0));
 }

@@ -1,9 +1,11 @@
 #include "audio/gui/ClarigosPlayer.h"
 
 #include <QStyle>
+#include <algorithm>
 
 #include "audio/MvkDXPlayer.h"
 #include "forms/gui/Anchors.h"
+#include "forms/gui/TimeField.h"
 #include "proof/ProvenClip.h"
 #include "ui_ClarigosPlayer.h"
 
@@ -27,9 +29,9 @@ TFrmClarigosPlayer::TFrmClarigosPlayer(QWidget* owner)
   ui_->btnAdelantar->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
   ui_->btnSetinicio->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
   ui_->btnSetFin->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
-  for (QTimeEdit* editor : {ui_->edTimeInicio, ui_->edTimeFin}) {
+  for (TTimeField* editor : {ui_->edTimeInicio, ui_->edTimeFin}) {
     editor->setTime(QTime(0, 0));
-    connect(editor, &QTimeEdit::timeChanged, this, [this] {
+    connect(editor, &TTimeField::timeChanged, this, [this] {
       if (!refreshing_) MarkUserAction();
     });
   }
@@ -46,11 +48,18 @@ QToolButton* TFrmClarigosPlayer::btnRegresar() const { return ui_->btnRegresar; 
 QToolButton* TFrmClarigosPlayer::btnAdelantar() const { return ui_->btnAdelantar; }
 QGroupBox* TFrmClarigosPlayer::GroupBox1() const { return ui_->GroupBox1; }
 QLabel* TFrmClarigosPlayer::lblHorarioLimite() const { return ui_->lblHorarioLimite; }
-QTimeEdit* TFrmClarigosPlayer::edTimeInicio() const { return ui_->edTimeInicio; }
-QTimeEdit* TFrmClarigosPlayer::edTimeFin() const { return ui_->edTimeFin; }
+TTimeField* TFrmClarigosPlayer::edTimeInicio() const { return ui_->edTimeInicio; }
+TTimeField* TFrmClarigosPlayer::edTimeFin() const { return ui_->edTimeFin; }
 QToolButton* TFrmClarigosPlayer::btnSetinicio() const { return ui_->btnSetinicio; }
 QToolButton* TFrmClarigosPlayer::btnSetFin() const { return ui_->btnSetFin; }
 QPushButton* TFrmClarigosPlayer::btnGenera() const { return ui_->btnGenera; }
+
+void TFrmClarigosPlayer::SetMarkedItem(TDateTime start, TDateTime end) {
+  itemMarked_ = true;
+  itemStart_ = start;
+  itemEnd_ = end;
+  RefreshWindow();
+}
 
 void TFrmClarigosPlayer::SetFileName(const QString& path) {
   TFrmAudioPlayer::SetFileName(path);
@@ -81,15 +90,26 @@ void TFrmClarigosPlayer::RefreshWindow() {
   ui_->lblHorarioLimite->setText(QStringLiteral("Entre las ") + TimeText(window.start) +
                                  QStringLiteral(" y las ") + TimeText(window.Limit()) + u'.');
   refreshing_ = true;
-  for (QTimeEdit* editor : {ui_->edTimeInicio, ui_->edTimeFin}) {
+  for (TTimeField* editor : {ui_->edTimeInicio, ui_->edTimeFin}) {
     // A time editor's range cannot run past midnight; a window that does is checked before saving.
     if (first <= last && window.seconds < kSecondsPerDay)
       editor->setTimeRange(first, last);
     else
       editor->setTimeRange(QTime(0, 0), QTime(23, 59, 59, 999));
   }
-  ui_->edTimeInicio->setTime(TimeOfDay(window.start.AddWholeSeconds(StartSecond())));
-  ui_->edTimeFin->setTime(last);
+  TDateTime start = window.start.AddWholeSeconds(StartSecond());
+  TDateTime end = window.Limit();
+  if (itemMarked_) {
+    // Whole seconds that hold the item, within the recording.
+    const long long first = Milliseconds(window.start);
+    const long long limit = Milliseconds(window.Limit());
+    const long long from = FloorSeconds(Milliseconds(itemStart_)) * kMsecPerSecond;
+    const long long to = CeilSeconds(Milliseconds(itemEnd_)) * kMsecPerSecond;
+    start = TDateTime::FromMilliseconds(std::clamp(from, first, limit));
+    end = TDateTime::FromMilliseconds(std::clamp(to, first, limit));
+  }
+  ui_->edTimeInicio->setTime(TimeOfDay(start));
+  ui_->edTimeFin->setTime(TimeOfDay(end));
   refreshing_ = false;
 }
 
@@ -117,6 +137,8 @@ void TFrmClarigosPlayer::btnSetFinClick() {
 
 void TFrmClarigosPlayer::btnGeneraClick() {
   MarkUserAction();
+  // A time still being typed is checked first; a refused one has said why and saves nothing.
+  if (!ui_->edTimeInicio->Commit() || !ui_->edTimeFin->Commit()) return;
   // The saved stretch is proof like a batch's clip: verified unless the INI turns it off.
   lastClip_ = GenerarClarigoMarcado(
       {recordingsRoot_, FileName(), Window(), StartMoment(), EndMoment(), ObtenerClarigoVerificado});

@@ -10,7 +10,7 @@
 
 class QGroupBox;
 class QPushButton;
-class QTimeEdit;
+class TTimeField;
 class Ui_FrmClarigosPlayer;
 
 class TFrmClarigosPlayer : public TFrmAudioPlayer {
@@ -23,11 +23,15 @@ class TFrmClarigosPlayer : public TFrmAudioPlayer {
   void SetRecordingsRoot(const QString& root) { recordingsRoot_ = root; }
   const QString& RecordingsRoot() const { return recordingsRoot_; }
 
+  // The aired item the dialog opens on, margin included: the editors start at its start and its end,
+  // kept within the recording. Without it they start at the start second and the recording's end.
+  void SetMarkedItem(TDateTime start, TDateTime end);
+
   void SetFileName(const QString& path) override;
   void SetTimeleftOffset(TDateTime offset) override;
   void SetStartSecond(long long seconds) override;
-  // The limits label and the editors' limits from the recording's start and length; the start editor at
-  // the start second, the end editor at the recording's end.
+  // The limits label and the editors' limits from the recording's start and length; the editors at the
+  // marked item, or at the start second and the recording's end.
   void RefreshWindow();
 
   // The recording's stretch of air, and the moments the two editors stand for.
@@ -41,8 +45,8 @@ class TFrmClarigosPlayer : public TFrmAudioPlayer {
   QToolButton* btnAdelantar() const;
   QGroupBox* GroupBox1() const;
   QLabel* lblHorarioLimite() const;
-  QTimeEdit* edTimeInicio() const;
-  QTimeEdit* edTimeFin() const;
+  TTimeField* edTimeInicio() const;
+  TTimeField* edTimeFin() const;
   QToolButton* btnSetinicio() const;
   QToolButton* btnSetFin() const;
   QPushButton* btnGenera() const;
@@ -58,4 +62,6 @@ class TFrmClarigosPlayer : public TFrmAudioPlayer {
   QString recordingsRoot_;
   TMarkedClipResult lastClip_;
   bool refreshing_ = false;  // editors set by RefreshWindow, not by the user
+  bool itemMarked_ = false;
+  TDateTime itemStart_, itemEnd_;
 };

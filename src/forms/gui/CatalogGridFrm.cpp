@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QDate>
+#include <QDir>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -304,6 +305,8 @@ void TFrmCatalogGrid::actExportToExcelExecute() {
           QStringLiteral("No se pudo generar el reporte %1:\r\n%2").arg(fileName, error));
       return;
     }
-    Interaction().ShowMessage(TMessageKind::Information, QStringLiteral("El reporte fué generado."));
+    Interaction().ShowMessage(
+        TMessageKind::Information,
+        QStringLiteral("El reporte fue generado en el archivo:\r\n") + QDir::toNativeSeparators(fileName));
   });
 }

@@ -1,10 +1,12 @@
 #include "forms/gui/EstacionFrm.h"
 
+#include <QBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include "db/EditableRow.h"
+#include "forms/gui/FormatoArchivoChoices.h"
 #include "shell/ConfigStore.h"
 #include "support/FolderNames.h"
 #include "support/UserInteraction.h"
@@ -43,6 +45,8 @@ TfrmEstacion::TfrmEstacion(const TItemClass& itemClass, QWidget* owner)
   setObjectName(QStringLiteral("frmEstacion"));
   SetupItemPage(*ui_);
   PageControl()->setTabText(PageControl()->indexOf(tsExtra()), QStringLiteral("Formato de archivo"));
+  if (auto* extra = qobject_cast<QBoxLayout*>(tsExtra()->layout()))
+    extra->insertWidget(0, new TFormatoArchivoChoices(memExtra(), tsExtra()));
   resize(546, 296);
   connect(ui_->btnRutaOyentor, &QPushButton::clicked, this, &TfrmEstacion::btnRutaOyentorClick);
   connect(ui_->btnRutaClarigos, &QPushButton::clicked, this, &TfrmEstacion::btnRutaClarigosClick);

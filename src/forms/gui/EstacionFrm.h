@@ -16,7 +16,8 @@ class TfrmEstacionClass : public TItemClass {
  public:
   QString ClassName() const override { return QStringLiteral("TfrmEstacion"); }
   std::unique_ptr<TFrmItem> CreateForm() const override;
-  QString GetNoun() const override { return QStringLiteral("Estación"); }
+  QString GetNoun() const override { return QStringLiteral("estación"); }
+  int GetGender() const override { return 1; }
   QString GetPlural() const override { return QStringLiteral("Estaciones"); }
   QString GetTableName() const override { return QStringLiteral("Estaciones"); }
   TColumnDefinitionArray GetColumns() const override;

@@ -28,6 +28,8 @@
 #include "log/ColumnasReporte.h"
 #include "log/ReportLoader.h"
 #include "log/gui/GridReporteModel.h"
+#include "log/gui/RowsSourceLabel.h"
+#include "log/gui/StationCombo.h"
 #include "support/ApplicationErrors.h"
 #include "support/DebugLog.h"
 #include "support/Progress.h"
@@ -263,9 +265,11 @@ void TfrmClarigos::actMostrarExecute() {
   const QString station = Siglas();
   if (TCargaReporte::RevisarTipos(filter)) {
     RunReportingErrors(QStringLiteral("TfrmClarigos.actMostrarExecute"), [&] {
-      if (!LoadOnThread(filter, stationId, station)) return;
+      const std::optional<bool> loaded = LoadOnThread(filter, stationId, station);
+      if (!loaded) return;
       ForgetLastBatch();
-      rowsLoaded_ = true;
+      // A failed load that left the grid empty leaves nothing to name under it.
+      rowsLoaded_ = *loaded || !memReporte_->IsEmpty();
       rowsStationId_ = stationId;
       rowsStation_ = station;
       rowsFilter_ = filter;
@@ -277,7 +281,8 @@ void TfrmClarigos::actMostrarExecute() {
   EndWork();
 }
 
-bool TfrmClarigos::LoadOnThread(const TFiltroReporte& filter, int stationId, const QString& station) {
+std::optional<bool> TfrmClarigos::LoadOnThread(const TFiltroReporte& filter, int stationId,
+                                               const QString& station) {
   bool ended = false;
   {
     const QString title = station.isEmpty() ? QStringLiteral("Cargando el reporte ...")
@@ -294,20 +299,20 @@ bool TfrmClarigos::LoadOnThread(const TFiltroReporte& filter, int stationId, con
     // Given up: from here on the load shows nothing and its end reaches nobody; the grid keeps its rows.
     if (!ended) loader_->Abandon();
   }
-  if (!ended) return false;
-  loader_->Result();  // raises what ended the load
+  if (!ended) return std::nullopt;
+  ShowKeptMessages(loader_->Messages());
+  const bool answer = loader_->Result();  // raises what ended the load
   memReporte_->TakeFrom(loader_->Rows());
-  return true;
+  return answer;
 }
 
 void TfrmClarigos::ShowRowsOrigin() {
-  if (!rowsLoaded_) return ui_->lblRowsOrigin->clear();
+  if (!rowsLoaded_) return ui_->lblRowsOrigin->SetSource(QString(), QString());
   const QString desde = FormatDateTime(QStringLiteral("dd/mm/yyyy"), rowsFilter_.desde);
   const QString hasta = FormatDateTime(QStringLiteral("dd/mm/yyyy"), rowsFilter_.hasta);
-  QString text = QStringLiteral("Filas de la estación %1, ").arg(rowsStation_);
-  text +=
-      desde == hasta ? QStringLiteral("del %1").arg(desde) : QStringLiteral("del %1 al %2").arg(desde, hasta);
-  ui_->lblRowsOrigin->setText(text);
+  ui_->lblRowsOrigin->SetSource(rowsStation_, desde == hasta
+                                                  ? QStringLiteral("del %1").arg(desde)
+                                                  : QStringLiteral("del %1 al %2").arg(desde, hasta));
 }
 
 bool TfrmClarigos::ConfirmStationOfTheRows() {

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "log/ClarigosCallbacks.h"
@@ -86,8 +87,9 @@ class TfrmClarigos : public QWidget {
   bool ConfirmStationOfTheRows();
   void ShowRowsOrigin();
   // Loads the report on a thread of its own under the progress window, whose "Cancelar" gives the load
-  // up at once; memReporte takes the rows only when the load ended by itself. True then.
-  bool LoadOnThread(const TFiltroReporte& filter, int stationId, const QString& station);
+  // up at once; memReporte takes the rows only when the load ended by itself, and what the load told is
+  // shown once the progress window has closed. The load's answer then, none when it was given up.
+  std::optional<bool> LoadOnThread(const TFiltroReporte& filter, int stationId, const QString& station);
   // The developer console; when it asks for it, the grid's stored layout is reset and no longer saved.
   void OpenDeveloperConsoleHere();
 

@@ -13,6 +13,7 @@
 #include "proof/Manifest.h"
 #include "proof/VerificationSettings.h"
 #include "support/DebugLog.h"
+#include "support/DiskReason.h"
 #include "support/ParallelTasks.h"
 #include "support/Progress.h"
 #include "support/UserInteraction.h"
@@ -70,5 +71,5 @@ void TfrmClarigos::actCertificateExecute() {
   else
     Interaction().ShowMessage(TMessageKind::Error,
                               QStringLiteral("No se pudo escribir el certificado \"%1\": %2.")
-                                  .arg(QDir::toNativeSeparators(path), reason));
+                                  .arg(QDir::toNativeSeparators(path), ReasonInWords(reason)));
 }

@@ -8,6 +8,7 @@
 #include "audio/gui/ClarigosPlayer.h"
 #include "clips/AureviaUtils.h"
 #include "clips/ClarigosUtils.h"
+#include "clips/ClipPaths.h"
 #include "db/MemTable.h"
 #include "log/ColumnasReporte.h"
 #include "log/gui/FrmClarigos.h"
@@ -16,7 +17,8 @@
 #include "support/UserInteraction.h"
 
 namespace {
-void PlayRecordingAt(const QString& root, TDateTime fecha) {
+// The recording that holds the item's start opens there, with the item (and the margin around it) marked.
+void PlayRecordingAt(const QString& root, TDateTime fecha, double durAire, int margin) {
   TDateTime fileStart;
   int count = 0;
   QString file;
@@ -29,7 +31,13 @@ void PlayRecordingAt(const QString& root, TDateTime fecha) {
   const long long startSecond = FloorSeconds(Milliseconds(fecha) - Milliseconds(fileStart));
   TFrmAudioPlayer::Execute<TFrmClarigosPlayer>(
       file, Audio::kDefaultDevice, fileStart, TMvkAudioProgress::tsShowPlayed, startSecond,
-      [&root](TFrmClarigosPlayer& player) { player.SetRecordingsRoot(root); });
+      [&](TFrmClarigosPlayer& player) {
+        player.SetRecordingsRoot(root);
+        const long long marginMs = static_cast<long long>(margin) * kMsecPerSecond;  // as the batch takes it
+        player.SetMarkedItem(
+            TDateTime::FromMilliseconds(Milliseconds(fecha) - marginMs),
+            TDateTime::FromMilliseconds(Milliseconds(fecha) + Milliseconds(durAire) + marginMs));
+      });
 }
 }  // namespace
 
@@ -48,10 +56,12 @@ void TfrmClarigos::Reproduciraudio1Click() {
                        kTextoHoraIlegible + QStringLiteral("): no se sabe qué grabación abrir."),
                    errors);
     } else if (QFileInfo(root).isDir()) {
+      const TField* durAire = memReporte_->FindField(QStringLiteral("DurAire"));
       PlayRecordingAt(WithTrailingSeparator(root),
-                      TDateTime(memReporte_->RowValue(row, fecha->Index()).toDouble()));
+                      TDateTime(memReporte_->RowValue(row, fecha->Index()).toDouble()),
+                      durAire ? memReporte_->RowValue(row, durAire->Index()).toDouble() : 0.0, Segundos());
     } else {
-      AgregarError(QStringLiteral("No se encuentra la ruta de los archivos de oyentor."), errors);
+      AgregarError(MissingRecordingsFolder(root), errors);
     }
     if (!errors.isEmpty())
       Interaction().ShowMessage(

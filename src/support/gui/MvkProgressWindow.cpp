@@ -1,12 +1,53 @@
 #include "support/gui/MvkProgressWindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
+
+// A bar without a maximum is work of unknown length (a connection attempt): a block that slides to and
+// fro while the window's events run, so that it never looks finished.
+class TBusyBar : public QProgressBar {
+ public:
+  explicit TBusyBar(QWidget* parent) : QProgressBar(parent) {
+    setTextVisible(false);
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &TBusyBar::Step);
+    timer->start(40);
+  }
+  bool Busy() const { return minimum() == 0 && maximum() == 0; }
+  int BlockLeft() const {
+    const int room = std::max(width() - BlockWidth() - 4, 1);
+    const int phase = step_ % (2 * room);
+    return 2 + (phase < room ? phase : 2 * room - phase);
+  }
+  void Step() {
+    if (!Busy()) return;
+    step_ += 4;
+    update();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!Busy()) return QProgressBar::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    painter.fillRect(QRect(BlockLeft(), 2, BlockWidth(), height() - 4), palette().color(QPalette::Highlight));
+  }
+
+ private:
+  int BlockWidth() const { return std::max(width() / 4, 8); }
+  int step_ = 0;
+};
 
 namespace {
 constexpr int kMargin = 16;
@@ -76,6 +117,36 @@ void TMvkfrmProgress::resizeEvent(QResizeEvent* event) {
   cancel_->move((width() - cancel_->width()) / 2, cancelTop_);
 }
 
+void TMvkfrmProgress::RequestCancel() {
+  if (cancel_->isVisibleTo(this) && cancel_->isEnabled()) cancel_->click();
+}
+
+// Closing would hide the only way to cancel while the work goes on: the window stays.
+void TMvkfrmProgress::closeEvent(QCloseEvent* event) {
+  event->ignore();
+  RequestCancel();
+}
+
+void TMvkfrmProgress::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape)
+    RequestCancel();
+  else
+    QWidget::keyPressEvent(event);
+}
+
+// A minimised progress window takes its owner down with it and leaves nothing to click: it comes back.
+void TMvkfrmProgress::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !(windowState() & Qt::WindowMinimized)) return;
+  QTimer::singleShot(0, this, [this] {
+    if (savedWindow_ && savedWindow_->isMinimized()) savedWindow_->showNormal();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+  });
+}
+
 QWidget* TMvkfrmProgress::OwnerWindowOf() const { return savedWindow_; }
 
 void TMvkfrmProgress::SetCaption(const QString& caption) {
@@ -98,7 +169,7 @@ void TMvkfrmProgress::FitTitle(QLabel* title) {
 
 void TMvkfrmProgress::AddBar(int max, const QString& title) {
   const int row = static_cast<int>(bars_.size());
-  auto* bar = new QProgressBar(this);
+  auto* bar = new TBusyBar(this);
   bar->setGeometry(kMargin, 23 + kBarSpacing * row, width() - 2 * kMargin, 16);
   bar->setRange(0, max);
   bar->setValue(0);
@@ -150,4 +221,16 @@ void TMvkfrmProgress::ShowWindow() {
   move(area.x() + (area.width() - frameGeometry().width()) / 2,
        area.y() + (area.height() - frameGeometry().height()) / 2);
   show();
+}
+
+bool TMvkfrmProgress::BarIsBusy(int index) const {
+  return static_cast<const TBusyBar*>(bars_.at(static_cast<size_t>(index)))->Busy();
+}
+
+int TMvkfrmProgress::BusyBlockLeft(int index) const {
+  return static_cast<const TBusyBar*>(bars_.at(static_cast<size_t>(index)))->BlockLeft();
+}
+
+void TMvkfrmProgress::StepBusyBars() {
+  for (QProgressBar* bar : bars_) static_cast<TBusyBar*>(bar)->Step();
 }
