@@ -20,6 +20,6 @@ QString ClipTempPath() { return GetProgramTempPath(); }
 QString MissingRecordingsFolder(const QString& folder) {
   if (folder.trimmed().isEmpty())
     return QStringLiteral("No se ha especificado la ruta de los archivos de oyentor.");
-  return QStringLiteral("No se encuentra la ruta de los archivos de oyentor (") + folder +
-         QStringLiteral(").");
+  // Quoted: the error lines keep a quoted path's spelling, blanks and capitals included.
+  return QStringLiteral("No se encuentra la ruta de los archivos de oyentor \"%1\".").arg(folder);
 }

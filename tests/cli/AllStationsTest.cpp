@@ -72,7 +72,11 @@ TEST_F(AllStationsTest, EveryStationCutsIntoItsOwnFolderPastOneThatFails) {
                          QStringLiteral("  Radio Este: se generaron 1 de 1 clarigos."),
                          QStringLiteral("1 de 3 estaciones terminaron con errores: Radio Sur.")}))
       << run.out.toStdString();
-  EXPECT_TRUE(run.out.contains(QStringLiteral("No se encuentra la ruta de los archivos de oyentor.")));
+  const QString southRecordings = QDir(scratch).filePath(QStringLiteral("Radio Sur grabaciones"));
+  // The stored folder ends in a separator; quoted, its capitals and blanks stay as they are.
+  const QString missingFolder = QStringLiteral("No se encuentra la ruta de los archivos de oyentor \"") +
+                                southRecordings + QStringLiteral("/\".");
+  EXPECT_TRUE(run.out.contains(missingFolder)) << run.out.toStdString();
 
   const QJsonObject summary = ReadJson(summaryFile);
   EXPECT_EQ(summary.value(QStringLiteral("formato")).toString(),
@@ -115,7 +119,7 @@ TEST_F(AllStationsTest, EveryStationCutsIntoItsOwnFolderPastOneThatFails) {
   EXPECT_EQ(south.value(QStringLiteral("noGenerados")).toInt(), 1);
   EXPECT_TRUE(south.value(QStringLiteral("manifiesto")).isNull());
   EXPECT_EQ(south.value(QStringLiteral("errores")).toArray(),
-            QJsonArray{QStringLiteral("- No se encuentra la ruta de los archivos de oyentor.")});
+            QJsonArray{QStringLiteral("- ") + missingFolder});
   EXPECT_EQ(Files(QDir(scratch).filePath(QStringLiteral("Radio Sur clarigos"))), QStringList());
 }
 

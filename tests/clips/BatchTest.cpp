@@ -149,7 +149,7 @@ TEST_F(BatchTest, ChecksBeforeTheFolderQuestion) {
        false,
        root_ + "/none",
        {{At(10, 0, 0), Days(5), true}},
-       "- No se encuentra la ruta de los archivos de oyentor (" + root_ + "/none)."},
+       "- No se encuentra la ruta de los archivos de oyentor \"" + root_ + "/none\"."},
       {"no rows shown", false, root_, {}, "- No hay spots que cumplan con los filtros seleccionados."},
       {"no row ticked",
        false,

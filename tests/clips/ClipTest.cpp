@@ -254,8 +254,8 @@ TEST_F(ClipTest, MissingFoldersAndRecordings) {
   QStringList errors;
   EXPECT_FALSE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(10), At(10, 0, 10)));
   EXPECT_FALSE(ObtenerClarigoOyentor(root_, out, 5, errors, Days(10), At(11, 0, 10)));
-  EXPECT_EQ(errors, QStringList{"- No se encuentra la ruta de los archivos de oyentor (" +
-                                MonthPath(At(10, 0, 0)) + ")."});
+  EXPECT_EQ(errors, QStringList{"- No se encuentra la ruta de los archivos de oyentor \"" +
+                                MonthPath(At(10, 0, 0)) + "\"."});
 
   QDir().mkpath(MonthPath(At(10, 0, 0)));
   errors.clear();
@@ -268,7 +268,7 @@ TEST_F(ClipTest, MissingFoldersAndRecordings) {
   EXPECT_FALSE(ObtenerClarigoOyentor(root_ + "/none", out, 5, errors, Days(10), At(10, 0, 10)));
   EXPECT_EQ(errors,
             (QStringList{"- No se ha especificado la ruta de los archivos de oyentor.",
-                         "- No se encuentra la ruta de los archivos de oyentor (" + root_ + "/none)."}));
+                         "- No se encuentra la ruta de los archivos de oyentor \"" + root_ + "/none\"."}));
 }
 
 TEST_F(ClipTest, FailedCutRestoresTheEarlierClipAndSuccessReplacesIt) {

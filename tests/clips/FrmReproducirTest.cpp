@@ -144,8 +144,8 @@ TEST_F(FrmReproducirTest, WhatKeepsTheRowFromPlayingIsSaid) {
        "No se encontraron archivos para la fecha hora seleccionada."},
       {"the recordings folder is missing",
        [this](TfrmClarigos*) { roots_[3] = out_ + QStringLiteral("/no existe"); },
-       "Ocurrieron los siguientes errores:\r\n\r\n- No se encuentra la ruta de los archivos de oyentor (" +
-           out_ + "/no existe)."},
+       "Ocurrieron los siguientes errores:\r\n\r\n- No se encuentra la ruta de los archivos de oyentor \"" +
+           out_ + "/no existe\"."},
       {"the report is empty",
        [](TfrmClarigos* frm) {
          for (QDateEdit* edit : frm->findChildren<QDateEdit*>()) edit->setDate(QDate(2023, 11, 17));
