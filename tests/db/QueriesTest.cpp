@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "MySqlFixture.h"
+#include "SQLiteFile.h"
 #include "TestEnv.h"
 #include "db/DBError.h"
 #include "db/MemTableLoad.h"
@@ -13,13 +14,6 @@
 #include "support/Progress.h"
 
 namespace {
-std::unique_ptr<TDBConnection> OpenSQLite(const QString& file) {
-  auto c = std::make_unique<TDBConnection>(kProtocolSQLite);
-  c->SetDatabase(file);
-  c->Connect();
-  return c;
-}
-
 QStringList SqlDumps() {
   return QDir(HomePath(QStringLiteral("DEBUG"))).entryList({QStringLiteral("SQLERROR_*.txt")}, QDir::Files);
 }

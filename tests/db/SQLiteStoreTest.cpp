@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "RecordingInteraction.h"
+#include "SQLiteFile.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/DBError.h"
@@ -19,13 +20,6 @@
 #include "support/ProgramInfo.h"
 
 namespace {
-std::unique_ptr<TDBConnection> OpenSQLite(const QString& file) {
-  auto c = std::make_unique<TDBConnection>(kProtocolSQLite);
-  c->SetDatabase(file);
-  c->Connect();
-  return c;
-}
-
 QStringList DebugFiles() {
   return QDir(HomePath(QStringLiteral("DEBUG"))).entryList(QDir::Files, QDir::Name);
 }

@@ -2,8 +2,7 @@
 // reads backslashes as plain characters, and logged ends before their starts.
 #include <QProcess>
 
-#include "ReporteAureviaFixture.h"
-#include "ReporteFixture.h"
+#include "CargaAureviaFixture.h"
 #include "db/DBError.h"
 #include "db/MemTableLoad.h"
 #include "db/Query.h"
@@ -13,10 +12,6 @@
 #include "log/SentenciaReporte.h"
 
 namespace {
-TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0) {
-  return TDateTime::FromDateTime(y, m, d, h, n, s);
-}
-
 // tests/log/cutting_proxy.py on loopback in front of the test server: each connection is closed once
 // the server has sent cutAfter bytes on it.
 class TCuttingProxy {
@@ -42,15 +37,8 @@ class TCuttingProxy {
 };
 }  // namespace
 
-class BoothFaults : public TReporteTest, public TBoothTables {
+class BoothFaults : public CargaAurevia {
  protected:
-  void SetUp() override {
-    TReporteTest::SetUp();
-    if (!ConnectBooth()) GTEST_SKIP() << "sin servidor MariaDB de pruebas (scripts/test.sh lo arranca)";
-    cabinaIP_ = boothHost_;
-  }
-  void TearDown() override { DropBoothDatabases(); }
-
   // count commercials on one day of year y, one a second from 06:00, in one statement.
   void FillDay(int y, int count) {
     CreateMonthTable(At(y, 3, 1));
