@@ -150,7 +150,7 @@ TEST_F(AllStationsTest, AStationWithoutOutputFolderFailsWithItsReasonAndCertific
   EXPECT_EQ(failed.value(QStringLiteral("errores")).toArray(), QJsonArray{QStringLiteral("- ") + reason});
   EXPECT_TRUE(failed.value(QStringLiteral("carpeta")).isNull());
   const QJsonObject done = StationNamed(summary, QStringLiteral("Con Carpeta"));
-  EXPECT_TRUE(done.value(QStringLiteral("correcta")).toBool());
+  EXPECT_TRUE(done.value(QStringLiteral("correcta")).toBool()) << run.out.toStdString();
   const QString manifest = done.value(QStringLiteral("manifiesto")).toString();
   const QString certificate = done.value(QStringLiteral("certificado")).toString();
   EXPECT_EQ(QFileInfo(manifest).absolutePath(), output);

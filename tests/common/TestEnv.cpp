@@ -80,8 +80,9 @@ QString CachedAudio(const QString& name, const QString& lavfiGraph, const QStrin
     QFile::remove(partial);
     qFatal("ffmpeg could not make %s: %s", qPrintable(name), qPrintable(err));
   }
-  QFile::remove(target);
-  QFile::rename(partial, target);
+  // Tests running side by side may make the same file: the first one in place stays, so a reader never
+  // finds it missing.
+  if (!QFile::rename(partial, target)) QFile::remove(partial);
   return target;
 }
 
