@@ -48,28 +48,26 @@ QString VoAacEnc(const QString& name, const QString& tone, double seconds, int r
   const QString wav = TestEnv::CachedAudio(name + QStringLiteral(".wav"), tone,
                                            Exactly(seconds, rate) + QStringList{"-c:a", "pcm_s16le"});
   const QString target = QFileInfo(wav).path() + u'/' + name + QStringLiteral(".m4a");
-  if (QFileInfo::exists(target)) return target;
-  const QString partial = target + QStringLiteral(".partial.m4a");
-  QString err;
-  const QStringList pipeline{"-q",
-                             "filesrc",
-                             "location=" + wav,
-                             "!",
-                             "wavparse",
-                             "!",
-                             "audioconvert",
-                             "!",
-                             "voaacenc",
-                             "bitrate=96000",
-                             "!",
-                             "mp4mux",
-                             "!",
-                             "filesink",
-                             "location=" + partial};
-  if (TestEnv::Run(QStringLiteral("gst-launch-1.0"), pipeline, nullptr, &err) != 0)
-    qFatal("gst-launch-1.0 could not make %s: %s", qPrintable(name), qPrintable(err));
-  QFile::rename(partial, target);
-  return target;
+  return TestEnv::CachedFile(target, [&](const QString& partial) {
+    QString err;
+    const QStringList pipeline{"-q",
+                               "filesrc",
+                               "location=" + wav,
+                               "!",
+                               "wavparse",
+                               "!",
+                               "audioconvert",
+                               "!",
+                               "voaacenc",
+                               "bitrate=96000",
+                               "!",
+                               "mp4mux",
+                               "!",
+                               "filesink",
+                               "location=" + partial};
+    if (TestEnv::Run(QStringLiteral("gst-launch-1.0"), pipeline, nullptr, &err) != 0)
+      qFatal("gst-launch-1.0 could not make %s: %s", qPrintable(name), qPrintable(err));
+  });
 }
 
 TRecordingPair Fixture(const QString& name) {

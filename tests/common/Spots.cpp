@@ -27,17 +27,14 @@ QString CacheFolder() {
 }
 
 QString Speech(const QString& name, const char* text, const QString& voice) {
-  const QString target = CacheFolder() + u'/' + name;
-  if (QFileInfo::exists(target)) return target;
-  const QString partial = target + QStringLiteral(".partial.wav");
-  QString err;
-  if (TestEnv::Run(QStringLiteral("espeak-ng"),
-                   {QStringLiteral("-v"), voice, QStringLiteral("-s"), QStringLiteral("150"),
-                    QStringLiteral("-w"), partial, QString::fromUtf8(text)},
-                   nullptr, &err) != 0)
-    qFatal("espeak-ng could not make %s: %s", qPrintable(name), qPrintable(err));
-  QFile::rename(partial, target);
-  return target;
+  return TestEnv::CachedFile(CacheFolder() + u'/' + name, [&](const QString& partial) {
+    QString err;
+    if (TestEnv::Run(QStringLiteral("espeak-ng"),
+                     {QStringLiteral("-v"), voice, QStringLiteral("-s"), QStringLiteral("150"),
+                      QStringLiteral("-w"), partial, QString::fromUtf8(text)},
+                     nullptr, &err) != 0)
+      qFatal("espeak-ng could not make %s: %s", qPrintable(name), qPrintable(err));
+  });
 }
 
 int Ffmpeg(const QStringList& args) {
@@ -51,13 +48,10 @@ int Ffmpeg(const QStringList& args) {
   return code;
 }
 QString Music() {
-  const QString target = CacheFolder() + QStringLiteral("/tonada.wav");
-  if (QFileInfo::exists(target)) return target;
-  const QString partial = target + QStringLiteral(".partial.wav");
-  Ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromLatin1(kMusic),
-          partial});
-  QFile::rename(partial, target);
-  return target;
+  return TestEnv::CachedFile(CacheFolder() + QStringLiteral("/tonada.wav"), [](const QString& partial) {
+    Ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QString::fromLatin1(kMusic),
+            partial});
+  });
 }
 }  // namespace
 
@@ -89,20 +83,19 @@ QString AiredSpot(TSpot spot, long long startMs, long long lengthMs) {
                                              .arg(QFileInfo(source).completeBaseName())
                                              .arg(startMs)
                                              .arg(lengthMs);
-  if (QFileInfo::exists(target)) return target;
-  const QString partial = target + QStringLiteral(".partial.m4a");
-  // A start before the recording's is the spot's head trimmed off instead of a delay.
-  const QString place = startMs >= 0
-                            ? QStringLiteral("adelay=%1:all=1").arg(startMs)
-                            : QStringLiteral("atrim=start=%1,asetpts=PTS-STARTPTS").arg(-startMs / 1000.0);
-  const QString graph =
-      QStringLiteral("[0:a]aresample=22050,volume=0.5,%1[s];[1:a][s]amix=inputs=2:duration=first:normalize=0")
-          .arg(place);
-  Ffmpeg({QStringLiteral("-i"), source, QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-          QStringLiteral("anoisesrc=c=pink:r=22050:a=0.02:d=%1").arg(lengthMs / 1000.0),
-          QStringLiteral("-filter_complex"), graph, QStringLiteral("-ac"), QStringLiteral("1"),
-          QStringLiteral("-ar"), QStringLiteral("16000"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-          QStringLiteral("-b:a"), QStringLiteral("24k"), partial});
-  QFile::rename(partial, target);
-  return target;
+  return TestEnv::CachedFile(target, [&](const QString& partial) {
+    // A start before the recording's is the spot's head trimmed off instead of a delay.
+    const QString place = startMs >= 0
+                              ? QStringLiteral("adelay=%1:all=1").arg(startMs)
+                              : QStringLiteral("atrim=start=%1,asetpts=PTS-STARTPTS").arg(-startMs / 1000.0);
+    const QString graph =
+        QStringLiteral(
+            "[0:a]aresample=22050,volume=0.5,%1[s];[1:a][s]amix=inputs=2:duration=first:normalize=0")
+            .arg(place);
+    Ffmpeg({QStringLiteral("-i"), source, QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral("anoisesrc=c=pink:r=22050:a=0.02:d=%1").arg(lengthMs / 1000.0),
+            QStringLiteral("-filter_complex"), graph, QStringLiteral("-ac"), QStringLiteral("1"),
+            QStringLiteral("-ar"), QStringLiteral("16000"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+            QStringLiteral("-b:a"), QStringLiteral("24k"), partial});
+  });
 }

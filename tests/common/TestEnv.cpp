@@ -62,28 +62,31 @@ int Run(const QString& program, const QStringList& args, QString* out, QString* 
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-QString CachedAudio(const QString& name, const QString& lavfiGraph, const QStringList& outputOptions) {
-  const QString folder = QStringLiteral(CLARIGOS_TEST_CACHE_DIR);
-  QDir().mkpath(folder);
-  const QString target = folder + u'/' + name;
+QString CachedFile(const QString& target, const std::function<void(const QString& partial)>& make) {
   if (QFileInfo::exists(target)) return target;
-  const QString partial =
-      folder + QStringLiteral("/.partial-") + QUuid::createUuid().toString(QUuid::Id128) + u'-' + name;
-  QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
-                   QStringLiteral("error"),        QStringLiteral("-y"),
-                   QStringLiteral("-f"),           QStringLiteral("lavfi"),
-                   QStringLiteral("-i"),           lavfiGraph};
-  args += outputOptions;
-  args << partial;
-  QString err;
-  if (Run(QStringLiteral("ffmpeg"), args, nullptr, &err) != 0) {
-    QFile::remove(partial);
-    qFatal("ffmpeg could not make %s: %s", qPrintable(name), qPrintable(err));
-  }
-  // Tests running side by side may make the same file: the first one in place stays, so a reader never
-  // finds it missing.
+  const QFileInfo info(target);
+  QDir().mkpath(info.path());
+  const QString partial = info.path() + QStringLiteral("/.partial-") +
+                          QUuid::createUuid().toString(QUuid::Id128) + u'-' + info.fileName();
+  make(partial);
   if (!QFile::rename(partial, target)) QFile::remove(partial);
   return target;
+}
+
+QString CachedAudio(const QString& name, const QString& lavfiGraph, const QStringList& outputOptions) {
+  return CachedFile(QStringLiteral(CLARIGOS_TEST_CACHE_DIR) + u'/' + name, [&](const QString& partial) {
+    QStringList args{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+                     QStringLiteral("error"),        QStringLiteral("-y"),
+                     QStringLiteral("-f"),           QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),           lavfiGraph};
+    args += outputOptions;
+    args << partial;
+    QString err;
+    if (Run(QStringLiteral("ffmpeg"), args, nullptr, &err) != 0) {
+      QFile::remove(partial);
+      qFatal("ffmpeg could not make %s: %s", qPrintable(name), qPrintable(err));
+    }
+  });
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // the build tree, and the private MariaDB server's coordinates.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace TestEnv {
@@ -21,6 +22,11 @@ QString TodaysLogText();
 // are returned through the optional outputs; input is written to its standard input.
 int Run(const QString& program, const QStringList& args, QString* out = nullptr, QString* err = nullptr,
         int timeoutMs = 300000, const QByteArray& input = QByteArray());
+
+// Returns target, making it first when it is missing: make writes a private partial file (same
+// extension as target) that is then renamed into place, so tests running side by side never read a
+// half-written file; the first one in place stays.
+QString CachedFile(const QString& target, const std::function<void(const QString& partial)>& make);
 
 // Makes (once, cached under the build tree) an audio file with ffmpeg from a lavfi filter graph,
 // e.g. "sine=frequency=440:duration=5". Extra output options may follow (codec, rate, channels).
