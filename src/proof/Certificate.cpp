@@ -23,6 +23,7 @@ const QStringList kColumns{QStringLiteral("Fecha y hora"), QStringLiteral("Clave
                            QStringLiteral("Título"),       QStringLiteral("Anunciante / descripción"),
                            QStringLiteral("Duración"),     QStringLiteral("Archivo"),
                            QStringLiteral("Verificación")};
+const QString kMatchColumn = QStringLiteral("Coincide con el audio programado");
 // Long texts that wrap: the title, the advertiser and the file name; the others are as wide as they need.
 const QList<int> kFlexibleColumns{2, 3, 5};
 // Text wraps between words; a path, one long word, wraps anywhere.
@@ -76,21 +77,48 @@ QString Statement(const TManifest& manifest) {
     text +=
         QStringLiteral(" Solo los clarigos cuya verificación es \"ok\" respaldan su spot; %1 no la pasaron.")
             .arg(failed);
+  if (manifest.matched) {
+    text += QStringLiteral(
+        " Cada clarigo se comparó con el audio del anuncio programado: \"sí\" indica que el anuncio completo "
+        "está en el clarigo, seguido de los segundos entre la hora de la bitácora y la hora en que se "
+        "escuchó.");
+    const auto unmatched = std::count_if(manifest.clips.begin(), manifest.clips.end(),
+                                         [](const TManifestClip& c) { return c.match && c.match->Failed(); });
+    if (unmatched > 0) text += QStringLiteral(" %1 no coinciden con su audio programado.").arg(unmatched);
+  }
   return text;
+}
+
+QStringList Columns(const TManifest& manifest) {
+  return manifest.matched ? kColumns + QStringList{kMatchColumn} : kColumns;
 }
 
 QString VerdictText(const TManifestClip& clip) {
   return clip.verification ? VerdictName(clip.verification->verdict) : QStringLiteral("sin verificar");
 }
 
-QStringList RowCells(const TManifestClip& clip) {
-  return {FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), clip.airedStart),
-          clip.key,
-          clip.title,
-          clip.description,
-          LengthText(clip.airedLengthMs),
-          QFileInfo(clip.file).fileName(),
-          VerdictText(clip)};
+// "sí" or the verdict, and how far the spot was heard from its logged start.
+QString MatchText(const TManifestClip& clip) {
+  if (!clip.match) return QStringLiteral("sin comparar");
+  const TClipMatch& match = *clip.match;
+  const QString verdict =
+      match.verdict == TMatchVerdict::Coincide ? QStringLiteral("sí") : MatchVerdictName(match.verdict);
+  if (!match.offsetSeconds) return verdict;
+  const double offset = *match.offsetSeconds;
+  return QStringLiteral("%1, %2%3 s")
+      .arg(verdict, offset < 0 ? QString() : QStringLiteral("+"), QString::number(offset, 'f', 2));
+}
+
+QStringList RowCells(const TManifest& manifest, const TManifestClip& clip) {
+  QStringList cells{FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), clip.airedStart),
+                    clip.key,
+                    clip.title,
+                    clip.description,
+                    LengthText(clip.airedLengthMs),
+                    QFileInfo(clip.file).fileName(),
+                    VerdictText(clip)};
+  if (manifest.matched) cells << MatchText(clip);
+  return cells;
 }
 
 // A font of the given size. Ligatures are off (a tiny letter spacing turns them off), so that the text
@@ -183,17 +211,22 @@ class TCertificatePages {
     y_ += 6 * point_;
   }
 
-  // Each column as wide as its widest cell where the page allows; the long texts share what is left.
+  // Each column as wide as its widest cell where the page allows; the long texts share what is left. A
+  // header wraps between its words rather than widen a column of short cells.
   void FitColumnsToContent() {
-    std::vector<TColumnNeed> needs(size_t(kColumns.size()));
-    auto need = [&](const QStringList& cells, const QFont& font) {
+    const QStringList columns = Columns(manifest_);
+    std::vector<TColumnNeed> needs(size_t(columns.size()));
+    auto need = [&](const QStringList& cells, const QFont& font, bool byWord) {
       const QFontMetricsF metrics(font, &writer_);
-      for (int column = 0; column < cells.size(); ++column)
-        needs[size_t(column)].natural = std::max(
-            needs[size_t(column)].natural, metrics.horizontalAdvance(cells[column]) + 2 * padding_ + point_);
+      for (int column = 0; column < cells.size(); ++column) {
+        const QStringList parts = byWord ? cells[column].split(u' ') : QStringList{cells[column]};
+        for (const QString& part : parts)
+          needs[size_t(column)].natural = std::max(needs[size_t(column)].natural,
+                                                   metrics.horizontalAdvance(part) + 2 * padding_ + point_);
+      }
     };
-    need(kColumns, Font(8, true));
-    for (const TManifestClip& clip : manifest_.clips) need(RowCells(clip), Font(8));
+    need(columns, Font(8, true), true);
+    for (const TManifestClip& clip : manifest_.clips) need(RowCells(manifest_, clip), Font(8), false);
     for (const int column : kFlexibleColumns) needs[size_t(column)].flexible = true;
     widths_ = FitColumns(needs, width_);
   }
@@ -233,17 +266,17 @@ class TCertificatePages {
   }
   void HeaderRow() {
     const QFont bold = Font(8, true);
-    const QStringList header = CellLines(kColumns, bold);
+    const QStringList header = CellLines(Columns(manifest_), bold);
     DrawRow(header, bold, RowHeight(header, bold), true);
   }
   void Table() {
     const QFont text = Font(8);
-    const double headerHeight = RowHeight(CellLines(kColumns, Font(8, true)), Font(8, true));
+    const double headerHeight = RowHeight(CellLines(Columns(manifest_), Font(8, true)), Font(8, true));
     if (y_ + headerHeight * 2 > bodyHeight_) NewPage();
     HeaderRow();
     double rowsTop = y_;  // where this page's rows begin
     for (size_t row = 0; row < manifest_.clips.size(); ++row) {
-      const QStringList cells = CellLines(RowCells(manifest_.clips[row]), text);
+      const QStringList cells = CellLines(RowCells(manifest_, manifest_.clips[row]), text);
       const double height = RowHeight(cells, text);
       // The last row goes with the closing lines: a page never holds them alone.
       const bool last = row + 1 == manifest_.clips.size();

@@ -204,3 +204,54 @@ TEST_F(CertificateTest, ClosingLinesStayWithTheLastRowsAndFileNamesBreakAtSepara
   }
   EXPECT_TRUE(spilled) << "the rows never reached a second page";
 }
+
+// A batch matched against the spots' audio gets a column saying whether each clip holds its spot and how
+// far from the logged time it was heard; one not matched keeps the table it had.
+TEST_F(CertificateTest, AMatchedBatchShowsEachClipsMatchAndTheOffset) {
+  TManifest manifest;
+  manifest.station = QStringLiteral("Radio Norte");
+  manifest.from = manifest.to = QDate(2023, 11, 16);
+  manifest.margin = 3;
+  manifest.verified = true;
+  struct Case {
+    const char* key;
+    std::optional<TClipMatch> match;
+    const char* cell;
+  };
+  const Case cases[] = {
+      {"MARTILLO", TClipMatch{TMatchVerdict::Coincide, 0.93, {}, 0.01}, "sí, +0.01 s"},
+      {"ESPIGA", TClipMatch{TMatchVerdict::NoCoincide, 0.1, {}, {}}, "no coincide"},
+      {"FALTA", TClipMatch{}, "sin referencia"},
+      {"TARDE", TClipMatch{TMatchVerdict::Parcial, 0.92, {}, 12.004}, "parcial, +12.00 s"},
+      {"ANTES", TClipMatch{TMatchVerdict::Coincide, 0.9, {}, -1.7}, "sí, -1.70 s"},
+  };
+  for (const Case& c : cases) {
+    TManifestClip clip;
+    clip.file = QDir(out_).filePath(QStringLiteral("Radio Norte_%1.m4a").arg(QLatin1String(c.key)));
+    clip.key = QLatin1String(c.key);
+    clip.airedStart = At(10, 0, 20);
+    clip.airedLengthMs = 30000;
+    clip.verification = TVerification{TVerdict::Ok, QStringLiteral("dura 36.00 s")};
+    clip.match = c.match;
+    manifest.clips.push_back(clip);
+  }
+  QString reason;
+  const QString plain = QDir(out_).filePath(QStringLiteral("sin comparar.pdf"));
+  ASSERT_TRUE(WriteCertificate(plain, manifest, QString(), QString(), false, reason)) << reason.toStdString();
+  EXPECT_FALSE(PdfText(plain).contains(QStringLiteral("programado")));
+
+  manifest.matched = true;
+  const QString pdf = QDir(out_).filePath(QStringLiteral("comparado.pdf"));
+  ASSERT_TRUE(WriteCertificate(pdf, manifest, QString(), QString(), false, reason)) << reason.toStdString();
+  const QString text = PdfText(pdf);
+  for (const QString& header : {QStringLiteral("Coincide"), QStringLiteral("programado")})
+    EXPECT_TRUE(text.contains(header)) << text.toStdString();
+  for (const Case& c : cases)
+    EXPECT_TRUE(text.contains(QRegularExpression(
+        QStringLiteral("%1 .*ok +%2")
+            .arg(QLatin1String(c.key), QRegularExpression::escape(QString::fromUtf8(c.cell))))))
+        << c.key << "\n"
+        << text.toStdString();
+  EXPECT_TRUE(text.simplified().contains(QStringLiteral("2 no coinciden con su audio programado.")))
+      << text.toStdString();
+}
