@@ -11,6 +11,8 @@ struct TClarigosCallbacks {
   std::function<QString(int id)> OnRutaGuardar;
   std::function<void(int id, const QString& folder)> OnGuardarRutaGuardar;
   std::function<QString(int id)> OnExtra;
+  std::function<QString(int id)> OnReferencias;  // the spots' reference folder
+  std::function<QString(int id)> OnMapaRutas;    // the booth's path prefixes to local folders, one a line
   std::function<void()> OnEstaciones;
   std::function<void()> OnCerrar;
 
@@ -21,4 +23,6 @@ struct TClarigosCallbacks {
   QString CabinaIP(int id) const { return Read(OnCabinaIP, id); }
   QString RutaGuardar(int id) const { return Read(OnRutaGuardar, id); }
   QString Extra(int id) const { return Read(OnExtra, id); }
+  QString Referencias(int id) const { return Read(OnReferencias, id); }
+  QString MapaRutas(int id) const { return Read(OnMapaRutas, id); }
 };

@@ -31,6 +31,8 @@ bool UsableKey(const QString& key) {
 }
 }  // namespace
 
+QStringList PathMapFromText(const QString& text) { return text.split(u'\n', Qt::SkipEmptyParts); }
+
 QString PathMapEntryError(const QString& entry) {
   const qsizetype eq = entry.indexOf(u'=');
   if (eq <= 0 || entry.mid(eq + 1).trimmed().isEmpty())

@@ -14,6 +14,9 @@ struct TReferenceSources {
   bool Empty() const { return folder.isEmpty() && pathMap.isEmpty(); }
 };
 
+// The map's entries as the station stores them, one a line.
+QStringList PathMapFromText(const QString& text);
+
 // Why a "PREFIX=LOCAL" entry cannot be used, empty when it can: both sides are needed.
 QString PathMapEntryError(const QString& entry);
 

@@ -52,14 +52,11 @@ QString SourceKindOf(const QString& extra) {
 
 namespace {
 TStation StationFrom(const TMVKZQuery& q) {
-  return {q.Value(QStringLiteral("ID")).toInt(),
-          q.AsString(QStringLiteral("Nombre")),
-          q.AsString(QStringLiteral("CabinaIP")),
-          q.AsString(QStringLiteral("RutaOyentor")),
-          q.AsString(QStringLiteral("RutaGuardar")),
-          q.AsString(QStringLiteral("Extra")),
-          q.AsString(QStringLiteral("Referencias")),
-          q.AsString(QStringLiteral("MapaRutas")).split(u'\n', Qt::SkipEmptyParts)};
+  return {
+      q.Value(QStringLiteral("ID")).toInt(),     q.AsString(QStringLiteral("Nombre")),
+      q.AsString(QStringLiteral("CabinaIP")),    q.AsString(QStringLiteral("RutaOyentor")),
+      q.AsString(QStringLiteral("RutaGuardar")), q.AsString(QStringLiteral("Extra")),
+      q.AsString(QStringLiteral("Referencias")), PathMapFromText(q.AsString(QStringLiteral("MapaRutas")))};
 }
 const QString kSelect = QStringLiteral(
     "SELECT ID, Nombre, CabinaIP, RutaOyentor, RutaGuardar, Extra, Referencias, MapaRutas FROM Estaciones");

@@ -11,6 +11,8 @@ TClarigosCallbacks CallbacksDeEstacion(TDBConnection& config) {
   callbacks.OnCabinaIP = reader("CabinaIP");
   callbacks.OnRutaGuardar = reader("RutaGuardar");
   callbacks.OnExtra = reader("Extra");
+  callbacks.OnReferencias = reader("Referencias");
+  callbacks.OnMapaRutas = reader("MapaRutas");
   callbacks.OnGuardarRutaGuardar = [&config](int id, const QString& folder) {
     GuardarRutaGuardar(config, id, folder);
   };

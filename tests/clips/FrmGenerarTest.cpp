@@ -14,6 +14,7 @@
 #include "RecordingInteraction.h"
 #include "Recordings.h"
 #include "ReportWindowFixture.h"
+#include "Spots.h"
 #include "TestEnv.h"
 #include "db/Connection.h"
 #include "db/DBUtils.h"
@@ -223,4 +224,39 @@ TEST_F(FrmGenerarTest, CertificadoBelongsToTheLastBatchOfTheRowsOnScreen) {
   Recorder().folderAnswers.push_back(QString());
   frm->actGenerarArchivos()->trigger();
   EXPECT_TRUE(frm->actCertificate()->isEnabled());
+}
+
+// With the station's reference folder set, the window's batch matches every clip against its spot's audio
+// as the command line's does: the verdict in the manifest, a spot that is not there counted and listed.
+TEST_F(FrmGenerarTest, TheWindowsBatchMatchesTheClipsAgainstTheStationsReferences) {
+  const QString references = TestEnv::NewTempFolder(QStringLiteral("referencias"));
+  ASSERT_TRUE(QFile::copy(SpotFile(TSpot::SpeechA), references + QStringLiteral("/MARTILLO.wav")));
+  ASSERT_TRUE(QFile::copy(SpotFile(TSpot::SpeechB), references + QStringLiteral("/ESPIGA.wav")));
+  callbacks_.OnReferencias = [&](int) { return references; };
+  Place(AiredSpot(TSpot::SpeechA, 20000, 120000), At(10, 0, 0));
+  const int seconds = int((SpotLengthMs(TSpot::SpeechA) + 999) / 1000);
+  ASSERT_TRUE(WriteDaletFile(dalet_ + QStringLiteral("/20231116.txt"), QStringLiteral("NORTE"),
+                             {{QStringLiteral("10:00:20"), seconds, QStringLiteral("MARTILLO")},
+                              {QStringLiteral("10:01:00"), seconds, QStringLiteral("ESPIGA")}}));
+  TfrmClarigos* frm = Show();
+  ASSERT_EQ(frm->Reporte().RecordCount(), 2);
+  Tick(frm, 0);
+  Tick(frm, 1);
+  Recorder().Clear();
+  Recorder().folderAnswers.push_back(out_);
+
+  frm->actGenerarArchivos()->trigger();
+
+  QString reason;
+  const std::optional<TManifest> manifest = ReadManifest(LastManifest(), reason);
+  ASSERT_TRUE(manifest.has_value()) << reason.toStdString();
+  EXPECT_TRUE(manifest->matched);
+  ASSERT_EQ(manifest->clips.size(), 2u);
+  ASSERT_TRUE(manifest->clips[0].match && manifest->clips[1].match);
+  EXPECT_EQ(manifest->clips[0].match->verdict, TMatchVerdict::Coincide);
+  EXPECT_EQ(manifest->clips[0].match->reference, references + QStringLiteral("/MARTILLO.wav"));
+  EXPECT_EQ(manifest->clips[1].match->verdict, TMatchVerdict::NoCoincide);
+  const QString shown = Recorder().AllText();
+  EXPECT_TRUE(shown.contains(QStringLiteral("1 no coinciden con su audio"))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains(QStringLiteral("no coincide con su audio: no coincide"))) << shown.toStdString();
 }

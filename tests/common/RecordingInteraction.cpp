@@ -79,3 +79,10 @@ void TRecordingInteraction::Clear() {
 }
 
 TRecordingInteraction& Recorder() { return dynamic_cast<TRecordingInteraction&>(Interaction()); }
+
+QString TRecordingInteraction::AllText() const {
+  QStringList shown = questions;
+  for (const Message& message : messages) shown << message.text;
+  for (const TextLines& list : textLines) shown << list.prompt << list.lines;
+  return shown.join(u'\n');
+}

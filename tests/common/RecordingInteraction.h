@@ -58,6 +58,8 @@ class TRecordingInteraction : public TUserInteraction {
   std::function<void()> onProcessEvents;  // runs on each call (e.g. while a splitter runs), until cleared
 
   void Clear();
+  // Everything shown so far (messages, questions, the lines of every list window), one a line.
+  QString AllText() const;
 };
 
 // The installed recorder (tests install it in main).

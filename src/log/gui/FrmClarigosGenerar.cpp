@@ -7,6 +7,8 @@
 
 #include "db/MemTable.h"
 #include "log/gui/FrmClarigos.h"
+#include "match/MatchSettings.h"
+#include "match/ReferenceLookup.h"
 #include "proof/Certificate.h"
 #include "proof/FilasReporte.h"
 #include "proof/GenerarArchivos.h"
@@ -33,6 +35,9 @@ void TfrmClarigos::actGenerarArchivosExecute() {
     batch.filtro = rowsLoaded_ ? rowsFilter_ : Filtro();
     batch.jobs = DefaultParallelTasks();
     batch.verification = ReadVerificationSettings();
+    batch.match = {
+        {callbacks_.Referencias(batch.stationId), PathMapFromText(callbacks_.MapaRutas(batch.stationId))},
+        ReadMatchSettings().threshold};
     batch.manifest = true;
     batch.storeOutputFolder = callbacks_.OnGuardarRutaGuardar;
     auto result = std::make_shared<TClipBatchResult>(GenerarArchivos(batch));
