@@ -99,14 +99,7 @@ QString VerdictText(const TManifestClip& clip) {
 
 // "sí" or the verdict, and how far the spot was heard from its logged start.
 QString MatchText(const TManifestClip& clip) {
-  if (!clip.match) return QStringLiteral("sin comparar");
-  const TClipMatch& match = *clip.match;
-  const QString verdict =
-      match.verdict == TMatchVerdict::Coincide ? QStringLiteral("sí") : MatchVerdictName(match.verdict);
-  if (!match.offsetSeconds) return verdict;
-  const double offset = *match.offsetSeconds;
-  return QStringLiteral("%1, %2%3 s")
-      .arg(verdict, offset < 0 ? QString() : QStringLiteral("+"), QString::number(offset, 'f', 2));
+  return clip.match ? MatchSummary(*clip.match) : QStringLiteral("sin comparar");
 }
 
 QStringList RowCells(const TManifest& manifest, const TManifestClip& clip) {
@@ -211,15 +204,16 @@ class TCertificatePages {
     y_ += 6 * point_;
   }
 
-  // Each column as wide as its widest cell where the page allows; the long texts share what is left. A
-  // header wraps between its words rather than widen a column of short cells.
+  // Each column as wide as its widest cell where the page allows; the long texts share what is left. The
+  // match column's long header wraps between its words rather than widen a column of short cells.
   void FitColumnsToContent() {
     const QStringList columns = Columns(manifest_);
     std::vector<TColumnNeed> needs(size_t(columns.size()));
-    auto need = [&](const QStringList& cells, const QFont& font, bool byWord) {
+    auto need = [&](const QStringList& cells, const QFont& font, bool header) {
       const QFontMetricsF metrics(font, &writer_);
       for (int column = 0; column < cells.size(); ++column) {
-        const QStringList parts = byWord ? cells[column].split(u' ') : QStringList{cells[column]};
+        const bool wraps = header && column >= kColumns.size();
+        const QStringList parts = wraps ? cells[column].split(u' ') : QStringList{cells[column]};
         for (const QString& part : parts)
           needs[size_t(column)].natural = std::max(needs[size_t(column)].natural,
                                                    metrics.horizontalAdvance(part) + 2 * padding_ + point_);

@@ -9,6 +9,15 @@ namespace {
 QString Shown(const QString& path) { return QDir::toNativeSeparators(path); }
 }  // namespace
 
+QString MatchSummary(const TClipMatch& match) {
+  const QString verdict =
+      match.verdict == TMatchVerdict::Coincide ? QStringLiteral("sí") : MatchVerdictName(match.verdict);
+  if (!match.offsetSeconds) return verdict;
+  const double offset = *match.offsetSeconds;
+  return QStringLiteral("%1, %2%3 s")
+      .arg(verdict, offset < 0 ? QString() : QStringLiteral("+"), QString::number(offset, 'f', 2));
+}
+
 TClipMatch MatchMadeClip(const TMatchedClip& clip, const TMatchPlan& plan, TReferenceCache& cache,
                          QStringList& errors) {
   TClipMatch result;

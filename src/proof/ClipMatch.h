@@ -38,6 +38,10 @@ struct TMatchedClip {
   QString key;
 };
 
+// The match in a few words for a table's cell: "sí" or the verdict, and how far from its logged start the
+// spot was heard ("sí, +0.02 s", "parcial, +12.00 s", "no coincide").
+QString MatchSummary(const TClipMatch& match);
+
 // Matches one clip. A reference that cannot be read is `sin referencia` with an error line saying why; a
 // spot not found whole adds the line "El clarigo "…" no coincide con su audio: …".
 TClipMatch MatchMadeClip(const TMatchedClip& clip, const TMatchPlan& plan, TReferenceCache& cache,

@@ -169,6 +169,7 @@ void Take(const TClipBatch& batch, TRowJob& job, TClipBatchResult& result) {
   entry.description = job.row->descripcion;
   entry.audioKind = job.row->tipoAudio;
   result.manifest.clips.push_back(std::move(entry));
+  result.clipRows.push_back(int(job.row - batch.rows.data()));
   result.clips << job.clip.entry.file;
   if (job.clip.FailedVerification()) ++result.failedVerification;
   if (job.clip.entry.match && job.clip.entry.match->Failed()) ++result.failedMatch;

@@ -68,10 +68,11 @@ struct TClipBatchResult {
   int failedMatch = 0;         // clips made whose spot's audio is not in them whole
   int unreadableStarts = 0;    // ticked rows whose time the log could not read, not cut
   bool cancelled = false;
-  TManifest manifest;       // the run's record: its clips are the clips made
-  QString manifestPath;     // once written
-  QString manifestSha256;   // of what was written
-  QString certificatePath;  // once written
+  TManifest manifest;         // the run's record: its clips are the clips made
+  std::vector<int> clipRows;  // per clip made, the index of its row in the batch's rows
+  QString manifestPath;       // once written
+  QString manifestSha256;     // of what was written
+  QString certificatePath;    // once written
 };
 
 TClipBatchResult GenerarArchivos(const TClipBatch& batch);

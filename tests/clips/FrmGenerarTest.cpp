@@ -259,4 +259,18 @@ TEST_F(FrmGenerarTest, TheWindowsBatchMatchesTheClipsAgainstTheStationsReference
   const QString shown = Recorder().AllText();
   EXPECT_TRUE(shown.contains(QStringLiteral("1 no coinciden con su audio"))) << shown.toStdString();
   EXPECT_TRUE(shown.contains(QStringLiteral("no coincide con su audio: no coincide"))) << shown.toStdString();
+
+  // The grid says it per row, in a last column, until the rows are shown again.
+  QAbstractItemModel* grid = frm->findChild<QTableView*>(QStringLiteral("cxgReportes"))->model();
+  const int columns = grid->columnCount();
+  EXPECT_EQ(grid->headerData(columns - 1, Qt::Horizontal).toString(),
+            QStringLiteral("Coincide con el audio"));
+  EXPECT_TRUE(grid->index(0, columns - 1).data().toString().startsWith(QStringLiteral("sí, ")));
+  EXPECT_FALSE(grid->index(0, columns - 1).data(Qt::ForegroundRole).isValid());
+  EXPECT_EQ(grid->index(1, columns - 1).data().toString(), QStringLiteral("no coincide"));
+  EXPECT_EQ(grid->index(1, columns - 1).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+  EXPECT_TRUE(
+      grid->index(1, columns - 1).data(Qt::ToolTipRole).toString().contains(QStringLiteral("ESPIGA.wav")));
+  frm->actMostrarExecute();
+  EXPECT_EQ(grid->columnCount(), columns - 1);
 }

@@ -369,8 +369,11 @@ QString TfrmClarigos::GridFormClass() const { return QString::fromLatin1(metaObj
 // Hidden when the report window or the main window around it closes: the grid's layout is kept then.
 void TfrmClarigos::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
-  if (!layoutReset_)
-    SaveGridLayout(*ui_->cxgReportes, GridFormClass(), GridStorageName(ui_->cxgReportes, this));
+  if (layoutReset_) return;
+  // The match column belongs to one batch, not to the layout the next start restores.
+  std::vector<TMatchCell> matches = gridModel_->TakeMatchCells();
+  SaveGridLayout(*ui_->cxgReportes, GridFormClass(), GridStorageName(ui_->cxgReportes, this));
+  if (!matches.empty()) ShowMatchCells(std::move(matches));
 }
 
 void TfrmClarigos::OpenDeveloperConsoleHere() {

@@ -19,6 +19,7 @@ class TGridReporteModel;
 class TMVKZQuery;
 class TReportLoader;
 struct TClipBatchResult;
+struct TMatchCell;
 class Ui_frmClarigos;
 
 class TfrmClarigos : public QWidget {
@@ -72,6 +73,10 @@ class TfrmClarigos : public QWidget {
   void StationChanged();
   // "Certificado" no longer belongs to what the window shows.
   void ForgetLastBatch();
+  // After a batch that matched its clips, the grid's last column says per row whether its clip holds its
+  // spot.
+  void ShowMatches(const TClipBatchResult& result, size_t rows);
+  void ShowMatchCells(std::vector<TMatchCell> cells);
   void UpdateRowCount();
   void FitColumnWidths();
   // The grid's stored layout is kept under this window's class (TfrmClarigos).

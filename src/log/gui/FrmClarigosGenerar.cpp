@@ -7,6 +7,7 @@
 
 #include "db/MemTable.h"
 #include "log/gui/FrmClarigos.h"
+#include "log/gui/GridReporteModel.h"
 #include "match/MatchSettings.h"
 #include "match/ReferenceLookup.h"
 #include "proof/Certificate.h"
@@ -19,6 +20,7 @@
 #include "support/ParallelTasks.h"
 #include "support/Progress.h"
 #include "support/UserInteraction.h"
+#include "ui_FrmClarigos.h"
 
 void TfrmClarigos::actGenerarArchivosExecute() {
   if (!BeginWork()) return;
@@ -41,6 +43,7 @@ void TfrmClarigos::actGenerarArchivosExecute() {
     batch.manifest = true;
     batch.storeOutputFolder = callbacks_.OnGuardarRutaGuardar;
     auto result = std::make_shared<TClipBatchResult>(GenerarArchivos(batch));
+    ShowMatches(*result, batch.rows.size());
     // A batch that took its folder is the last one, whether it wrote a manifest or not.
     if (!result->outputFolder.isEmpty()) ForgetLastBatch();
     if (!result->manifestPath.isEmpty()) {
@@ -52,6 +55,31 @@ void TfrmClarigos::actGenerarArchivosExecute() {
     Interaction().ShowMessage(TMessageKind::Error, QString::fromUtf8(e.what()));
   }
   EndWork();
+}
+
+// The grid's rows are the batch's rows, in the same order.
+void TfrmClarigos::ShowMatches(const TClipBatchResult& result, size_t rows) {
+  std::vector<TMatchCell> cells;
+  if (result.manifest.matched) cells.resize(rows);
+  for (size_t i = 0; i < result.clipRows.size() && i < result.manifest.clips.size(); ++i) {
+    const std::optional<TClipMatch>& match = result.manifest.clips[i].match;
+    if (!match || cells.size() <= size_t(result.clipRows[i])) continue;
+    TMatchCell& cell = cells[size_t(result.clipRows[i])];
+    cell.text = MatchSummary(*match);
+    cell.failed = match->Failed();
+    cell.toolTip = match->reference.isEmpty()
+                       ? match->detail
+                       : QStringLiteral("%1\npuntuación %2: %3")
+                             .arg(QDir::toNativeSeparators(match->reference),
+                                  QString::number(match->score, 'f', 2), match->detail);
+  }
+  ShowMatchCells(std::move(cells));
+}
+
+void TfrmClarigos::ShowMatchCells(std::vector<TMatchCell> cells) {
+  const bool shown = !cells.empty();
+  gridModel_->SetMatchCells(std::move(cells));
+  if (shown) ui_->cxgReportes->resizeColumnToContents(gridModel_->columnCount() - 1);
 }
 
 void TfrmClarigos::actCertificateExecute() {

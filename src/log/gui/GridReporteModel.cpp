@@ -35,6 +35,7 @@ TGridReporteModel::TGridReporteModel(TMemTableModel* source, QObject* parent)
   connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
   connect(source, &QAbstractItemModel::modelReset, this, [this] {
     MapColumns();
+    matchCells_.clear();
     endResetModel();
   });
   connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
@@ -73,16 +74,57 @@ bool TGridReporteModel::Invalid(int row, int column) const {
   return sourceColumn >= 0 && source_->index(row, sourceColumn).data(TMemTableModel::InvalidRole).toBool();
 }
 
+int TGridReporteModel::MatchColumn() const { return int(ColumnasReporte().size()); }
+
+void TGridReporteModel::SetMatchCells(std::vector<TMatchCell> cells) {
+  const bool shown = !matchCells_.empty();
+  if (cells.empty() == !shown) {
+    matchCells_ = std::move(cells);
+    if (shown && rowCount() > 0)
+      emit dataChanged(index(0, MatchColumn()), index(rowCount() - 1, MatchColumn()));
+  } else if (shown) {
+    beginRemoveColumns(QModelIndex(), MatchColumn(), MatchColumn());
+    matchCells_.clear();
+    endRemoveColumns();
+  } else {
+    beginInsertColumns(QModelIndex(), MatchColumn(), MatchColumn());
+    matchCells_ = std::move(cells);
+    endInsertColumns();
+  }
+}
+
+std::vector<TMatchCell> TGridReporteModel::TakeMatchCells() {
+  std::vector<TMatchCell> cells = matchCells_;
+  SetMatchCells({});
+  return cells;
+}
+
+QVariant TGridReporteModel::MatchData(int row, int role) const {
+  if (row < 0 || size_t(row) >= matchCells_.size()) return QVariant();
+  const TMatchCell& cell = matchCells_[size_t(row)];
+  switch (role) {
+    case Qt::DisplayRole:
+      return cell.text;
+    case Qt::ToolTipRole:
+      return cell.toolTip.isEmpty() ? QVariant() : QVariant(cell.toolTip);
+    case Qt::ForegroundRole:
+      return cell.failed ? QVariant(QColor(Qt::red)) : QVariant();
+    default:
+      return QVariant();
+  }
+}
+
 int TGridReporteModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : source_->rowCount();
 }
 
 int TGridReporteModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(ColumnasReporte().size());
+  return parent.isValid() ? 0 : MatchColumn() + (matchCells_.empty() ? 0 : 1);
 }
 
 QVariant TGridReporteModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return QVariant();
+  if (index.column() == MatchColumn()) return MatchData(index.row(), role);
   const TColumnaReporte& column = ColumnasReporte()[size_t(index.column())];
   switch (column.view) {
     case TVistaColumna::Check:
@@ -115,7 +157,7 @@ QVariant TGridReporteModel::data(const QModelIndex& index, int role) const {
 
 QVariant TGridReporteModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
-    return ColumnasReporte()[size_t(section)].caption;
+    return section == MatchColumn() ? MatchCaption() : ColumnasReporte()[size_t(section)].caption;
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 

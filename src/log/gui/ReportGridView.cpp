@@ -5,7 +5,9 @@
 void TReportGridView::keyboardSearch(const QString& search) {
   const QModelIndex current = currentIndex();
   const auto& columns = ColumnasReporte();
-  if (current.isValid() && columns[size_t(current.column())].view != TVistaColumna::Text) {
+  // The match column after a batch lies past the report's columns: its texts are verdicts, not keys.
+  if (current.isValid() && (current.column() >= int(columns.size()) ||
+                            columns[size_t(current.column())].view != TVistaColumna::Text)) {
     for (int c = 0; c < int(columns.size()); ++c)
       if (columns[size_t(c)].field == u"Clave")
         selectionModel()->setCurrentIndex(model()->index(current.row(), c), QItemSelectionModel::NoUpdate);
