@@ -31,12 +31,17 @@ bool UsableKey(const QString& key) {
 }
 }  // namespace
 
-QStringList PathMapFromText(const QString& text) { return text.split(u'\n', Qt::SkipEmptyParts); }
+QStringList PathMapFromText(const QString& text) {
+  QStringList entries;
+  for (const QString& line : text.split(u'\n'))
+    if (const QString entry = line.trimmed(); !entry.isEmpty()) entries << entry;
+  return entries;
+}
 
 QString PathMapEntryError(const QString& entry) {
   const qsizetype eq = entry.indexOf(u'=');
   if (eq <= 0 || entry.mid(eq + 1).trimmed().isEmpty())
-    return QStringLiteral("La correspondencia de rutas \"%1\" no es válida: use RUTA_CABINA=CARPETA_LOCAL.")
+    return QStringLiteral("La correspondencia de rutas \"%1\" no es válida: use \"RUTA_CABINA=CARPETA_LOCAL\".")
         .arg(entry);
   return {};
 }

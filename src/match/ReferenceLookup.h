@@ -14,7 +14,8 @@ struct TReferenceSources {
   bool Empty() const { return folder.isEmpty() && pathMap.isEmpty(); }
 };
 
-// The map's entries as the station stores them, one a line.
+// The map's entries as the station stores them, one a line (blank lines and the blanks around an entry,
+// a "\r" of a Windows line end among them, are dropped).
 QStringList PathMapFromText(const QString& text);
 
 // Why a "PREFIX=LOCAL" entry cannot be used, empty when it can: both sides are needed.

@@ -392,3 +392,42 @@ TEST_F(EstacionesCatalog, AnOwnerThatGoesWhileItsCatalogueIsOpenTakesTheCatalogu
   EXPECT_EQ(result, QDialog::Rejected);
   EXPECT_TRUE(shown.isNull());
 }
+
+// The third tab says where the spots' own audio lies: a folder (picked or typed) and the booth's path
+// prefixes, one a line; an entry without its two sides is refused with the reason, the others are stored
+// one a line whatever line ends were typed, and the report's matching reads them back.
+TEST_F(EstacionesCatalog, TheSpotsAudioTabStoresTheReferenceFolderAndThePathMap) {
+  const int id = AddStation(QStringLiteral("Radio Uno"));
+  auto catalog = OpenStations();
+  Recorder().folderAnswers = {QStringLiteral("/srv/anuncios")};
+  modal_.OnNext<TfrmEstacion>([](TfrmEstacion& editor) {
+    EXPECT_EQ(editor.PageControl()->tabText(2), QStringLiteral("Audio de los anuncios"));
+    editor.btnReferencias()->click();
+    EXPECT_EQ(editor.edReferencias()->text(), QStringLiteral("/srv/anuncios"));
+    editor.memMapaRutas()->setPlainText(
+        QStringLiteral("D:\\AUDIO\\=/mnt/cabina/audio/\r\n\r\n  E:\\SPOTS  \r\n"));
+    Recorder().messages.clear();
+    editor.btnAceptar()->click();
+    EXPECT_TRUE(editor.isVisible());
+    ASSERT_EQ(Recorder().messages.size(), 1u);
+    EXPECT_TRUE(Recorder().messages[0].text.contains(QStringLiteral(
+        "La correspondencia de rutas \"E:\\SPOTS\" no es válida: use \"RUTA_CABINA=CARPETA_LOCAL\".")))
+        << Recorder().messages[0].text.toStdString();
+    editor.memMapaRutas()->setPlainText(
+        QStringLiteral("D:\\AUDIO\\=/mnt/cabina/audio/\r\n\r\n  E:\\SPOTS\\=/srv/spots/  \r\n"));
+    if (const QString shots = qEnvironmentVariable("CLARIGOS_SCREENSHOT_DIR"); !shots.isEmpty()) {
+      editor.PageControl()->setCurrentIndex(2);
+      editor.grab().save(shots + QStringLiteral("/frmEstacionReferencias.png"));
+    }
+    editor.btnAceptar()->click();
+  });
+  catalog->actEditItem()->trigger();
+  ASSERT_TRUE(modal_.Ran());
+  const std::optional<TStation> station = LeerEstacion(*db_, id);
+  ASSERT_TRUE(station.has_value());
+  EXPECT_EQ(station->referencias, QStringLiteral("/srv/anuncios"));
+  EXPECT_EQ(station->mapaRutas, (QStringList{QStringLiteral("D:\\AUDIO\\=/mnt/cabina/audio/"),
+                                             QStringLiteral("E:\\SPOTS\\=/srv/spots/")}));
+  EXPECT_EQ(Column(QStringLiteral("Estaciones"), id, QStringLiteral("MapaRutas")).toString(),
+            QStringLiteral("D:\\AUDIO\\=/mnt/cabina/audio/\nE:\\SPOTS\\=/srv/spots/"));
+}

@@ -166,7 +166,7 @@ TEST(ConfigStore, AnOlderConfigDbGetsEveryColumnOfTheCurrentDefinition) {
     old.mapaRutas = {QStringLiteral("D:\\AUDIO\\")};
     EXPECT_EQ(GuardarEstacion(*db, old),
               QStringLiteral("La correspondencia de rutas \"D:\\AUDIO\\\" no es válida: use "
-                             "RUTA_CABINA=CARPETA_LOCAL."));
+                             "\"RUTA_CABINA=CARPETA_LOCAL\"."));
     EXPECT_EQ(LeerEstacion(*db, 3)->mapaRutas, back->mapaRutas) << "a refused entry changes nothing";
   }
   SetHomeFolder(home);

@@ -1,7 +1,8 @@
 #pragma once
 // TfrmEstacion: the station editor (table Estaciones of Config.db): name, booth computer or log file
 // pattern, the logger's recordings folder and the clips' output folder (each with a folder picker), and
-// on the second tab the log source kind or file format (Extra). The name follows the station rules of the
+// on the second tab the log source kind or file format (Extra), on the third where the spots' own audio lies
+// (Referencias, MapaRutas). The name follows the station rules of the
 // configuration store; both folders are stored with a trailing separator. No activity is recorded and
 // similar names are not asked about.
 #include <memory>
@@ -10,7 +11,9 @@
 
 class QLineEdit;
 class QPushButton;
+class QPlainTextEdit;
 class Ui_frmEstacion;
+class Ui_frmEstacionReferencias;
 
 class TfrmEstacionClass : public TItemClass {
  public:
@@ -40,17 +43,22 @@ class TfrmEstacion : public TFrmItem {
   QLineEdit* edRutaClarigos() const;
   QPushButton* btnRutaOyentor() const;
   QPushButton* btnRutaClarigos() const;
+  QLineEdit* edReferencias() const;
+  QPlainTextEdit* memMapaRutas() const;
+  QPushButton* btnReferencias() const;
 
   void btnRutaOyentorClick();
   void btnRutaClarigosClick();
+  void btnReferenciasClick();
 
  protected:
   bool ValidateAccept(QStringList& reasons) override;
-  // The name trimmed, and a separator at the end of each folder that lacks one.
+  // The name trimmed, a separator at the end of each folder that lacks one, the path map one entry a line.
   void BeforePostItem() override;
 
  private:
   void PickFolder(QLineEdit* editor, const QString& caption);
 
   std::unique_ptr<Ui_frmEstacion> ui_;
+  std::unique_ptr<Ui_frmEstacionReferencias> referencesUi_;
 };
