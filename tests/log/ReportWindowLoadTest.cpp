@@ -30,6 +30,26 @@ class TPaintCounter : public QObject {
     return false;
   }
 };
+
+// The report window over a Config.db of the given stations ("(1, 'XEABC'), …"), shown at its usual size.
+struct TReportWindowOnScreen {
+  TReportWindowOnScreen(const QString& folder, const QString& stations, const TClarigosCallbacks& callbacks)
+      : config(kProtocolSQLite), estaciones(&config) {
+    config.SetDatabase(folder + QStringLiteral("/Config.db"));
+    config.Connect();
+    EjecutaSQL(&config, QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
+    EjecutaSQL(&config, QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES ") + stations);
+    estaciones.SetSQL(QStringLiteral("SELECT ID, Nombre FROM Estaciones ORDER BY Nombre"));
+    owner->resize(1009, 592);
+    frm = CrearClarigos(owner.get(), &estaciones, 5, callbacks);
+    owner->show();
+  }
+
+  TDBConnection config;
+  TMVKZQuery estaciones;
+  std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
+  TfrmClarigos* frm = nullptr;
+};
 }  // namespace
 
 // The connection attempts run on the load's thread: the window keeps painting while the booth keeps
@@ -42,18 +62,8 @@ TEST_F(ReportLoaderTest, ABoothThatNeverAnswersLeavesTheWindowAliveAndCancelStop
   InstallProgressViewFactory(
       [](std::function<void()> onCancel) { return std::make_unique<TMvkfrmProgress>(std::move(onCancel)); });
   WriteDay(QDate(2024, 1, 2), 3);
-  TDBConnection config(kProtocolSQLite);
-  config.SetDatabase(folder_ + QStringLiteral("/Config.db"));
-  config.Connect();
-  EjecutaSQL(&config, QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
-  EjecutaSQL(&config,
-             QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (1, 'XEABC'), (2, 'XECABINA')"));
-  TMVKZQuery estaciones(&config);
-  estaciones.SetSQL(QStringLiteral("SELECT ID, Nombre FROM Estaciones ORDER BY Nombre"));
-  auto owner = std::make_unique<QWidget>();
-  owner->resize(1009, 592);
-  TfrmClarigos* frm = CrearClarigos(owner.get(), &estaciones, 5, callbacks_);
-  owner->show();
+  TReportWindowOnScreen window(folder_, QStringLiteral("(1, 'XEABC'), (2, 'XECABINA')"), callbacks_);
+  TfrmClarigos* frm = window.frm;
   auto* mostrar = frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"));
   auto* grid = frm->findChild<QTableView*>(QStringLiteral("cxgReportes"));
   auto* filas = frm->findChild<QLabel*>(QStringLiteral("lblRowsOrigin"));
@@ -124,7 +134,7 @@ TEST_F(ReportLoaderTest, ABoothThatNeverAnswersLeavesTheWindowAliveAndCancelStop
   // The given-up load ends after its attempt (here the booth drops it) without trying again; closing the
   // window waits for it.
   booth_.DropClients();
-  owner.reset();
+  window.owner.reset();
   QCoreApplication::processEvents();
   EXPECT_EQ(booth_.Accepted(), 1);
   EXPECT_TRUE(Recorder().messages.empty());
@@ -136,17 +146,8 @@ TEST_F(ReportLoaderTest, AFailedLoadTellsWhyAfterItsProgressWindowAndNamesNoRows
   InstallProgressViewFactory(
       [](std::function<void()> onCancel) { return std::make_unique<TMvkfrmProgress>(std::move(onCancel)); });
   WriteDay(QDate(2024, 1, 2), 3);
-  TDBConnection config(kProtocolSQLite);
-  config.SetDatabase(folder_ + QStringLiteral("/Config.db"));
-  config.Connect();
-  EjecutaSQL(&config, QStringLiteral("CREATE TABLE Estaciones (ID INTEGER PRIMARY KEY, Nombre TEXT)"));
-  EjecutaSQL(&config, QStringLiteral("INSERT INTO Estaciones (ID, Nombre) VALUES (1, 'XEABC')"));
-  TMVKZQuery estaciones(&config);
-  estaciones.SetSQL(QStringLiteral("SELECT ID, Nombre FROM Estaciones"));
-  auto owner = std::make_unique<QWidget>();
-  owner->resize(1009, 592);
-  TfrmClarigos* frm = CrearClarigos(owner.get(), &estaciones, 5, callbacks_);
-  owner->show();
+  TReportWindowOnScreen window(folder_, QStringLiteral("(1, 'XEABC')"), callbacks_);
+  TfrmClarigos* frm = window.frm;
   auto* mostrar = frm->findChild<QPushButton*>(QStringLiteral("btnAvanzado"));
   auto* filas = frm->findChild<QLabel*>(QStringLiteral("lblRowsOrigin"));
   auto* fecha = frm->findChild<QDateEdit*>(QStringLiteral("Fecha1"));
