@@ -19,7 +19,7 @@
 #include "log/EstructuraBDAurevia.h"
 #include "log/FormatoArchivo.h"
 #include "log/SentenciaReporte.h"
-#include "log/gui/GridReporteModel.h"
+#include "log/gui/ReportGridModel.h"
 
 namespace {
 constexpr int kRounds = 5;
@@ -80,7 +80,7 @@ double BoothBaseline(TDBConnection& booth, const QString& sql) {
 double BoothReport(const TClarigosCallbacks& callbacks, int& rows) {
   TMemTable table;
   TMemTableModel model(&table);
-  TGridReporteModel grid(&model);
+  TReportGridModel grid(&model);
   QTableView view;
   view.setModel(&grid);
   view.resize(1000, 500);

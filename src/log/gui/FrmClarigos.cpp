@@ -27,7 +27,7 @@
 #include "log/CargaReporte.h"
 #include "log/ColumnasReporte.h"
 #include "log/ReportLoader.h"
-#include "log/gui/GridReporteModel.h"
+#include "log/gui/ReportGridModel.h"
 #include "log/gui/RowsSourceLabel.h"
 #include "log/gui/StationCombo.h"
 #include "support/ApplicationErrors.h"
@@ -105,7 +105,7 @@ TfrmClarigos::~TfrmClarigos() = default;
 void TfrmClarigos::SetUpGrid() {
   memModel_ = new TMemTableModel(memReporte_, this);
   memModel_->SetEditableFields({QStringLiteral("Seleccionado")});
-  gridModel_ = new TGridReporteModel(memModel_, this);
+  gridModel_ = new TReportGridModel(memModel_, this);
   QTableView* grid = ui_->cxgReportes;
   grid->setModel(gridModel_);
   grid->setSortingEnabled(false);

@@ -15,7 +15,7 @@
 class QAction;
 class TMemTable;
 class TMemTableModel;
-class TGridReporteModel;
+class TReportGridModel;
 class TMVKZQuery;
 class TReportLoader;
 struct TClipBatchResult;
@@ -106,7 +106,7 @@ class TfrmClarigos : public QWidget {
   // closing the window waits for them.
   std::unique_ptr<TReportLoader> loader_;
   TMemTableModel* memModel_ = nullptr;
-  TGridReporteModel* gridModel_ = nullptr;
+  TReportGridModel* gridModel_ = nullptr;
 
   std::function<void()> onReproducirAudio_;
   std::function<void()> onDeveloperAccess_ = [this] { OpenDeveloperConsoleHere(); };

@@ -7,7 +7,7 @@
 
 #include "db/MemTable.h"
 #include "log/gui/FrmClarigos.h"
-#include "log/gui/GridReporteModel.h"
+#include "log/gui/ReportGridModel.h"
 #include "match/MatchSettings.h"
 #include "match/ReferenceLookup.h"
 #include "proof/Certificate.h"

@@ -5,11 +5,11 @@
 #include "db/MemTable.h"
 #include "db/MemTableModel.h"
 #include "log/CamposReporte.h"
-#include "log/gui/GridReporteModel.h"
+#include "log/gui/ReportGridModel.h"
 
 // A start the log could not give shows its day and "hora ilegible", a negative duration "duración
 // inválida", both in red with the reason on hover; the other cells show as always.
-TEST(GridReporteModel, InvalidStartsAndDurationsSaySo) {
+TEST(ReportGridModel, InvalidStartsAndDurationsSaySo) {
   TMemTable table;
   PrepararTablaReporte(table);
   const TDateTime day = TDateTime::FromDate(2024, 1, 9);
@@ -27,7 +27,7 @@ TEST(GridReporteModel, InvalidStartsAndDurationsSaySo) {
   table.AppendRecord(std::span<const TCellValue>(cells));
 
   TMemTableModel source(&table);
-  TGridReporteModel grid(&source);
+  TReportGridModel grid(&source);
   constexpr int kFecha = 2, kDuracion = 4;
   ASSERT_EQ(grid.headerData(kFecha, Qt::Horizontal).toString(), "Fecha");
   ASSERT_EQ(grid.headerData(kDuracion, Qt::Horizontal).toString(), QString::fromUtf8("Duración"));

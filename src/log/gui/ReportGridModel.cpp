@@ -1,4 +1,4 @@
-#include "log/gui/GridReporteModel.h"
+#include "log/gui/ReportGridModel.h"
 
 #include <QFont>
 #include <QPainter>
@@ -29,7 +29,7 @@ QIcon PaintKind(const QColor& color, const QString& letter) {
 }
 }  // namespace
 
-TGridReporteModel::TGridReporteModel(TMemTableModel* source, QObject* parent)
+TReportGridModel::TReportGridModel(TMemTableModel* source, QObject* parent)
     : QAbstractTableModel(parent), source_(source) {
   MapColumns();
   connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
@@ -50,33 +50,33 @@ TGridReporteModel::TGridReporteModel(TMemTableModel* source, QObject* parent)
           });
 }
 
-QIcon TGridReporteModel::ImagenTipoAudio(int imageIndex) {
+QIcon TReportGridModel::ImagenTipoAudio(int imageIndex) {
   static const QIcon icons[] = {PaintKind(QColor(0xd9, 0x6a, 0x1c), QStringLiteral("C")),
                                 PaintKind(QColor(0x2a, 0x6f, 0xb8), QStringLiteral("M")),
                                 PaintKind(QColor(0x3a, 0x8f, 0x4a), QStringLiteral("V"))};
   return imageIndex >= 0 && imageIndex < 3 ? icons[imageIndex] : QIcon();
 }
 
-void TGridReporteModel::MapColumns() {
+void TReportGridModel::MapColumns() {
   sourceColumn_.clear();
   for (const TColumnaReporte& column : ColumnasReporte())
     sourceColumn_.push_back(source_->ColumnOf(column.field));
 }
 
-QVariant TGridReporteModel::Stored(int row, int column) const {
+QVariant TReportGridModel::Stored(int row, int column) const {
   const int sourceColumn = sourceColumn_[size_t(column)];
   if (sourceColumn < 0) return QVariant();
   return source_->index(row, sourceColumn).data(TMemTableModel::StoredValueRole);
 }
 
-bool TGridReporteModel::Invalid(int row, int column) const {
+bool TReportGridModel::Invalid(int row, int column) const {
   const int sourceColumn = sourceColumn_[size_t(column)];
   return sourceColumn >= 0 && source_->index(row, sourceColumn).data(TMemTableModel::InvalidRole).toBool();
 }
 
-int TGridReporteModel::MatchColumn() const { return int(ColumnasReporte().size()); }
+int TReportGridModel::MatchColumn() const { return int(ColumnasReporte().size()); }
 
-void TGridReporteModel::SetMatchCells(std::vector<TMatchCell> cells) {
+void TReportGridModel::SetMatchCells(std::vector<TMatchCell> cells) {
   const bool shown = !matchCells_.empty();
   if (cells.empty() == !shown) {
     matchCells_ = std::move(cells);
@@ -93,13 +93,13 @@ void TGridReporteModel::SetMatchCells(std::vector<TMatchCell> cells) {
   }
 }
 
-std::vector<TMatchCell> TGridReporteModel::TakeMatchCells() {
+std::vector<TMatchCell> TReportGridModel::TakeMatchCells() {
   std::vector<TMatchCell> cells = matchCells_;
   SetMatchCells({});
   return cells;
 }
 
-QVariant TGridReporteModel::MatchData(int row, int role) const {
+QVariant TReportGridModel::MatchData(int row, int role) const {
   if (row < 0 || size_t(row) >= matchCells_.size()) return QVariant();
   const TMatchCell& cell = matchCells_[size_t(row)];
   switch (role) {
@@ -114,15 +114,15 @@ QVariant TGridReporteModel::MatchData(int row, int role) const {
   }
 }
 
-int TGridReporteModel::rowCount(const QModelIndex& parent) const {
+int TReportGridModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : source_->rowCount();
 }
 
-int TGridReporteModel::columnCount(const QModelIndex& parent) const {
+int TReportGridModel::columnCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : MatchColumn() + (matchCells_.empty() ? 0 : 1);
 }
 
-QVariant TGridReporteModel::data(const QModelIndex& index, int role) const {
+QVariant TReportGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return QVariant();
   if (index.column() == MatchColumn()) return MatchData(index.row(), role);
   const TColumnaReporte& column = ColumnasReporte()[size_t(index.column())];
@@ -155,19 +155,19 @@ QVariant TGridReporteModel::data(const QModelIndex& index, int role) const {
   }
 }
 
-QVariant TGridReporteModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant TReportGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
     return section == MatchColumn() ? MatchCaption() : ColumnasReporte()[size_t(section)].caption;
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 
-Qt::ItemFlags TGridReporteModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags TReportGridModel::flags(const QModelIndex& index) const {
   Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
   if (index.column() == kCheckColumn && sourceColumn_[kCheckColumn] >= 0) f |= Qt::ItemIsUserCheckable;
   return f;
 }
 
-bool TGridReporteModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+bool TReportGridModel::setData(const QModelIndex& index, const QVariant& value, int role) {
   if (role != Qt::CheckStateRole || index.column() != kCheckColumn || sourceColumn_[kCheckColumn] < 0)
     return false;
   const bool ticked = value.toInt() == Qt::Checked;

@@ -17,10 +17,10 @@ struct TMatchCell {
   bool failed = false;
 };
 
-class TGridReporteModel : public QAbstractTableModel {
+class TReportGridModel : public QAbstractTableModel {
   Q_OBJECT
  public:
-  explicit TGridReporteModel(TMemTableModel* source, QObject* parent = nullptr);
+  explicit TReportGridModel(TMemTableModel* source, QObject* parent = nullptr);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
