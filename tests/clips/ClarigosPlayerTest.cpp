@@ -470,6 +470,10 @@ TEST_P(ClosingAtTheEnd, OnlyWhileTheUserHasNotWorkedWithTheDialog) {
     form.btnPause()->click();
   } else if (touch == "mark") {
     form.btnSetinicio()->click();
+  } else if (touch == "type") {
+    // A time being typed, not yet taken.
+    form.edTimeFin()->setFocus();
+    QTest::keyClicks(form.edTimeFin(), QStringLiteral("1"));
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return stops.count() > 0; }, 30000));
   const bool untouched = touch == "none";
@@ -481,7 +485,8 @@ TEST_P(ClosingAtTheEnd, OnlyWhileTheUserHasNotWorkedWithTheDialog) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Touches, ClosingAtTheEnd, testing::Values("none", "play", "pause", "stop", "mark"));
+INSTANTIATE_TEST_SUITE_P(Touches, ClosingAtTheEnd,
+                         testing::Values("none", "play", "pause", "stop", "mark", "type"));
 
 TEST_F(ClarigosPlayerTest, ExecutePlaysFromTheStartSecondAndFreesTheDialogWhenItClosesByItself) {
   const TDateTime start = TDateTime::FromDateTime(2023, 11, 16, 10, 0, 0);

@@ -34,6 +34,8 @@ TFrmClarigosPlayer::TFrmClarigosPlayer(QWidget* owner)
     connect(editor, &TTimeField::timeChanged, this, [this] {
       if (!refreshing_) MarkUserAction();
     });
+    // Typing is working with the dialog even before the time is taken (or refused with a message).
+    connect(editor, &QLineEdit::textEdited, this, [this] { MarkUserAction(); });
   }
   connect(ui_->btnRegresar, &QToolButton::clicked, this, &TFrmClarigosPlayer::btnRegresarClick);
   connect(ui_->btnAdelantar, &QToolButton::clicked, this, &TFrmClarigosPlayer::btnAdelantarClick);
