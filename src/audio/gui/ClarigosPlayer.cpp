@@ -86,9 +86,16 @@ TDateTime TFrmClarigosPlayer::StartMoment() const { return Window().MomentOf(ui_
 TDateTime TFrmClarigosPlayer::EndMoment() const { return Window().MomentOf(ui_->edTimeFin->time()); }
 
 void TFrmClarigosPlayer::RefreshWindow() {
-  following_ = recordingsRoot_.isEmpty() || opened_.file.isEmpty()
-                   ? TFollowingRecording{}
-                   : FollowingRecording(recordingsRoot_, opened_);
+  // The lookup walks the month folder: only again when the opened recording has changed.
+  const QString lookup = recordingsRoot_ + u'\n' + opened_.file + u'\n' +
+                         QString::number(Milliseconds(opened_.start)) + u'\n' +
+                         QString::number(opened_.seconds, 'g', 17);
+  if (lookup != followingLookup_) {
+    followingLookup_ = lookup;
+    following_ = recordingsRoot_.isEmpty() || opened_.file.isEmpty()
+                     ? TFollowingRecording{}
+                     : FollowingRecording(recordingsRoot_, opened_);
+  }
   window_ = CoveredWindow(opened_, following_);
   const TRecordingWindow& window = window_;
   const QTime first = TimeOfDay(window.start);

@@ -80,6 +80,7 @@ class TFrmClarigosPlayer : public TFrmAudioPlayer {
   TDateTime itemStart_, itemEnd_;
   TAiredRecording opened_;  // the file given, its start and length
   TFollowingRecording following_;
+  QString followingLookup_;  // what following_ was looked up for
   TRecordingWindow window_;
   bool playingFollowing_ = false;
 };
