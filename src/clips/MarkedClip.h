@@ -1,8 +1,8 @@
 #pragma once
-// A stretch of one air recording that the user marks in the clip player and saves as a proof clip: the
-// moments its time editors stand for, the checks before saving, the proposed file name, and the save
-// through the clip extraction with no margin, under the same folder rules and lock as a batch.
-// Everything on whole milliseconds.
+// A stretch of the air recordings (one hour's and the next) that the user marks in the clip player and
+// saves as a proof clip: the moments its time editors stand for, the checks before saving, the proposed
+// file name, and the save through the clip extraction with no margin, under the same folder rules and
+// lock as a batch. Everything on whole milliseconds.
 #include <QString>
 #include <QStringList>
 #include <QTime>

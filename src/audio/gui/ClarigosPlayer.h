@@ -32,8 +32,9 @@ class TFrmClarigosPlayer : public TFrmAudioPlayer {
   void SetFileName(const QString& path) override;
   void SetTimeleftOffset(TDateTime offset) override;
   void SetStartSecond(long long seconds) override;
-  // The limits label and the editors' limits from the recording's start and length; the editors at the
-  // marked item, or at the start second and the recording's end.
+  // The limits label and the editors' limits from the start of the opened recording to the end of the one
+  // that follows it (or its own end when none does); the editors at the marked item, or at the start
+  // second and that end.
   void RefreshWindow();
 
   // The recording that continues the opened one, when there is one, and whether it is the one playing.
