@@ -238,7 +238,9 @@ void TMvkDXPlayer::CueReached() {
 void TMvkDXPlayer::EndOfStream(Audio::THandle channel) {
   if (!loop_) {
     CueReached();
+    stoppedAtEnd_ = true;
     Stop();
+    stoppedAtEnd_ = false;
   } else if (cueInEnabled_ && stream_ == channel) {
     SetPosition(cueInSecs_);
     Play();

@@ -56,6 +56,8 @@ class TMvkDXPlayer : public QObject {
   double Intro() const { return intro_; }
   const QString& FileName() const { return fileName_; }
   const QString& Error() const { return error_; }
+  // True while OnStop tells that playback reached the end of the file (rather than of Stop).
+  bool StoppedAtEnd() const { return stoppedAtEnd_; }
 
   // Properties kept for the caller.
   int TipoAudio() const { return tipoAudio_; }
@@ -174,6 +176,7 @@ class TMvkDXPlayer : public QObject {
   Audio::THandle cueSync_ = 0;
   int initializedDevice_ = -1;
   bool cueReachedFired_ = false;
+  bool stoppedAtEnd_ = false;
   QTimer timer_;
   QPointer<TDecodeThread> cueSearch_;
   QMetaObject::Connection progressLink_;

@@ -26,6 +26,14 @@ void OfferErrors(const QStringList& errors) {
 }
 }  // namespace
 
+TRecordingWindow CoveredWindow(const TAiredRecording& played, const TFollowingRecording& following) {
+  if (!following.Found())
+    return {played.start, FloorSeconds(MillisecondsOfSeconds(played.seconds)), following.missing};
+  const TAiredRecording& next = following.recording;
+  const long long toNext = Milliseconds(next.start) - Milliseconds(played.start);
+  return {played.start, FloorSeconds(toNext + MillisecondsOfSeconds(next.seconds)), QString()};
+}
+
 TDateTime TRecordingWindow::Limit() const { return start.AddWholeSeconds(seconds); }
 
 TDateTime TRecordingWindow::MomentOf(QTime timeOfDay) const {
@@ -46,7 +54,9 @@ bool CheckMarkedStretch(const TRecordingWindow& window, TDateTime start, TDateTi
   if (Milliseconds(window.start) > startMs)
     AgregarError(QStringLiteral("La hora de inicio no puede ser menor a ") + TimeText(window.start), errors);
   if (endMs > Milliseconds(window.Limit()))
-    AgregarError(QStringLiteral("La hora de fin no puede ser mayor a ") + TimeText(window.Limit()), errors);
+    AgregarError(QStringLiteral("La hora de fin no puede ser mayor a ") + TimeText(window.Limit()) +
+                     (window.beyondLimit.isEmpty() ? QString() : QStringLiteral(": ") + window.beyondLimit),
+                 errors);
   if (startMs >= endMs)
     AgregarError(QStringLiteral("La hora de inicio no puede ser mayor a la hora de fin"), errors);
   return errors.size() == before;

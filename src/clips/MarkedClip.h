@@ -1,25 +1,32 @@
 #pragma once
-// A stretch of one air recording that the user marks in the clip player and saves as a proof clip: the
-// moments its time editors stand for, the checks before saving, the proposed file name, and the save
-// through the clip extraction with no margin, under the same folder rules and lock as a batch.
-// Everything on whole milliseconds.
+// A stretch of the air recordings (one hour's and the next) that the user marks in the clip player and
+// saves as a proof clip: the moments its time editors stand for, the checks before saving, the proposed
+// file name, and the save through the clip extraction with no margin, under the same folder rules and
+// lock as a batch. Everything on whole milliseconds.
 #include <QString>
 #include <QStringList>
 #include <QTime>
 
 #include "clips/ClarigosUtils.h"
+#include "clips/FollowingRecording.h"
 #include "support/DateTime.h"
 
-// The stretch of air a played recording holds: from its start (named in its file) for its whole seconds.
+// The stretch of air the played recordings hold: from the first one's start (named in its file) for
+// whole seconds, through the recording that follows it when there is one.
 struct TRecordingWindow {
   TDateTime start;
-  long long seconds = 0;  // the recording's length, rounded down
+  long long seconds = 0;     // to the end of the last recording, rounded down
+  QString beyondLimit = {};  // why nothing past the limit is held (the recording that would follow), if known
 
   TDateTime Limit() const;  // start + seconds
   // The moment a time of day stands for: inside the window when the window holds that time (also when
   // the window crosses midnight), otherwise the nearest moment with that time before or after it.
   TDateTime MomentOf(QTime timeOfDay) const;
 };
+
+// From played's start to the end of the recording that follows it, or to played's end (with the reason
+// nothing follows).
+TRecordingWindow CoveredWindow(const TAiredRecording& played, const TFollowingRecording& following);
 
 // Adds a line to errors for each reason the stretch cannot be saved; true when there is none.
 bool CheckMarkedStretch(const TRecordingWindow& window, TDateTime start, TDateTime end, QStringList& errors);

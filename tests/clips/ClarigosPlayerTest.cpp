@@ -212,7 +212,7 @@ TEST_F(ClarigosPlayerTest, TypedTimesAreTakenWholeAndRefusedWithTheirReason) {
                         Case{"1455", QTime(14, 55), nullptr},
                         Case{"160000", QTime(14, 55),
                              "La hora 16:00:00 está fuera de lo que se puede elegir: debe estar entre las "
-                             "14:00:00 y las 15:00:00."},
+                             "14:00:00 y las 15:00:00; no se encuentra la grabación que sigue, \""},
                         Case{"14:5x", QTime(14, 55), "\"14:5x\" no es una hora."},
                         Case{"146000", QTime(14, 55), "La hora 146000 no existe"}}) {
     SCOPED_TRACE(c.typed);
@@ -338,17 +338,18 @@ TEST_F(ClarigosPlayerTest, WindowAcrossMidnightTakesTheEndOnTheNextDay) {
   const QString file = Place(MarkedRecording(60.4, {{40, 50}}), last);
   Place(MarkedRecording(60, {{0, 5}}), first);
   const auto form = Open(file, last, 30);
-  EXPECT_EQ(form->lblHorarioLimite()->text(), "Entre las 23:59:00 y las 00:00:00.");
+  // The first recording of the next day (and month) follows it.
+  EXPECT_EQ(form->lblHorarioLimite()->text(), "Entre las 23:59:00 y las 00:01:00.");
   EXPECT_EQ(form->edTimeInicio()->time(), QTime(23, 59, 30));
-  EXPECT_EQ(form->edTimeFin()->time(), QTime(0, 0, 0));
-  EXPECT_EQ(form->EndMoment(), first);
+  EXPECT_EQ(form->edTimeFin()->time(), QTime(0, 1, 0));
+  EXPECT_EQ(form->EndMoment(), first.AddWholeSeconds(60));
 
-  // One second after midnight lies beyond the recording.
-  form->edTimeFin()->setTime(QTime(0, 0, 1));
+  // One second after the next recording's end lies beyond both.
+  form->edTimeFin()->setTime(QTime(0, 1, 1));
   Recorder().Clear();
   form->btnGenera()->click();
   ASSERT_EQ(Recorder().messages.size(), 1u);
-  EXPECT_EQ(Recorder().messages[0].text, "La hora de fin no puede ser mayor a 00:00:00.");
+  EXPECT_EQ(Recorder().messages[0].text, "La hora de fin no puede ser mayor a 00:01:00.");
 
   // Up to midnight the stretch is saved, from both recordings.
   form->edTimeFin()->setTime(QTime(0, 0, 0));
@@ -362,6 +363,85 @@ TEST_F(ClarigosPlayerTest, WindowAcrossMidnightTakesTheEndOnTheNextDay) {
   const TDecoded decoded = DecodeWithEngine(chosen);
   ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
   EXPECT_EQ(decoded.Frames(), 30 * decoded.rate);
+}
+
+// Left alone, the dialog plays on into the recording that follows and closes at the end of that one.
+TEST_F(ClarigosPlayerTest, LeftAloneItPlaysOnIntoTheFollowingRecordingAndClosesAtItsEnd) {
+  const QString file = Place(MarkedRecording(2, {{0.5, 1.5}}), At(10, 0, 0));
+  const QString next = Place(MarkedRecording(2, {{0.5, 1.5}}), At(10, 0, 2));
+  const auto form = Open(file, At(10, 0, 0), 0);
+  ASSERT_EQ(form->Following().recording.file, next);
+  form->show();
+  QSignalSpy stops(form->MvkDXPlayer(), &TMvkDXPlayer::OnStop);
+  QSignalSpy finished(form.get(), &QDialog::finished);
+  form->MvkDXPlayer()->Play();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return finished.count() > 0; }, 30000));
+  EXPECT_EQ(stops.count(), 2);
+  EXPECT_TRUE(form->PlayingFollowing());
+  EXPECT_EQ(form->MvkDXPlayer()->FileName(), next);
+  EXPECT_FALSE(form->UserAction());
+}
+
+// The jumps go on into the next hour's recording and back into the opened one.
+TEST_F(ClarigosPlayerTest, JumpsCrossTheHour) {
+  const QString file = Place(MarkedRecording(60, {{50, 55}}), At(10, 59, 0));
+  const QString next = Place(MarkedRecording(60, {{5, 8}}), At(11, 0, 0));
+  const auto form = Open(file, At(10, 59, 0), 50);
+  form->btnAdelantar()->click();  // 10:59:50 + 30 s
+  EXPECT_TRUE(form->PlayingFollowing());
+  EXPECT_EQ(form->MvkDXPlayer()->FileName(), next);
+  EXPECT_NEAR(form->MvkDXPlayer()->Position(), 20, 0.001);
+  EXPECT_EQ(form->TimeleftOffset(), At(11, 0, 0));
+  form->btnSetinicio()->click();
+  EXPECT_EQ(form->StartMoment(), At(11, 0, 20));
+  form->MvkDXPlayer()->SetPosition(5);
+  form->btnRegresar()->click();  // 11:00:05 - 10 s
+  EXPECT_FALSE(form->PlayingFollowing());
+  EXPECT_EQ(form->MvkDXPlayer()->FileName(), file);
+  EXPECT_NEAR(form->MvkDXPlayer()->Position(), 55, 0.001);
+  EXPECT_EQ(form->TimeleftOffset(), At(10, 59, 0));
+  EXPECT_EQ(form->lblFileName()->text(), "20231116_105900.m4a");
+  form->btnAdelantar()->click();  // 10:59:55 + 30 s
+  EXPECT_TRUE(form->PlayingFollowing());
+  EXPECT_NEAR(form->MvkDXPlayer()->Position(), 25, 0.001);
+  form->MvkDXPlayer()->SetPosition(45);
+  form->btnAdelantar()->click();  // 11:00:45 + 30 s lies past both recordings: ignored
+  EXPECT_TRUE(form->PlayingFollowing());
+  EXPECT_NEAR(form->MvkDXPlayer()->Position(), 45, 0.001);
+}
+
+// Without the next hour's recording the marks stay within the hour, and a time past it is refused with
+// the recording that is missing, named as the opened one is and where it would lie.
+TEST_F(ClarigosPlayerTest, MissingNextRecordingIsNamedWhenATimePastTheHourIsRefused) {
+  const QString file = Place(MarkedRecording(60, {{50, 55}}), At(10, 59, 0), QStringLiteral("cabina"));
+  const auto form = Open(file, At(10, 59, 0), 45);
+  form->SetMarkedItem(At(10, 59, 42), At(11, 0, 18));
+  EXPECT_FALSE(form->Following().Found());
+  EXPECT_EQ(form->lblHorarioLimite()->text(), "Entre las 10:59:00 y las 11:00:00.");
+  EXPECT_EQ(form->edTimeInicio()->time(), QTime(10, 59, 42));
+  EXPECT_EQ(form->edTimeFin()->time(), QTime(11, 0, 0));
+  const QString missing =
+      QDir::toNativeSeparators(MonthPath(At(11, 0, 0)) + QStringLiteral("/cabina/20231116_110000.m4a"));
+  form->show();
+  TTimeField* fin = form->edTimeFin();
+  Recorder().Clear();
+  fin->setFocus();
+  fin->selectAll();
+  QTest::keyClicks(fin, QStringLiteral("110020"));
+  QTest::keyClick(fin, Qt::Key_Return);
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Error);
+  EXPECT_EQ(Recorder().messages[0].text,
+            "La hora 11:00:20 está fuera de lo que se puede elegir: debe estar entre las 10:59:00 y las "
+            "11:00:00; no se encuentra la grabación que sigue, \"" +
+                missing + "\".");
+  EXPECT_EQ(fin->time(), QTime(11, 0, 0));
+  // The check before saving gives the same reason.
+  QStringList errors;
+  EXPECT_FALSE(CheckMarkedStretch(form->Window(), At(10, 59, 42), At(11, 0, 18), errors));
+  EXPECT_EQ(errors, QStringList{"- La hora de fin no puede ser mayor a 11:00:00: no se encuentra la "
+                                "grabación que sigue, \"" +
+                                missing + "\"."});
 }
 
 // Plays a two-second recording from its start with the dialog shown, does what touch asks once playback
@@ -390,6 +470,10 @@ TEST_P(ClosingAtTheEnd, OnlyWhileTheUserHasNotWorkedWithTheDialog) {
     form.btnPause()->click();
   } else if (touch == "mark") {
     form.btnSetinicio()->click();
+  } else if (touch == "type") {
+    // A time being typed, not yet taken.
+    form.edTimeFin()->setFocus();
+    QTest::keyClicks(form.edTimeFin(), QStringLiteral("1"));
   }
   ASSERT_TRUE(QTest::qWaitFor([&] { return stops.count() > 0; }, 30000));
   const bool untouched = touch == "none";
@@ -401,7 +485,8 @@ TEST_P(ClosingAtTheEnd, OnlyWhileTheUserHasNotWorkedWithTheDialog) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Touches, ClosingAtTheEnd, testing::Values("none", "play", "pause", "stop", "mark"));
+INSTANTIATE_TEST_SUITE_P(Touches, ClosingAtTheEnd,
+                         testing::Values("none", "play", "pause", "stop", "mark", "type"));
 
 TEST_F(ClarigosPlayerTest, ExecutePlaysFromTheStartSecondAndFreesTheDialogWhenItClosesByItself) {
   const TDateTime start = TDateTime::FromDateTime(2023, 11, 16, 10, 0, 0);

@@ -7,12 +7,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <functional>
 
 #include "AudioProbe.h"
@@ -128,6 +130,75 @@ TEST_F(FrmReproducirTest, RowOfADaletDayOpensAtItsStartAndSavesTheChosenStretch)
   EXPECT_NEAR(facts.loud[0].from, 2, 0.05);
   EXPECT_NEAR(facts.loud[0].to, 12, 0.05);
   EXPECT_FALSE(frm->Cargando());
+}
+
+// A spot across the hour: the player plays on into the next hour's recording with the time going on,
+// the marks hold the spot and its margin on both sides, and the stretch saved is one clip joined across
+// the seam, as long as marked and with the marker tones of both recordings where they aired.
+TEST_F(FrmReproducirTest, RowAcrossTheHourPlaysOnAndSavesBothSides) {
+  TurnVerificationOff();
+  qputenv("CLARIGOS_NO_SOUND", "1");
+  cabina_ = u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'");
+  // Tones at 10:59:50-10:59:55 and 11:00:05-11:00:08.
+  const QString before = Place(MarkedRecording(60, {{50, 55}}), At(10, 59, 0));
+  const QString after = Place(MarkedRecording(60, {{5, 8}}), At(11, 0, 0));
+  WriteDalet({"10:59:45"}, 30);
+  TfrmClarigos* frm = Show(QDate(2023, 11, 16));
+  ASSERT_EQ(frm->Reporte().RecordCount(), 1);
+  Focus(frm, 0);
+  frm->findChild<QSpinBox*>(QStringLiteral("edSegundos"))->setValue(3);
+  Recorder().Clear();
+  const QString chosen = out_ + QStringLiteral("/hora.m4a");
+  Recorder().saveFileAnswers.push_back(chosen);
+
+  bool playedOn = false;
+  const bool shown = Play(frm, [&](TFrmClarigosPlayer& player) {
+    EXPECT_EQ(player.FileName(), before);
+    EXPECT_EQ(player.Following().recording.file, after);
+    EXPECT_EQ(player.lblHorarioLimite()->text(), "Entre las 10:59:00 y las 11:01:00.");
+    EXPECT_EQ(player.edTimeFin()->maximumTime(), QTime(11, 1, 0));
+    EXPECT_EQ(player.edTimeInicio()->time(), QTime(10, 59, 42));
+    EXPECT_EQ(player.edTimeFin()->time(), QTime(11, 0, 18));
+    EXPECT_EQ(player.EndMoment(), At(11, 0, 18));
+
+    // Left alone near the hour's end, it plays on into the next recording and stays open.
+    player.MvkDXPlayer()->SetPosition(59.5);
+    playedOn = QTest::qWaitFor(
+        [&] { return player.PlayingFollowing() && player.MvkDXPlayer()->Position() > 0.2; }, 20000);
+    if (!playedOn) return;
+    EXPECT_TRUE(player.isVisible());
+    EXPECT_TRUE(player.MvkDXPlayer()->IsPlaying());
+    EXPECT_EQ(player.lblFileName()->text(), "20231116_110000.m4a");
+    EXPECT_EQ(player.TimeleftOffset(), At(11, 0, 0));
+    player.MvkAudioProgress()->SetPosition(player.MvkDXPlayer()->Position());
+    EXPECT_TRUE(player.MvkAudioProgress()->TimeText().startsWith("11:00:"))
+        << player.MvkAudioProgress()->TimeText().toStdString();
+    // The play position's time is taken on the next hour's clock too.
+    player.btnSetFin()->click();
+    EXPECT_GT(player.EndMoment(), At(11, 0, 0));
+    player.edTimeFin()->setTime(QTime(11, 0, 18));
+
+    player.btnGenera()->click();
+    EXPECT_EQ(player.LastClip().clip, chosen);
+  });
+  qunsetenv("CLARIGOS_NO_SOUND");
+
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(playedOn) << "the player did not play on into the next hour";
+  ASSERT_EQ(Recorder().saveFileRequests.size(), 1u);
+  EXPECT_EQ(Recorder().saveFileRequests[0].proposedName, "20231116105942.m4a");
+  ASSERT_EQ(Recorder().messages.size(), 1u);
+  EXPECT_EQ(Recorder().messages[0].text, "El clarigo fué generado exitosamente.");
+  const TDecoded decoded = DecodeWithEngine(chosen);
+  ASSERT_TRUE(decoded.error.isEmpty()) << decoded.error.toStdString();
+  EXPECT_NEAR(static_cast<double>(decoded.Frames()) / decoded.rate, 36.0, 0.05);
+  const TAudioFacts facts = ProbeAudio(chosen);
+  ASSERT_EQ(facts.loud.size(), 2u);
+  EXPECT_NEAR(facts.loud[0].from, 8, 0.05);
+  EXPECT_NEAR(facts.loud[0].to, 13, 0.05);
+  EXPECT_NEAR(facts.loud[1].from, 23, 0.05);
+  EXPECT_NEAR(facts.loud[1].to, 26, 0.05);
+  EXPECT_EQ(QDir(out_).entryList(QDir::Files), QStringList{"hora.m4a"});
 }
 
 TEST_F(FrmReproducirTest, WhatKeepsTheRowFromPlayingIsSaid) {

@@ -4,8 +4,10 @@
 #include <QFileInfo>
 
 #include "ClipsFixture.h"
+#include "Recordings.h"
 #include "TestEnv.h"
 #include "clips/AureviaUtils.h"
+#include "clips/FollowingRecording.h"
 #include "support/DebugLog.h"
 
 namespace {
@@ -98,4 +100,51 @@ TEST_F(LookupTest, UnreadableNameLeavesALogLine) {
   QFile log(DailyLogFileName(QDateTime::currentDateTime()));
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(log.readAll().contains("Silent except: AureviaUtils.DoOnFile -> EConvertError: "));
+}
+
+// The recording that continues a played one: the next hour's file when it starts where the played one
+// ends (within the join's tolerance); otherwise the file expected there, named as the played one is.
+TEST_F(LookupTest, FollowingRecordingStartsWhereThePlayedOneEnds) {
+  const QString month = MonthPath(At(10, 0, 0));
+  struct Case {
+    const char* what;
+    QString played;   // relative to the month folder
+    QString next;     // a recording placed there (relative), none when empty
+    bool readable;    // a real recording, or an empty file
+    QString missing;  // the reason's start; empty when it follows
+  } cases[] = {
+      {"the next hour's recording", "20231116_100000.m4a", "20231116_110000.m4a", true, ""},
+      {"a logger restart a second after the end", "20231116_100000.m4a", "20231116_110001.m4a", true, ""},
+      {"a gap of five seconds", "20231116_100000.m4a", "20231116_110005.m4a", true,
+       "no se encuentra la grabación que sigue, \"" + month + "/20231116_110000.m4a\""},
+      {"none, named as the played one in its sub-folder", "cabina/grab-20231116T100000.m4a", "", true,
+       "no se encuentra la grabación que sigue, \"" + month + "/cabina/grab-20231116T110000.m4a\""},
+      {"one that cannot be read", "20231116_100000.m4a", "20231116_110000.m4a", false,
+       "no se pudo leer la grabación que sigue: Ocurrió un error al abrir el archivo \"" + month +
+           "/20231116_110000.m4a\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDir(root_).removeRecursively();
+    QString next;
+    if (!c.next.isEmpty()) {
+      next = month + u'/' + c.next;
+      if (c.readable) {
+        PlaceRecording(MarkedRecording(10, {}), month, c.next);
+      } else {
+        Touch(next);
+      }
+    }
+    // The played recording itself is not read: its length is given, 0.4 s past the hour.
+    const TFollowingRecording following =
+        FollowingRecording(root_, {month + u'/' + c.played, At(10, 0, 0), 3600.4});
+    EXPECT_EQ(following.Found(), c.missing.isEmpty());
+    EXPECT_EQ(following.missing.isEmpty(), c.missing.isEmpty());
+    EXPECT_TRUE(following.missing.startsWith(c.missing) || c.missing.isEmpty())
+        << following.missing.toStdString();
+    if (!following.Found()) continue;
+    EXPECT_EQ(following.recording.file, next);
+    EXPECT_EQ(following.recording.start, At(11, 0, c.next == "20231116_110001.m4a" ? 1 : 0));
+    EXPECT_NEAR(following.recording.seconds, 10, 0.05);
+  }
 }

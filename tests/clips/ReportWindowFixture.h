@@ -32,11 +32,11 @@ class ReportWindowTest : public ClipsTest {
     estaciones_->SetSQL(QStringLiteral("SELECT ID, Nombre FROM Estaciones ORDER BY Nombre"));
   }
 
-  // 16 Nov 2023's DALET file: one ten-second spot "K" + time at each time.
-  void WriteDalet(const QStringList& times) const {
+  // 16 Nov 2023's DALET file: one spot "K" + time of `seconds` (ten by default) at each time.
+  void WriteDalet(const QStringList& times, int seconds = 10) const {
     std::vector<TDaletItem> items;
     for (const QString& at : times)
-      items.push_back({at, 10, QStringLiteral("K") + at, QStringLiteral("SPOT")});
+      items.push_back({at, seconds, QStringLiteral("K") + at, QStringLiteral("SPOT")});
     ASSERT_TRUE(WriteDaletFile(dalet_ + QStringLiteral("/20231116.txt"), QStringLiteral("NORTE"), items));
   }
 

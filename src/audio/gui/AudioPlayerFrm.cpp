@@ -82,9 +82,13 @@ int TFrmAudioPlayer::PlayModal(const QString& path, int device, TDateTime offset
 
 void TFrmAudioPlayer::SetFileName(const QString& path) {
   fileName_ = path;
+  ShowFileName(path);
+  player_->Open(path);
+}
+
+void TFrmAudioPlayer::ShowFileName(const QString& path) {
   controls_.fileName->setText(QFileInfo(path).fileName());
   controls_.fileName->setToolTip(path);
-  player_->Open(path);
 }
 
 void TFrmAudioPlayer::SetTimeleftOffset(TDateTime offset) {
@@ -114,5 +118,6 @@ void TFrmAudioPlayer::btnStopClick() {
 }
 
 void TFrmAudioPlayer::MvkDXPlayerStop() {
+  if (player_->StoppedAtEnd() && PlayOn()) return;
   if (!userAction_) reject();
 }

@@ -71,6 +71,11 @@ class TFrmAudioPlayer : public TFrmOKCancel {
   // Places the close button (the only button of the panel) at x.
   void PlaceCloseButton(int x);
   void MarkUserAction() { userAction_ = true; }
+  // The name of the file being played on the dialog, with its whole path as the tip.
+  void ShowFileName(const QString& path);
+  // Called when playback reaches the end of the file: a dialog that plays on into another file answers
+  // true, and is then not closed by that end.
+  virtual bool PlayOn() { return false; }
 
  private:
   static QWidget* DialogOwner();

@@ -34,6 +34,8 @@ TFrmClarigosPlayer::TFrmClarigosPlayer(QWidget* owner)
     connect(editor, &TTimeField::timeChanged, this, [this] {
       if (!refreshing_) MarkUserAction();
     });
+    // Typing is working with the dialog even before the time is taken (or refused with a message).
+    connect(editor, &QLineEdit::textEdited, this, [this] { MarkUserAction(); });
   }
   connect(ui_->btnRegresar, &QToolButton::clicked, this, &TFrmClarigosPlayer::btnRegresarClick);
   connect(ui_->btnAdelantar, &QToolButton::clicked, this, &TFrmClarigosPlayer::btnAdelantarClick);
@@ -62,12 +64,16 @@ void TFrmClarigosPlayer::SetMarkedItem(TDateTime start, TDateTime end) {
 }
 
 void TFrmClarigosPlayer::SetFileName(const QString& path) {
+  playingFollowing_ = false;
   TFrmAudioPlayer::SetFileName(path);
+  opened_.file = path;
+  opened_.seconds = MvkDXPlayer()->Duration();
   RefreshWindow();
 }
 
 void TFrmClarigosPlayer::SetTimeleftOffset(TDateTime offset) {
   TFrmAudioPlayer::SetTimeleftOffset(offset);
+  opened_.start = offset;
   RefreshWindow();
 }
 
@@ -76,15 +82,22 @@ void TFrmClarigosPlayer::SetStartSecond(long long seconds) {
   RefreshWindow();
 }
 
-TRecordingWindow TFrmClarigosPlayer::Window() const {
-  return {TimeleftOffset(), FloorSeconds(MillisecondsOfSeconds(MvkDXPlayer()->Duration()))};
-}
-
 TDateTime TFrmClarigosPlayer::StartMoment() const { return Window().MomentOf(ui_->edTimeInicio->time()); }
 TDateTime TFrmClarigosPlayer::EndMoment() const { return Window().MomentOf(ui_->edTimeFin->time()); }
 
 void TFrmClarigosPlayer::RefreshWindow() {
-  const TRecordingWindow window = Window();
+  // The lookup walks the month folder: only again when the opened recording has changed.
+  const QString lookup = recordingsRoot_ + u'\n' + opened_.file + u'\n' +
+                         QString::number(Milliseconds(opened_.start)) + u'\n' +
+                         QString::number(opened_.seconds, 'g', 17);
+  if (lookup != followingLookup_) {
+    followingLookup_ = lookup;
+    following_ = recordingsRoot_.isEmpty() || opened_.file.isEmpty()
+                     ? TFollowingRecording{}
+                     : FollowingRecording(recordingsRoot_, opened_);
+  }
+  window_ = CoveredWindow(opened_, following_);
+  const TRecordingWindow& window = window_;
   const QTime first = TimeOfDay(window.start);
   const QTime last = TimeOfDay(window.Limit());
   ui_->lblHorarioLimite->setText(QStringLiteral("Entre las ") + TimeText(window.start) +
@@ -96,6 +109,7 @@ void TFrmClarigosPlayer::RefreshWindow() {
       editor->setTimeRange(first, last);
     else
       editor->setTimeRange(QTime(0, 0), QTime(23, 59, 59, 999));
+    editor->setBeyondMaximum(window.beyondLimit);
   }
   TDateTime start = window.start.AddWholeSeconds(StartSecond());
   TDateTime end = window.Limit();
@@ -113,14 +127,48 @@ void TFrmClarigosPlayer::RefreshWindow() {
   refreshing_ = false;
 }
 
+bool TFrmClarigosPlayer::PlayOn() {
+  if (playingFollowing_ || !following_.Found()) return false;
+  // Once the player has finished stopping the file that ended.
+  QMetaObject::invokeMethod(
+      this, [this] { PlayRecording(true, 0, true); }, Qt::QueuedConnection);
+  return true;
+}
+
+void TFrmClarigosPlayer::PlayRecording(bool following, double position, bool play) {
+  playingFollowing_ = following;
+  const TAiredRecording& recording = following ? following_.recording : opened_;
+  MvkDXPlayer()->Open(recording.file);
+  ShowFileName(recording.file);
+  MvkAudioProgress()->SetTimeleftOffset(recording.start.value);
+  MvkDXPlayer()->SetPosition(position);
+  if (play) MvkDXPlayer()->Play();
+}
+
+void TFrmClarigosPlayer::Jump(double seconds) {
+  TMvkDXPlayer* player = MvkDXPlayer();
+  if (following_.Found()) {
+    // The opened recording's seconds and the following one's, on one clock.
+    const double between =
+        static_cast<double>(Milliseconds(following_.recording.start) - Milliseconds(opened_.start)) / 1000.0;
+    const bool playing = player->IsPlaying();
+    if (playingFollowing_ && seconds < 0 && between + seconds >= 0)
+      return PlayRecording(false, between + seconds, playing);
+    if (!playingFollowing_ && seconds > player->Duration() &&
+        seconds - between <= following_.recording.seconds)
+      return PlayRecording(true, seconds - between, playing);
+  }
+  player->SetPosition(seconds);
+}
+
 void TFrmClarigosPlayer::btnRegresarClick() {
   MarkUserAction();
-  MvkDXPlayer()->SetPosition(MvkDXPlayer()->Position() - kBackSeconds);
+  Jump(MvkDXPlayer()->Position() - kBackSeconds);
 }
 
 void TFrmClarigosPlayer::btnAdelantarClick() {
   MarkUserAction();
-  MvkDXPlayer()->SetPosition(MvkDXPlayer()->Position() + kForwardSeconds);
+  Jump(MvkDXPlayer()->Position() + kForwardSeconds);
 }
 
 void TFrmClarigosPlayer::btnSetinicioClick() {

@@ -35,8 +35,10 @@ bool TTimeField::Commit() {
   const QTime time = ParseTypedTime(typed, &reason);
   if (time.isValid() && (time < minimum_ || time > maximum_))
     reason =
-        QStringLiteral("La hora %1 está fuera de lo que se puede elegir: debe estar entre las %2 y las %3.")
-            .arg(time.toString(kFormat), minimum_.toString(kFormat), maximum_.toString(kFormat));
+        QStringLiteral("La hora %1 está fuera de lo que se puede elegir: debe estar entre las %2 y las %3")
+            .arg(time.toString(kFormat), minimum_.toString(kFormat), maximum_.toString(kFormat)) +
+        (time > maximum_ && !beyondMaximum_.isEmpty() ? QStringLiteral("; ") + beyondMaximum_ : QString()) +
+        u'.';
   if (!reason.isEmpty()) {
     // Back to the accepted time before the message takes the focus, so that leaving the field for the
     // message does not check it again.

@@ -18,6 +18,8 @@ class TTimeField : public QLineEdit {
   void setTimeRange(const QTime& minimum, const QTime& maximum);
   QTime minimumTime() const { return minimum_; }
   QTime maximumTime() const { return maximum_; }
+  // Why nothing past the maximum can be chosen, said when a later time is refused (empty: nothing more).
+  void setBeyondMaximum(const QString& reason) { beyondMaximum_ = reason; }
   // Accepts the typed text, or refuses it with its message; true when the field holds an accepted time.
   bool Commit();
 
@@ -30,4 +32,5 @@ class TTimeField : public QLineEdit {
   QTime time_ = QTime(0, 0);
   QTime minimum_ = QTime(0, 0);
   QTime maximum_ = QTime(23, 59, 59, 999);
+  QString beyondMaximum_;
 };
