@@ -121,14 +121,26 @@ TAudioMatch MatchAudio(const TReferenceAudio& reference, const TMatchAudio& clip
   return match;
 }
 
+namespace {
+// The match on the clip's audio, or `no coincide` with the reason it could not be read.
+TAudioMatch MatchRead(const TReferenceAudio& reference, const std::optional<TMatchAudio>& clip,
+                      const QString& error, double threshold) {
+  if (clip) return MatchAudio(reference, *clip, threshold);
+  TAudioMatch match;
+  match.verdict = TMatchVerdict::NoCoincide;
+  match.detail = QStringLiteral("el clarigo %1").arg(error);
+  return match;
+}
+}  // namespace
+
 TAudioMatch MatchClip(const TReferenceAudio& reference, const QString& clipPath, double threshold) {
   QString error;
   const std::optional<TMatchAudio> clip = ReadMatchAudio(clipPath, error);
-  if (!clip) {
-    TAudioMatch match;
-    match.verdict = TMatchVerdict::NoCoincide;
-    match.detail = QStringLiteral("el clarigo %1").arg(error);
-    return match;
-  }
-  return MatchAudio(reference, *clip, threshold);
+  return MatchRead(reference, clip, error, threshold);
+}
+
+TAudioMatch MatchSound(const TReferenceAudio& reference, const TMonoSound& clip, double threshold) {
+  QString error;
+  const std::optional<TMatchAudio> audio = MatchAudioFromSamples(clip.samples, clip.rate, error);
+  return MatchRead(reference, audio, error, threshold);
 }

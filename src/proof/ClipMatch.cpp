@@ -28,7 +28,9 @@ TClipMatch MatchMadeClip(const TMatchedClip& clip, const TMatchPlan& plan, TRefe
     return result;
   }
   result.referenceSha256 = reference->sha256;
-  const TAudioMatch match = MatchClip(*reference, clip.file, plan.threshold);
+  const TAudioMatch match = clip.sound && clip.sound->rate > 0
+                                ? MatchSound(*reference, *clip.sound, plan.threshold)
+                                : MatchClip(*reference, clip.file, plan.threshold);
   result.verdict = match.verdict;
   result.score = match.score;
   result.detail = match.detail;

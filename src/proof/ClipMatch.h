@@ -42,6 +42,7 @@ struct TMatchedClip {
   TDateTime airedStart;
   QString boothPath;  // the log's "Archivo"; empty for daily-file sources
   QString key;
+  const TMonoSound* sound = nullptr;  // the clip's sound when already decoded; else the file is read
 };
 
 // Matches one clip. A reference that cannot be read is `sin referencia` with an error line saying why.

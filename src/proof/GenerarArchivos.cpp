@@ -179,8 +179,9 @@ void Take(const TClipBatch& batch, TRowJob& job, TClipBatchResult& result) {
 // The clip of a row against its spot's audio.
 TClipMatch MatchRowClip(const TMatchPlan& plan, TReferenceCache& references, TRowJob& job) {
   const TManifestClip& entry = job.clip.entry;
-  return MatchMadeClip({entry.file, entry.clipStart, entry.airedStart, job.row->archivo, job.row->clave},
-                       plan, references, job.clip.errors);
+  return MatchMadeClip(
+      {entry.file, entry.clipStart, entry.airedStart, job.row->archivo, job.row->clave, &job.clip.sound},
+      plan, references, job.clip.errors);
 }
 
 // The row's clip cut again around the spot's measured airing, and matched again; the entry keeps the
@@ -190,7 +191,7 @@ void FollowAiring(const TClipBatch& batch, const TClipRequest& request, TDateTim
                   TClipMatch& match) {
   TClipRequest followed = request;
   followed.start = aired;
-  TProvenClip clip = CutProvenClip(followed, limits, batch.verification);
+  TProvenClip clip = CutProvenClip(followed, limits, batch.verification, true);
   if (!clip.made) {
     for (const QString& line : clip.errors) AgregarError(line, job.clip.errors);
     NoteAiring(match, aired, request.start);
@@ -199,8 +200,9 @@ void FollowAiring(const TClipBatch& batch, const TClipRequest& request, TDateTim
   clip.entry.airedStart = request.start;
   job.clip = std::move(clip);
   const TManifestClip& entry = job.clip.entry;
-  match = MatchMadeClip({entry.file, entry.clipStart, request.start, job.row->archivo, job.row->clave},
-                        batch.match, references, job.clip.errors);
+  match = MatchMadeClip(
+      {entry.file, entry.clipStart, request.start, job.row->archivo, job.row->clave, &job.clip.sound},
+      batch.match, references, job.clip.errors);
   match.followedAir = true;
 }
 
@@ -222,6 +224,7 @@ void MatchJob(const TClipBatch& batch, const TClipRequest& request, const TSplit
   }
   if (match.Failed()) AgregarError(MatchFailureLine(job.clip.entry.file, match), job.clip.errors);
   job.clip.entry.match = std::move(match);
+  job.clip.sound = {};  // the batch keeps every row's result to the end, not its sound
 }
 
 void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& result) {
@@ -253,7 +256,7 @@ void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& res
     TRowJob& job = jobs[size_t(index)];
     try {
       const TClipRequest request{root, job.outFile, batch.margin, job.row->durAire, job.row->fecha};
-      job.clip = CutProvenClip(request, limits, batch.verification);
+      job.clip = CutProvenClip(request, limits, batch.verification, batch.match.Active());
       if (job.clip.made && batch.match.Active()) MatchJob(batch, request, limits, references, job);
     } catch (const std::exception& e) {
       WriteLog(QStringLiteral("GenerarArchivos -> ") + job.outFile + QStringLiteral(": ") +
