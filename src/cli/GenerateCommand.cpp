@@ -5,6 +5,7 @@
 // to stderr. Clips are cut --jobs at a time (the machine's cores by default) and verified unless
 // --no-verify or the INI says otherwise; the run's record is written beside the clips (or as --manifest
 // says) and --certificate writes the certificate of broadcast, never over an existing file unless --force.
+// With --follow-air a clip whose spot aired whole near, not at, its logged time is cut around that airing.
 // --all-stations runs every station's batch in turn, each into its stored output folder, and goes on past
 // a station that fails; --summary writes the run's account as JSON. SIGINT, SIGTERM and SIGHUP stop the
 // report's load or every running cut cleanly: exit 130 or 143 after the count of clips made.
@@ -86,6 +87,7 @@ TGenerateSettings ReadSettings(const TCliArgs& a) {
   s.jobs = ParseJobs(a);
   s.filtro = CliReportFilter(a);
   s.verify = !a.Has(QStringLiteral("no-verify"));
+  s.followAir = a.Has(QStringLiteral("follow-air"));
   s.force = a.Has(QStringLiteral("force"));
   s.out = Optional(a, QStringLiteral("out"));
   s.manifest = Optional(a, QStringLiteral("manifest"));
@@ -184,7 +186,7 @@ int Generate(const QStringList& args) {
                                                     QStringLiteral("jobs"), QStringLiteral("manifest"),
                                                     QStringLiteral("certificate"), QStringLiteral("summary")},
                    {QStringLiteral("no-verify"), QStringLiteral("force"), QStringLiteral("all-stations"),
-                    QStringLiteral("certificates")});
+                    QStringLiteral("certificates"), QStringLiteral("follow-air")});
   if (!a.Positionals().isEmpty())
     throw TCliUsageError(QStringLiteral("generate no lleva argumentos sueltos."));
   const TGenerateSettings settings = ReadSettings(a);
@@ -194,10 +196,11 @@ int Generate(const QStringList& args) {
 
 const TCliCommandRegistration kGenerate(
     QStringLiteral("generate"),
-    QStringLiteral("generate --station NOMBRE|ID | --all-stations --from FECHA --to FECHA "
-                   "[--kinds comerciales,otros,locuciones] [--key CLAVE] [--out CARPETA] [--margin SEGUNDOS] "
-                   "[--jobs N] [--no-verify] [--manifest ARCHIVO.json] [--certificate ARCHIVO.pdf | "
-                   "--certificates] [--summary ARCHIVO.json] [--force]\n"
-                   "    (FECHA: AAAA-MM-DD, hoy, ayer o -N, N días antes de hoy)"),
+    QStringLiteral(
+        "generate --station NOMBRE|ID | --all-stations --from FECHA --to FECHA "
+        "[--kinds comerciales,otros,locuciones] [--key CLAVE] [--out CARPETA] [--margin SEGUNDOS] "
+        "[--jobs N] [--no-verify] [--follow-air] [--manifest ARCHIVO.json] [--certificate ARCHIVO.pdf | "
+        "--certificates] [--summary ARCHIVO.json] [--force]\n"
+        "    (FECHA: AAAA-MM-DD, hoy, ayer o -N, N días antes de hoy)"),
     Generate);
 }  // namespace

@@ -10,7 +10,6 @@
 #include "cli/TerminationSignals.h"
 #include "clips/OutputFolder.h"
 #include "db/MemTable.h"
-#include "match/MatchSettings.h"
 #include "proof/FilasReporte.h"
 #include "proof/GenerarArchivos.h"
 #include "proof/Manifest.h"
@@ -122,7 +121,7 @@ TStationOutcome RunStation(TCliReport& report, const TStationPlan& plan, const T
   batch.jobs = s.jobs;
   batch.verification = ReadVerificationSettings();
   if (!s.verify) batch.verification.enabled = false;
-  batch.match = {{report.Station().referencias, report.Station().mapaRutas}, ReadMatchSettings().threshold};
+  batch.match = ReadMatchPlan({report.Station().referencias, report.Station().mapaRutas}, s.followAir);
   // Every batch leaves its record, as the window's do: beside the clips under a name of its own, or where
   // --manifest says. The certificate names it.
   batch.manifest = true;

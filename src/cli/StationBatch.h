@@ -17,8 +17,9 @@ struct TGenerateSettings {
   int margin = 0;
   int jobs = 1;
   bool verify = true;
-  bool force = false;                  // --manifest and --certificate may replace existing files
-  bool allStations = false;            // every station into its own stored output folder
+  bool followAir = false;    // --follow-air: a spot found whole near its logged time gets its clip cut there
+  bool force = false;        // --manifest and --certificate may replace existing files
+  bool allStations = false;  // every station into its own stored output folder
   std::optional<QString> out;          // --out; none: the station's output folder
   std::optional<QString> manifest;     // --manifest; none: a name of the batch's own beside the clips
   std::optional<QString> certificate;  // --certificate

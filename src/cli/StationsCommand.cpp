@@ -52,11 +52,13 @@ int Stations(const QStringList& args) {
   const TCliArgs a(args, {});
   if (!a.Positionals().isEmpty()) throw TCliUsageError(QStringLiteral("stations no lleva argumentos."));
   auto db = AbrirConfigDB();
-  QString text = QStringLiteral("ID\tNombre\tCabinaIP\tRutaOyentor\tRutaGuardar\tFuente\n");
+  QString text =
+      QStringLiteral("ID\tNombre\tCabinaIP\tRutaOyentor\tRutaGuardar\tFuente\tReferencias\tMapaRutas\n");
+  // The map's entries in one cell: " | " cannot be part of a Windows path.
   for (const TStation& s : ListarEstaciones(*db))
-    text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+    text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\t%7\t%8\n")
                 .arg(QString::number(s.id), s.nombre, s.cabinaIP, s.rutaOyentor, s.rutaGuardar,
-                     SourceKindOf(s.extra));
+                     SourceKindOf(s.extra), s.referencias, s.mapaRutas.join(QStringLiteral(" | ")));
   CliOut(text);
   return kExitOk;
 }

@@ -14,6 +14,7 @@ const QString kListaSelectReporte = QStringLiteral(
     "        TipoAudio,\r\n"
     "        fechafin, \r\n"
     "        Fuente, \r\n"
+    "        Archivo, \r\n"
     "        CASE tipo                           \r\n"
     "             WHEN 1 THEN Interprete         \r\n"
     "             WHEN 4 THEN error              \r\n"

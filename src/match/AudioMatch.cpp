@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 
+#include "match/SlidingCorrelation.h"
+
 namespace {
 const std::array<QString, 4> kNames{QStringLiteral("coincide"), QStringLiteral("no coincide"),
                                     QStringLiteral("parcial"), QStringLiteral("sin referencia")};
@@ -48,42 +50,28 @@ TPlacement BestPlacement(const std::vector<uint32_t>& reference, const std::vect
   return best;
 }
 
-// The normalised correlation of the reference's stretch [from, to) placed `lag` samples into the clip.
-double Correlation(const std::vector<float>& reference, const std::vector<float>& clip, long long from,
-                   long long to, long long lag) {
-  from = std::max(from, -lag);
-  to = std::min(to, static_cast<long long>(clip.size()) - lag);
-  double product = 0, referenceEnergy = 0, clipEnergy = 0;
-  for (long long j = from; j < to; ++j) {
-    const double r = reference[j], c = clip[j + lag];
-    product += r * c;
-    referenceEnergy += r * r;
-    clipEnergy += c * c;
-  }
-  return referenceEnergy > 0 && clipEnergy > 0 ? product / std::sqrt(referenceEnergy * clipEnergy) : 0;
-}
-
 // Where the reference starts in the clip, in ms, found on the decoded sound near the fingerprints'
 // placement: the lag of the highest correlation, between samples by a parabola through its neighbours.
 double FineStartMs(const TMatchAudio& reference, const TMatchAudio& clip, double roughMs) {
   const double perMs = kMatchRate / 1000.0;
   const long long rough = std::llround(roughMs * perMs);
   const long long reach = std::llround(kFineReachMs * perMs);
-  // The part of the reference inside the clip at the rough placement, at most kFineStretchMs of it
-  // around its middle.
-  long long from = std::max(0LL, -rough);
+  const long long first = rough - reach, last = rough + reach;
+  // The part of the reference that lies inside the clip at every lag looked at, at most kFineStretchMs
+  // of it around its middle.
+  long long from = std::max(0LL, -first);
   long long to = std::min<long long>(static_cast<long long>(reference.sound.size()),
-                                     static_cast<long long>(clip.sound.size()) - rough);
+                                     static_cast<long long>(clip.sound.size()) - last);
   const long long most = std::llround(kFineStretchMs * perMs);
   if (to - from > most) {
     from += (to - from - most) / 2;
     to = from + most;
   }
   if (to <= from) return roughMs;
-  std::vector<double> correlations;
-  correlations.reserve(static_cast<size_t>(2 * reach + 1));
-  for (long long lag = rough - reach; lag <= rough + reach; ++lag)
-    correlations.push_back(Correlation(reference.sound, clip.sound, from, to, lag));
+  const std::vector<double> correlations =
+      SlidingCorrelation(reference.sound.data() + from, static_cast<size_t>(to - from),
+                         clip.sound.data() + from + first, static_cast<size_t>(last - first + 1));
+  if (correlations.empty()) return roughMs;
   const auto peak = std::max_element(correlations.begin(), correlations.end());
   const long long index = peak - correlations.begin();
   double shift = 0;
@@ -92,7 +80,7 @@ double FineStartMs(const TMatchAudio& reference, const TMatchAudio& clip, double
     const double curvature = before - 2 * *peak + after;
     if (curvature < 0) shift = 0.5 * (before - after) / curvature;
   }
-  return (rough - reach + index + shift) / perMs;
+  return (first + index + shift) / perMs;
 }
 
 QString Seconds(double ms) { return QString::number(ms / 1000.0, 'f', 2); }
@@ -133,14 +121,26 @@ TAudioMatch MatchAudio(const TReferenceAudio& reference, const TMatchAudio& clip
   return match;
 }
 
+namespace {
+// The match on the clip's audio, or `no coincide` with the reason it could not be read.
+TAudioMatch MatchRead(const TReferenceAudio& reference, const std::optional<TMatchAudio>& clip,
+                      const QString& error, double threshold) {
+  if (clip) return MatchAudio(reference, *clip, threshold);
+  TAudioMatch match;
+  match.verdict = TMatchVerdict::NoCoincide;
+  match.detail = QStringLiteral("el clarigo %1").arg(error);
+  return match;
+}
+}  // namespace
+
 TAudioMatch MatchClip(const TReferenceAudio& reference, const QString& clipPath, double threshold) {
   QString error;
   const std::optional<TMatchAudio> clip = ReadMatchAudio(clipPath, error);
-  if (!clip) {
-    TAudioMatch match;
-    match.verdict = TMatchVerdict::NoCoincide;
-    match.detail = QStringLiteral("el clarigo %1").arg(error);
-    return match;
-  }
-  return MatchAudio(reference, *clip, threshold);
+  return MatchRead(reference, clip, error, threshold);
+}
+
+TAudioMatch MatchSound(const TReferenceAudio& reference, const TMonoSound& clip, double threshold) {
+  QString error;
+  const std::optional<TMatchAudio> audio = MatchAudioFromSamples(clip.samples, clip.rate, error);
+  return MatchRead(reference, audio, error, threshold);
 }

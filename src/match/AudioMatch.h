@@ -31,5 +31,8 @@ struct TAudioMatch {
 TAudioMatch MatchClip(const TReferenceAudio& reference, const QString& clipPath,
                       double threshold = kDefaultMatchThreshold);
 
+// The same on the clip's sound already decoded (whole: rate set).
+TAudioMatch MatchSound(const TReferenceAudio& reference, const TMonoSound& clip, double threshold);
+
 // The same on audio already decoded (the clip's, or a stretch of a recording).
 TAudioMatch MatchAudio(const TReferenceAudio& reference, const TMatchAudio& clip, double threshold);

@@ -1,5 +1,7 @@
 #include "match/MatchSettings.h"
 
+#include <cmath>
+
 #include "support/DebugLog.h"
 #include "support/IniFile.h"
 #include "support/ProgramInfo.h"
@@ -27,5 +29,8 @@ TMatchSettings ReadMatchSettings() {
   TMatchSettings settings;
   settings.threshold = ReadNumber(ini, QStringLiteral("UmbralCoincidencia"), kDefaultMatchThreshold, 0.01,
                                   1.0, QStringLiteral("una puntuación entre 0,01 y 1"));
+  const double search = ReadNumber(ini, QStringLiteral("BusquedaSegundos"), kDefaultSearchSeconds, 0, 600,
+                                   QStringLiteral("un número de segundos entre 0 y 600"));
+  settings.searchSeconds = int(std::lround(search));
   return settings;
 }

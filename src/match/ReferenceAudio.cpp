@@ -3,6 +3,7 @@
 #include <chromaprint.h>
 
 #include <QDir>
+#include <algorithm>
 #include <memory>
 
 #include "audio/aac/AvOwners.h"
@@ -19,7 +20,8 @@ struct ChromaprintFreer {
 };
 
 // Mono float samples at kMatchRate, through FFmpeg's resampler (which filters out what the low rate
-// cannot carry).
+// cannot carry). Fed a block at a time: given a whole clip at once, the resampler zeroes buffers for all
+// of it, which costs more than the resampling.
 std::vector<float> AtMatchRate(const std::vector<int16_t>& samples, int rate) {
   AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
   SwrContext* raw = nullptr;
@@ -28,15 +30,20 @@ std::vector<float> AtMatchRate(const std::vector<int16_t>& samples, int rate) {
     return {};
   Resampler resampler(raw);
   if (swr_init(resampler.get()) < 0) return {};
-  const int inCount = static_cast<int>(samples.size());
-  std::vector<float> out(static_cast<size_t>(swr_get_out_samples(resampler.get(), inCount)) + 64);
-  const auto* in = reinterpret_cast<const uint8_t*>(samples.data());
-  auto* at = reinterpret_cast<uint8_t*>(out.data());
-  int made = swr_convert(resampler.get(), &at, static_cast<int>(out.size()), &in, inCount);
-  if (made < 0) return {};
-  auto* rest = reinterpret_cast<uint8_t*>(out.data() + made);
-  const int flushed = swr_convert(resampler.get(), &rest, static_cast<int>(out.size()) - made, nullptr, 0);
-  if (flushed > 0) made += flushed;
+  const auto total = static_cast<long long>(samples.size());
+  std::vector<float> out(static_cast<size_t>(total * kMatchRate / std::max(rate, 1) + kReadFrames));
+  long long made = 0;
+  for (long long at = 0;; at += kReadFrames) {
+    const int count = static_cast<int>(std::clamp(total - at, 0LL, static_cast<long long>(kReadFrames)));
+    const auto* in = count > 0 ? reinterpret_cast<const uint8_t*>(samples.data() + at) : nullptr;
+    auto* to = reinterpret_cast<uint8_t*>(out.data() + made);
+    // No more input: what the resampler still holds is flushed.
+    const int converted = swr_convert(resampler.get(), &to, static_cast<int>(out.size() - size_t(made)),
+                                      count > 0 ? &in : nullptr, count);
+    if (converted < 0) return {};
+    made += converted;
+    if (count == 0) break;
+  }
   out.resize(static_cast<size_t>(made));
   return out;
 }

@@ -21,6 +21,13 @@ struct TMatchAudio {
 // the file cannot be read or holds too little sound to fingerprint.
 std::optional<TMatchAudio> ReadMatchAudio(const QString& path, QString& error);
 
+// A file's sound decoded to mono 16-bit samples, for a caller that decodes the file anyway (the clip's
+// verification) to hand it to the matcher; rate 0 until the whole file was decoded.
+struct TMonoSound {
+  std::vector<int16_t> samples;
+  int rate = 0;
+};
+
 // The same from mono 16-bit samples already decoded.
 std::optional<TMatchAudio> MatchAudioFromSamples(const std::vector<int16_t>& samples, int rate,
                                                  QString& error);

@@ -1,8 +1,10 @@
 #include "proof/ClipMatch.h"
 
 #include <QDir>
+#include <cmath>
 
 #include "clips/ClarigosUtils.h"
+#include "match/MatchSettings.h"
 #include "match/ReferenceCache.h"
 
 namespace {
@@ -35,7 +37,9 @@ TClipMatch MatchMadeClip(const TMatchedClip& clip, const TMatchPlan& plan, TRefe
     return result;
   }
   result.referenceSha256 = reference->sha256;
-  const TAudioMatch match = MatchClip(*reference, clip.file, plan.threshold);
+  const TAudioMatch match = clip.sound && clip.sound->rate > 0
+                                ? MatchSound(*reference, *clip.sound, plan.threshold)
+                                : MatchClip(*reference, clip.file, plan.threshold);
   result.verdict = match.verdict;
   result.score = match.score;
   result.detail = match.detail;
@@ -43,9 +47,25 @@ TClipMatch MatchMadeClip(const TMatchedClip& clip, const TMatchPlan& plan, TRefe
     result.airedAt = TDateTime::FromMilliseconds(Milliseconds(clip.clipStart) + *match.startMs);
     result.offsetSeconds = (Milliseconds(*result.airedAt) - Milliseconds(clip.airedStart)) / 1000.0;
   }
-  if (result.Failed())
-    AgregarError(QStringLiteral("El clarigo \"%1\" no coincide con su audio: %2 (%3)")
-                     .arg(Shown(clip.file), MatchVerdictName(result.verdict), result.detail),
-                 errors);
   return result;
+}
+
+TMatchPlan ReadMatchPlan(const TReferenceSources& sources, bool followAir) {
+  const TMatchSettings settings = ReadMatchSettings();
+  return {sources, settings.threshold, settings.searchSeconds, followAir};
+}
+
+void NoteAiring(TClipMatch& match, TDateTime aired, TDateTime logged) {
+  match.airedAt = aired;
+  match.offsetSeconds = (Milliseconds(aired) - Milliseconds(logged)) / 1000.0;
+  const double offset = *match.offsetSeconds;
+  match.detail +=
+      QStringLiteral("; en la grabación sale completo a las %1, %2 s %3 de la hora registrada")
+          .arg(FormatDateTime(QStringLiteral("hh:nn:ss"), aired), QString::number(std::abs(offset), 'f', 1),
+               offset < 0 ? QStringLiteral("antes") : QStringLiteral("después"));
+}
+
+QString MatchFailureLine(const QString& clip, const TClipMatch& match) {
+  return QStringLiteral("El clarigo \"%1\" no coincide con su audio: %2 (%3)")
+      .arg(Shown(clip), MatchVerdictName(match.verdict), match.detail);
 }

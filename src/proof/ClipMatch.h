@@ -20,6 +20,7 @@ struct TClipMatch {
   QString reference;                    // the reference file; empty for `sin referencia`
   QString referenceSha256;
   QString detail;
+  bool followedAir = false;  // the clip was cut again around the measured airing
   bool Failed() const { return verdict == TMatchVerdict::NoCoincide || verdict == TMatchVerdict::Parcial; }
 };
 
@@ -27,8 +28,13 @@ struct TClipMatch {
 struct TMatchPlan {
   TReferenceSources sources;
   double threshold = kDefaultMatchThreshold;
+  int searchSeconds = 0;   // how far around the logged time a spot not held whole is looked for
+  bool followAir = false;  // a spot found whole there gets its clip cut again around its airing
   bool Active() const { return !sources.Empty(); }
 };
+
+// The plan for a station's reference settings, with the INI's threshold and search.
+TMatchPlan ReadMatchPlan(const TReferenceSources& sources, bool followAir);
 
 struct TMatchedClip {
   QString file;
@@ -36,13 +42,19 @@ struct TMatchedClip {
   TDateTime airedStart;
   QString boothPath;  // the log's "Archivo"; empty for daily-file sources
   QString key;
+  const TMonoSound* sound = nullptr;  // the clip's sound when already decoded; else the file is read
 };
 
 // The match in a few words for a table's cell: "sí" or the verdict, and how far from its logged start the
 // spot was heard ("sí, +0.02 s", "parcial, +12.00 s", "no coincide").
 QString MatchSummary(const TClipMatch& match);
 
-// Matches one clip. A reference that cannot be read is `sin referencia` with an error line saying why; a
-// spot not found whole adds the line "El clarigo "…" no coincide con su audio: …".
+// Matches one clip. A reference that cannot be read is `sin referencia` with an error line saying why.
 TClipMatch MatchMadeClip(const TMatchedClip& clip, const TMatchPlan& plan, TReferenceCache& cache,
                          QStringList& errors);
+
+// The spot measured outside the clip: when and how far from the logged start it aired, in the detail too.
+void NoteAiring(TClipMatch& match, TDateTime aired, TDateTime logged);
+
+// The line of a clip whose spot is not in it whole: "El clarigo "…" no coincide con su audio: …".
+QString MatchFailureLine(const QString& clip, const TClipMatch& match);

@@ -87,6 +87,15 @@ class TAiredLevel {
 };
 
 int64_t MsToFrames(long long ms, int rate) { return ms * rate / 1000; }
+
+// A block of interleaved frames mixed to mono onto the kept sound.
+void KeepMono(const int16_t* block, int frames, int channels, TMonoSound& sound) {
+  for (int frame = 0; frame < frames; ++frame) {
+    int sum = 0;
+    for (int channel = 0; channel < channels; ++channel) sum += block[frame * channels + channel];
+    sound.samples.push_back(static_cast<int16_t>(sum / channels));
+  }
+}
 }  // namespace
 
 QString VerdictName(TVerdict verdict) { return kNames[static_cast<size_t>(verdict)]; }
@@ -119,7 +128,7 @@ std::optional<TVerification> WithSplitterWarnings(std::optional<TVerification> v
   return TVerification{TVerdict::Dropout, detail};
 }
 
-TVerification VerifyClip(const QString& path, const TClipExpectation& expected) {
+TVerification VerifyClip(const QString& path, const TClipExpectation& expected, TMonoSound* sound) {
   Audio::TError error = Audio::kOk;
   QString errorText;
   const std::unique_ptr<TAudioDecoder> decoder = TAudioDecoder::Open(path, false, error, errorText);
@@ -144,11 +153,13 @@ TVerification VerifyClip(const QString& path, const TClipExpectation& expected) 
       return {TVerdict::Unreadable, QStringLiteral("el audio deja de decodificarse en el segundo %1")
                                         .arg(Seconds(double(played) / rate))};
     if (frames == 0) break;
+    if (sound) KeepMono(block.data(), frames, channels, *sound);
     aired.Add(block.data(), frames, played);
     cuts.Add(block.data(), frames);
     played += frames;
     if (damagedBefore) playedAfterDamage += frames;
   }
+  if (sound) sound->rate = rate;
   aired.Finish(std::min(airedTo, played));
   const int damaged = decoder->DamagedPackets();
   const QString damagedText =

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "match/ReferenceAudio.h"
+
 enum class TVerdict { Ok, Silent, Short, Unreadable, Incomplete, Dropout };
 
 // "ok", "silencio", "corto", "ilegible", "incompleto", "corte": the names the manifest and the messages
@@ -39,7 +41,9 @@ struct TVerification {
   bool Passed() const { return verdict == TVerdict::Ok; }
 };
 
-TVerification VerifyClip(const QString& path, const TClipExpectation& expected);
+// With `sound`, the clip's sound mixed to mono is kept there too (for the matcher, which then needs no
+// decoding of its own); its rate is set only when the whole clip was decoded.
+TVerification VerifyClip(const QString& path, const TClipExpectation& expected, TMonoSound* sound = nullptr);
 
 // What the window leaves out of the item, without decoding: `incompleto` with the seconds missing, or
 // nothing when the window holds the whole item.

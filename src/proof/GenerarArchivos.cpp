@@ -14,6 +14,7 @@
 #include "clips/Mp4BoxSettings.h"
 #include "clips/OutputFolder.h"
 #include "match/ReferenceCache.h"
+#include "proof/AiringSearch.h"
 #include "proof/Certificate.h"
 #include "proof/ProvenClip.h"
 #include "support/DebugLog.h"
@@ -177,11 +178,54 @@ void Take(const TClipBatch& batch, TRowJob& job, TClipBatchResult& result) {
 }
 
 // The clip of a row against its spot's audio.
-void MatchJob(const TMatchPlan& plan, TReferenceCache& references, TRowJob& job) {
+TClipMatch MatchRowClip(const TMatchPlan& plan, TReferenceCache& references, TRowJob& job) {
   const TManifestClip& entry = job.clip.entry;
-  job.clip.entry.match =
-      MatchMadeClip({entry.file, entry.clipStart, entry.airedStart, job.row->archivo, job.row->clave}, plan,
-                    references, job.clip.errors);
+  return MatchMadeClip(
+      {entry.file, entry.clipStart, entry.airedStart, job.row->archivo, job.row->clave, &job.clip.sound},
+      plan, references, job.clip.errors);
+}
+
+// The row's clip cut again around the spot's measured airing, and matched again; the entry keeps the
+// logged start. The clip as first cut stays when the new cut fails.
+void FollowAiring(const TClipBatch& batch, const TClipRequest& request, TDateTime aired,
+                  const TSplitterLimits& limits, TReferenceCache& references, TRowJob& job,
+                  TClipMatch& match) {
+  TClipRequest followed = request;
+  followed.start = aired;
+  TProvenClip clip = CutProvenClip(followed, limits, batch.verification, true);
+  if (!clip.made) {
+    for (const QString& line : clip.errors) AgregarError(line, job.clip.errors);
+    NoteAiring(match, aired, request.start);
+    return;
+  }
+  clip.entry.airedStart = request.start;
+  job.clip = std::move(clip);
+  const TManifestClip& entry = job.clip.entry;
+  match = MatchMadeClip(
+      {entry.file, entry.clipStart, request.start, job.row->archivo, job.row->clave, &job.clip.sound},
+      batch.match, references, job.clip.errors);
+  match.followedAir = true;
+}
+
+// The row's clip matched; a spot it does not hold whole is looked for around the logged time, and with
+// followAir the clip is cut around where it aired.
+void MatchJob(const TClipBatch& batch, const TClipRequest& request, const TSplitterLimits& limits,
+              TReferenceCache& references, TRowJob& job) {
+  TClipMatch match = MatchRowClip(batch.match, references, job);
+  if (match.Failed() && batch.match.searchSeconds > 0) {
+    QString error;
+    const std::shared_ptr<const TReferenceAudio> reference = references.Get(match.reference, error);
+    const std::optional<TDateTime> aired =
+        reference ? FindAiring(request, batch.match.searchSeconds, *reference, batch.match.threshold, limits)
+                  : std::nullopt;
+    if (aired && batch.match.followAir)
+      FollowAiring(batch, request, *aired, limits, references, job, match);
+    else if (aired)
+      NoteAiring(match, *aired, request.start);
+  }
+  if (match.Failed()) AgregarError(MatchFailureLine(job.clip.entry.file, match), job.clip.errors);
+  job.clip.entry.match = std::move(match);
+  job.clip.sound = {};  // the batch keeps every row's result to the end, not its sound
 }
 
 void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& result) {
@@ -212,9 +256,9 @@ void RunRows(const TClipBatch& batch, const QString& root, TClipBatchResult& res
   tasks.run = [&](int index, const std::atomic<bool>&) {
     TRowJob& job = jobs[size_t(index)];
     try {
-      job.clip = CutProvenClip({root, job.outFile, batch.margin, job.row->durAire, job.row->fecha}, limits,
-                               batch.verification);
-      if (job.clip.made && batch.match.Active()) MatchJob(batch.match, references, job);
+      const TClipRequest request{root, job.outFile, batch.margin, job.row->durAire, job.row->fecha};
+      job.clip = CutProvenClip(request, limits, batch.verification, batch.match.Active());
+      if (job.clip.made && batch.match.Active()) MatchJob(batch, request, limits, references, job);
     } catch (const std::exception& e) {
       WriteLog(QStringLiteral("GenerarArchivos -> ") + job.outFile + QStringLiteral(": ") +
                QString::fromUtf8(e.what()));

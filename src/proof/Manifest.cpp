@@ -43,6 +43,7 @@ QJsonObject MatchJson(const TClipMatch& match) {
       {QStringLiteral("reference"), match.reference},
       {QStringLiteral("referenceSha256"), match.referenceSha256},
       {QStringLiteral("detail"), match.detail},
+      {QStringLiteral("followedAir"), match.followedAir},
   };
 }
 
@@ -62,6 +63,7 @@ bool MatchFromJson(const QJsonObject& json, TClipMatch& match, QString& reason) 
   match.reference = json.value(QStringLiteral("reference")).toString();
   match.referenceSha256 = json.value(QStringLiteral("referenceSha256")).toString();
   match.detail = json.value(QStringLiteral("detail")).toString();
+  match.followedAir = json.value(QStringLiteral("followedAir")).toBool();
   return true;
 }
 

@@ -55,8 +55,11 @@ QString MovedTo(const TManifestClip& clip, const TManifestFolder& folder, const 
   return QString();
 }
 
+// A clip cut around the spot's measured airing holds the item from there, not from the logged start.
 TClipExpectation ExpectationOf(const TManifestClip& clip, const TManifest& manifest) {
-  return {clip.clipLengthMs, Milliseconds(clip.airedStart) - Milliseconds(clip.clipStart), clip.airedLengthMs,
+  const bool followed = clip.match && clip.match->followedAir && clip.match->airedAt;
+  const TDateTime itemStart = followed ? *clip.match->airedAt : clip.airedStart;
+  return {clip.clipLengthMs, Milliseconds(itemStart) - Milliseconds(clip.clipStart), clip.airedLengthMs,
           manifest.silenceThresholdDb};
 }
 

@@ -7,7 +7,7 @@
 #include "support/FileHash.h"
 
 TProvenClip CutProvenClip(const TClipRequest& request, const TSplitterLimits& limits,
-                          const TVerificationSettings& verification) {
+                          const TVerificationSettings& verification, bool keepSound) {
   TProvenClip clip;
   TClipCut cut(request, limits);
   clip.made = cut.Run(clip.errors);
@@ -28,7 +28,9 @@ TProvenClip CutProvenClip(const TClipRequest& request, const TSplitterLimits& li
   // A window that leaves part of the item out, or a join the splitter warned about, is known without
   // decoding: it is judged also when the verification is off.
   entry.verification = WithSplitterWarnings(
-      verification.enabled ? VerifyClip(entry.file, expected) : MissingPartOfItem(expected), entry.warnings);
+      verification.enabled ? VerifyClip(entry.file, expected, keepSound ? &clip.sound : nullptr)
+                           : MissingPartOfItem(expected),
+      entry.warnings);
   if (entry.verification && !entry.verification->Passed())
     AgregarError(VerificationFailure(entry.file, *entry.verification), clip.errors);
   entry.bytes = QFileInfo(entry.file).size();

@@ -15,11 +15,13 @@ struct TProvenClip {
   bool stopped = false;  // a stop ended the cut
   TManifestClip entry;   // file (always), and once made: size, SHA-256, times, recordings, verdict
   QStringList errors;    // formatted error lines
+  TMonoSound sound;      // the clip's sound as the verification decoded it, when asked to keep it
   bool FailedVerification() const { return made && entry.verification && !entry.verification->Passed(); }
 };
 
+// keepSound: the verification's decoding of the clip is kept in `sound` (for matching the clip).
 TProvenClip CutProvenClip(const TClipRequest& request, const TSplitterLimits& limits,
-                          const TVerificationSettings& verification);
+                          const TVerificationSettings& verification, bool keepSound = false);
 
 // ObtenerClarigoOyentor followed by the verification of the clip, unless the INI turns it off: for the
 // stretch saved from a player dialog. Same arguments and answer (true when errors is empty afterwards).

@@ -34,20 +34,22 @@ class TBoothTables {
     lastTable_ = NombreTablaReportes(day);
   }
 
-  // One log row in the month table of its start.
+  // One log row in the month table of its start; `archivo` is the file the booth played (NULL when empty).
   void AddRow(TDateTime fecha, std::optional<TDateTime> fin, int tipo, int tipoAudio, const QString& clave,
-              const QString& interprete, const QString& fuente, double duracion = 0) {
+              const QString& interprete, const QString& fuente, double duracion = 0,
+              const QString& archivo = QString()) {
     EjecutaSQL(booth_.get(),
                QStringLiteral(
                    "INSERT INTO %1 (Fecha, FechaFin, Duracion, Tipo, TipoAudio, Clave, Titulo, Interprete, "
-                   "Fuente, Comando, Error) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, %10, 'comando', 'error')")
+                   "Fuente, Archivo, Comando, Error) VALUES (%2, %3, %4, %5, %6, %7, %8, %9, %10, %11, "
+                   "'comando', 'error')")
                    .arg(NombreTablaReportes(fecha), SQLDateTime(fecha),
                         fin ? SQLDateTime(*fin) : QStringLiteral("NULL"))
                    .arg(duracion)
                    .arg(tipo)
                    .arg(tipoAudio)
                    .arg(SQLQuoted(clave), SQLQuoted(QStringLiteral("Título ") + clave), SQLQuoted(interprete),
-                        SQLQuoted(fuente)));
+                        SQLQuoted(fuente), archivo.isEmpty() ? QStringLiteral("NULL") : SQLQuoted(archivo)));
   }
 
   void DropBoothDatabases() {

@@ -7,6 +7,7 @@ namespace {
 const char* const kSelect =
     "1 as Seleccionado, \r\n        Fecha, \r\n        Clave, \r\n        Titulo, \r\n        Tipo, \r\n"
     "        ID, \r\n        TipoAudio,\r\n        fechafin, \r\n        Fuente, \r\n"
+    "        Archivo, \r\n"
     "        CASE tipo                           \r\n"
     "             WHEN 1 THEN Interprete         \r\n"
     "             WHEN 4 THEN error              \r\n"

@@ -114,6 +114,79 @@ TEST_F(MatchBatchTest, EveryClipGetsItsMatchInTheManifestAndFailuresAreCountedAn
   EXPECT_FALSE(read->clips[2].match->airedAt.has_value());
 }
 
+// The spot logged at 14:00:20 aired 12 s late: the clip cuts its end off. The recordings around the logged
+// time hold it whole (the hour before is missing, so the search keeps to the logged hour); --follow-air
+// cuts the clip around where it aired, and the manifest keeps the logged start beside the measured one.
+TEST_F(MatchBatchTest, ASpotAiredLateIsFoundNearbyAndFollowAirCutsItsClipThere) {
+  Place(AiredSpot(TSpot::SpeechA, 32000, kHourMs), At(14, 0, 0));
+  const int seconds = int((SpotLengthMs(TSpot::SpeechA) + 999) / 1000);
+  WriteDalet({{QStringLiteral("14:00:20"), seconds, QStringLiteral("MARTILLO")}});
+  const QString clip = Clip(out_, QStringLiteral("20231116_140020"));
+  const QString reference = references_ + QStringLiteral("/MARTILLO.wav");
+  for (const bool follow : {false, true}) {
+    SCOPED_TRACE(follow);
+    QStringList options{QStringLiteral("--out"), out_, QStringLiteral("--margin"), QStringLiteral("3"),
+                        QStringLiteral("--force")};
+    if (follow) options << QStringLiteral("--follow-air");
+    const TRun run = Generate(options);
+    const QString all = run.out.join(u'\n') + u'\n' + run.err;
+    EXPECT_EQ(run.code, follow ? 0 : 1) << all.toStdString();
+    const QJsonArray clips = ManifestClips(run.manifest);
+    ASSERT_EQ(clips.size(), 1) << all.toStdString();
+    const QJsonObject entry = clips[0].toObject();
+    const QJsonObject match = entry.value(QStringLiteral("match")).toObject();
+    EXPECT_EQ(match.value(QStringLiteral("verdict")).toString(),
+              follow ? QStringLiteral("coincide") : QStringLiteral("parcial"));
+    EXPECT_EQ(match.value(QStringLiteral("followedAir")).toBool(), follow);
+    EXPECT_NEAR(match.value(QStringLiteral("offsetSeconds")).toDouble(), 12.0, 0.02);
+    EXPECT_TRUE(entry.value(QStringLiteral("inicioAire"))
+                    .toString()
+                    .startsWith(QStringLiteral("2023-11-16T14:00:20")))
+        << "the logged start stays";
+    EXPECT_TRUE(
+        match.value(QStringLiteral("airedAt")).toString().startsWith(QStringLiteral("2023-11-16T14:00:32")));
+    EXPECT_EQ(entry.value(QStringLiteral("veredicto")).toString(), QStringLiteral("ok"));
+    // The clip itself, read as support reads it: the spot whole inside it only when followed.
+    const TRun check = Cli({QStringLiteral("match"), clip, reference});
+    EXPECT_EQ(check.code, follow ? 0 : 1) << check.out.join(u'\n').toStdString();
+    if (!follow) {
+      EXPECT_TRUE(
+          all.contains(QStringLiteral("en la grabación sale completo a las 14:00:32, 12.0 s después")))
+          << all.toStdString();
+      continue;
+    }
+    const TRun verify = Cli({QStringLiteral("verify"), run.manifest});
+    EXPECT_EQ(verify.code, 0) << verify.out.join(u'\n').toStdString();
+  }
+}
+
+// How far the search reaches is the INI's: 0 searches nothing, 10 s does not reach the end of a spot 12 s
+// late, and a value that is not a number keeps the 30 s.
+TEST_F(MatchBatchTest, TheSearchReachesAsFarAsTheIniSays) {
+  Place(AiredSpot(TSpot::SpeechA, 32000, kHourMs), At(14, 0, 0));
+  const int seconds = int((SpotLengthMs(TSpot::SpeechA) + 999) / 1000);
+  WriteDalet({{QStringLiteral("14:00:20"), seconds, QStringLiteral("MARTILLO")}});
+  const struct {
+    const char* value;
+    const char* verdict;
+  } cases[] = {{"0", "parcial"}, {"10", "parcial"}, {"treinta", "coincide"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    QFile ini(QDir(home_).filePath(QStringLiteral("clarigos.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write(QByteArray("[CONFIG]\r\nBusquedaSegundos=") + c.value + "\r\n");
+    ini.close();
+    const TRun run = Generate({QStringLiteral("--out"), out_, QStringLiteral("--margin"), QStringLiteral("3"),
+                               QStringLiteral("--force"), QStringLiteral("--follow-air")});
+    const QJsonArray clips = ManifestClips(run.manifest);
+    ASSERT_EQ(clips.size(), 1) << run.err.toStdString();
+    const QJsonObject match = clips[0].toObject().value(QStringLiteral("match")).toObject();
+    EXPECT_EQ(match.value(QStringLiteral("verdict")).toString(), QLatin1String(c.verdict));
+    EXPECT_FALSE(match.value(QStringLiteral("detail")).toString().contains(QStringLiteral("sale completo")))
+        << "nothing whole was found around the clip";
+  }
+}
+
 TEST_F(MatchBatchTest, AStationWithoutReferencesMatchesNothing) {
   ASSERT_EQ(Cli({QStringLiteral("station"), QStringLiteral("set"), QStringLiteral("1"),
                  QStringLiteral("--references="), QStringLiteral("--map=")})

@@ -212,8 +212,8 @@ TEST(StationsCli, AddSetListRemoveAndBadInput) {
             0);
   EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("stations")}, &out), 0);
   qunsetenv("CLARIGOS_HOME");
-  EXPECT_EQ(out, QStringLiteral("ID\tNombre\tCabinaIP\tRutaOyentor\tRutaGuardar\tFuente\n1\tRadio "
-                                "Uno\t10.1.1.1\t/grab/\t/sal/\tDALET\n"));
+  EXPECT_EQ(out, QStringLiteral("ID\tNombre\tCabinaIP\tRutaOyentor\tRutaGuardar\tFuente\tReferencias\tMapaRut"
+                                "as\n1\tRadio Uno\t10.1.1.1\t/grab/\t/sal/\tDALET\t\t\n"));
   EXPECT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("station"),
                                QStringLiteral("remove"), QStringLiteral("1")}),
             0);
@@ -257,6 +257,9 @@ TEST(StationsCli, AddSetListRemoveAndBadInput) {
   EXPECT_EQ(stored().referencias, QStringLiteral("/spots/"));
   EXPECT_EQ(stored().mapaRutas,
             QStringList({QStringLiteral("D:\\AUDIO\\=/mnt/audio/"), QStringLiteral("E:/=/mnt/e/")}));
+  ASSERT_EQ(TestEnv::Run(exe, {QStringLiteral("--home"), home, QStringLiteral("stations")}, &out), 0);
+  EXPECT_TRUE(out.contains(QStringLiteral("\t/spots/\tD:\\AUDIO\\=/mnt/audio/ | E:/=/mnt/e/\n")))
+      << out.toStdString();
   EXPECT_EQ(TestEnv::Run(exe,
                          {QStringLiteral("--home"), home, QStringLiteral("station"), QStringLiteral("set"),
                           QStringLiteral("2"), QStringLiteral("--map"), QStringLiteral("sin-carpeta")},

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavcodec/bsf.h>
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
+#include <libavutil/tx.h>
 #include <libswresample/swresample.h>
 }
 
@@ -52,6 +53,11 @@ struct ResamplerFreer {
   void operator()(SwrContext* context) const { swr_free(&context); }
 };
 using Resampler = std::unique_ptr<SwrContext, ResamplerFreer>;
+
+struct TransformFreer {
+  void operator()(AVTXContext* context) const { av_tx_uninit(&context); }
+};
+using Transform = std::unique_ptr<AVTXContext, TransformFreer>;
 
 struct FrameFreer {
   void operator()(AVFrame* frame) const { av_frame_free(&frame); }
