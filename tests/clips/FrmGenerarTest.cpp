@@ -3,6 +3,7 @@
 // run, a station change and closing.
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -273,4 +274,38 @@ TEST_F(FrmGenerarTest, TheWindowsBatchMatchesTheClipsAgainstTheStationsReference
       grid->index(1, columns - 1).data(Qt::ToolTipRole).toString().contains(QStringLiteral("ESPIGA.wav")));
   frm->actMostrarExecute();
   EXPECT_EQ(grid->columnCount(), columns - 1);
+}
+
+// "Cortar donde se escuchó" ticked: a spot that aired 12 s after its logged time gets its clip cut where it
+// aired, as generate --follow-air does.
+TEST_F(FrmGenerarTest, CortarDondeSeEscuchoCutsALateSpotWhereItAired) {
+  const QString references = TestEnv::NewTempFolder(QStringLiteral("referencias"));
+  ASSERT_TRUE(QFile::copy(SpotFile(TSpot::SpeechA), references + QStringLiteral("/MARTILLO.wav")));
+  callbacks_.OnReferencias = [&](int) { return references; };
+  Place(AiredSpot(TSpot::SpeechA, 32000, 120000), At(10, 0, 0));
+  const int seconds = int((SpotLengthMs(TSpot::SpeechA) + 999) / 1000);
+  ASSERT_TRUE(WriteDaletFile(dalet_ + QStringLiteral("/20231116.txt"), QStringLiteral("NORTE"),
+                             {{QStringLiteral("10:00:20"), seconds, QStringLiteral("MARTILLO")}}));
+  TfrmClarigos* frm = Show();
+  Tick(frm, 0);
+  auto* follow = frm->findChild<QCheckBox*>(QStringLiteral("chkFollowAir"));
+  ASSERT_NE(follow, nullptr);
+  EXPECT_FALSE(follow->isChecked());
+  follow->setChecked(true);
+  Recorder().Clear();
+  Recorder().folderAnswers.push_back(out_);
+
+  frm->actGenerarArchivos()->trigger();
+
+  QString reason;
+  const std::optional<TManifest> manifest = ReadManifest(LastManifest(), reason);
+  ASSERT_TRUE(manifest.has_value()) << reason.toStdString();
+  ASSERT_EQ(manifest->clips.size(), 1u) << Recorder().AllText().toStdString();
+  const TManifestClip& clip = manifest->clips[0];
+  ASSERT_TRUE(clip.match.has_value());
+  EXPECT_EQ(clip.match->verdict, TMatchVerdict::Coincide) << clip.match->detail.toStdString();
+  EXPECT_TRUE(clip.match->followedAir);
+  ASSERT_TRUE(clip.match->offsetSeconds.has_value());
+  EXPECT_NEAR(*clip.match->offsetSeconds, 12.0, 0.02);
+  EXPECT_EQ(clip.airedStart, At(10, 0, 20)) << "the logged start stays";
 }

@@ -8,9 +8,9 @@
 #include "db/MemTable.h"
 #include "log/gui/FrmClarigos.h"
 #include "log/gui/ReportGridModel.h"
-#include "match/MatchSettings.h"
 #include "match/ReferenceLookup.h"
 #include "proof/Certificate.h"
+#include "proof/ClipMatch.h"
 #include "proof/FilasReporte.h"
 #include "proof/GenerarArchivos.h"
 #include "proof/Manifest.h"
@@ -37,9 +37,9 @@ void TfrmClarigos::actGenerarArchivosExecute() {
     batch.filtro = rowsLoaded_ ? rowsFilter_ : Filtro();
     batch.jobs = DefaultParallelTasks();
     batch.verification = ReadVerificationSettings();
-    batch.match = {
+    batch.match = ReadMatchPlan(
         {callbacks_.Referencias(batch.stationId), PathMapFromText(callbacks_.MapaRutas(batch.stationId))},
-        ReadMatchSettings().threshold};
+        ui_->chkFollowAir->isChecked());
     batch.manifest = true;
     batch.storeOutputFolder = callbacks_.OnGuardarRutaGuardar;
     auto result = std::make_shared<TClipBatchResult>(GenerarArchivos(batch));
