@@ -52,6 +52,31 @@ class FrmGenerarTest : public ReportWindowTest {
     ASSERT_TRUE(model->setData(model->index(row, 0), int(Qt::Checked), Qt::CheckStateRole));
   }
 
+  // Ticks the rows and runs "Generar archivos" into out_.
+  void GenerateRows(TfrmClarigos* frm, std::initializer_list<int> rows) {
+    for (const int row : rows) Tick(frm, row);
+    Recorder().Clear();
+    Recorder().folderAnswers.push_back(out_);
+    frm->actGenerarArchivos()->trigger();
+  }
+
+  // The station's reference folder, holding the spots under the given keys ("KEY.wav").
+  QString UseReferences(const std::vector<std::pair<TSpot, QString>>& spots) {
+    const QString folder = TestEnv::NewTempFolder(QStringLiteral("referencias"));
+    for (const auto& [spot, key] : spots)
+      EXPECT_TRUE(QFile::copy(SpotFile(spot), folder + u'/' + key + QStringLiteral(".wav")));
+    callbacks_.OnReferencias = [folder](int) { return folder; };
+    return folder;
+  }
+
+  // 16 Nov 2023's DALET file with the spot MARTILLO's length at each time, under the given keys.
+  void WriteSpotRows(const std::vector<std::pair<QString, QString>>& rows) const {
+    const int seconds = int((SpotLengthMs(TSpot::SpeechA) + 999) / 1000);
+    std::vector<TDaletItem> items;
+    for (const auto& [at, key] : rows) items.push_back({at, seconds, key});
+    ASSERT_TRUE(WriteDaletFile(dalet_ + QStringLiteral("/20231116.txt"), QStringLiteral("NORTE"), items));
+  }
+
   // The batch manifests in the output folder, each named after its run ("clarigos_AAAAMMDD_HHNNSS.json",
   // "_2" … for a second one in the same second).
   int Manifests() const {
@@ -78,12 +103,8 @@ TEST_F(FrmGenerarTest, TickedRowsBecomeClipsThroughTheWindowsAction) {
   WriteDalet({"10:00:20", "10:00:30", "10:00:40"});
   TfrmClarigos* frm = Show();
   ASSERT_EQ(frm->Reporte().RecordCount(), 3);
-  Tick(frm, 0);
-  Tick(frm, 2);
-  Recorder().Clear();
-  Recorder().folderAnswers.push_back(out_);
 
-  frm->actGenerarArchivos()->trigger();
+  GenerateRows(frm, {0, 2});
 
   const QString folder = out_ + QDir::separator();
   EXPECT_EQ(stored_, QStringList{"3 " + folder});
@@ -139,12 +160,8 @@ TEST_F(FrmGenerarTest, CertificadoWritesTheCertificateOfTheLastBatch) {
   Place(MarkedRecording(64, {{20, 30}, {40, 50}}), At(10, 0, 0));
   WriteDalet({"10:00:20", "10:00:30", "10:00:40"});
   TfrmClarigos* frm = Show();
-  Tick(frm, 0);
-  Tick(frm, 2);
   EXPECT_FALSE(frm->actCertificate()->isEnabled()) << "no batch yet";
-  Recorder().Clear();
-  Recorder().folderAnswers.push_back(out_);
-  frm->actGenerarArchivos()->trigger();
+  GenerateRows(frm, {0, 2});
   ASSERT_TRUE(frm->actCertificate()->isEnabled());
   ASSERT_EQ(Manifests(), 1);
   const QString manifest = LastManifest();
@@ -180,10 +197,7 @@ TEST_F(FrmGenerarTest, CertificadoBelongsToTheLastBatchOfTheRowsOnScreen) {
   auto* estaciones = frm->findChild<QComboBox*>(QStringLiteral("cbEstaciones"));
   const auto generate = [&](int row) {
     frm->MarcarTodos(false);
-    Tick(frm, row);
-    Recorder().Clear();
-    Recorder().folderAnswers.push_back(out_);
-    frm->actGenerarArchivos()->trigger();
+    GenerateRows(frm, {row});
   };
 
   generate(0);
@@ -230,23 +244,15 @@ TEST_F(FrmGenerarTest, CertificadoBelongsToTheLastBatchOfTheRowsOnScreen) {
 // With the station's reference folder set, the window's batch matches every clip against its spot's audio
 // as the command line's does: the verdict in the manifest, a spot that is not there counted and listed.
 TEST_F(FrmGenerarTest, TheWindowsBatchMatchesTheClipsAgainstTheStationsReferences) {
-  const QString references = TestEnv::NewTempFolder(QStringLiteral("referencias"));
-  ASSERT_TRUE(QFile::copy(SpotFile(TSpot::SpeechA), references + QStringLiteral("/MARTILLO.wav")));
-  ASSERT_TRUE(QFile::copy(SpotFile(TSpot::SpeechB), references + QStringLiteral("/ESPIGA.wav")));
-  callbacks_.OnReferencias = [&](int) { return references; };
+  const QString references = UseReferences(
+      {{TSpot::SpeechA, QStringLiteral("MARTILLO")}, {TSpot::SpeechB, QStringLiteral("ESPIGA")}});
   Place(AiredSpot(TSpot::SpeechA, 20000, 120000), At(10, 0, 0));
-  const int seconds = int((SpotLengthMs(TSpot::SpeechA) + 999) / 1000);
-  ASSERT_TRUE(WriteDaletFile(dalet_ + QStringLiteral("/20231116.txt"), QStringLiteral("NORTE"),
-                             {{QStringLiteral("10:00:20"), seconds, QStringLiteral("MARTILLO")},
-                              {QStringLiteral("10:01:00"), seconds, QStringLiteral("ESPIGA")}}));
+  WriteSpotRows({{QStringLiteral("10:00:20"), QStringLiteral("MARTILLO")},
+                 {QStringLiteral("10:01:00"), QStringLiteral("ESPIGA")}});
   TfrmClarigos* frm = Show();
   ASSERT_EQ(frm->Reporte().RecordCount(), 2);
-  Tick(frm, 0);
-  Tick(frm, 1);
-  Recorder().Clear();
-  Recorder().folderAnswers.push_back(out_);
 
-  frm->actGenerarArchivos()->trigger();
+  GenerateRows(frm, {0, 1});
 
   QString reason;
   const std::optional<TManifest> manifest = ReadManifest(LastManifest(), reason);
@@ -279,23 +285,16 @@ TEST_F(FrmGenerarTest, TheWindowsBatchMatchesTheClipsAgainstTheStationsReference
 // "Cortar donde se escuchó" ticked: a spot that aired 12 s after its logged time gets its clip cut where it
 // aired, as generate --follow-air does.
 TEST_F(FrmGenerarTest, CortarDondeSeEscuchoCutsALateSpotWhereItAired) {
-  const QString references = TestEnv::NewTempFolder(QStringLiteral("referencias"));
-  ASSERT_TRUE(QFile::copy(SpotFile(TSpot::SpeechA), references + QStringLiteral("/MARTILLO.wav")));
-  callbacks_.OnReferencias = [&](int) { return references; };
+  UseReferences({{TSpot::SpeechA, QStringLiteral("MARTILLO")}});
   Place(AiredSpot(TSpot::SpeechA, 32000, 120000), At(10, 0, 0));
-  const int seconds = int((SpotLengthMs(TSpot::SpeechA) + 999) / 1000);
-  ASSERT_TRUE(WriteDaletFile(dalet_ + QStringLiteral("/20231116.txt"), QStringLiteral("NORTE"),
-                             {{QStringLiteral("10:00:20"), seconds, QStringLiteral("MARTILLO")}}));
+  WriteSpotRows({{QStringLiteral("10:00:20"), QStringLiteral("MARTILLO")}});
   TfrmClarigos* frm = Show();
-  Tick(frm, 0);
   auto* follow = frm->findChild<QCheckBox*>(QStringLiteral("chkFollowAir"));
   ASSERT_NE(follow, nullptr);
   EXPECT_FALSE(follow->isChecked());
   follow->setChecked(true);
-  Recorder().Clear();
-  Recorder().folderAnswers.push_back(out_);
 
-  frm->actGenerarArchivos()->trigger();
+  GenerateRows(frm, {0});
 
   QString reason;
   const std::optional<TManifest> manifest = ReadManifest(LastManifest(), reason);

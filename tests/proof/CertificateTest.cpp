@@ -14,6 +14,18 @@
 
 class CertificateTest : public CliGenerateTest {};
 
+namespace {
+// A verified batch's record of 16 Nov 2023, without clips.
+TManifest DayManifest(const QString& station, int margin) {
+  TManifest manifest;
+  manifest.station = station;
+  manifest.from = manifest.to = QDate(2023, 11, 16);
+  manifest.margin = margin;
+  manifest.verified = true;
+  return manifest;
+}
+}  // namespace
+
 TEST_F(CertificateTest, GenerateWritesTheCertificateOfTheRunsClips) {
   Place(ToneRecording(64), At(10, 0, 0));
   WriteDalet({{QStringLiteral("10:00:20"), 10, QStringLiteral("DENTRO")},
@@ -105,10 +117,7 @@ TEST_F(CertificateTest, AFileThatCannotBeWrittenLeavesNothingBehind) {
 }
 
 TEST_F(CertificateTest, TheStatementReadsRightForEveryMarginAndNeverReplacesAFileUnasked) {
-  TManifest manifest;
-  manifest.station = QStringLiteral("Radio Norte");
-  manifest.from = manifest.to = QDate(2023, 11, 16);
-  manifest.verified = true;
+  TManifest manifest = DayManifest(QStringLiteral("Radio Norte"), 0);
   TManifestClip clip;
   clip.file = QDir(out_).filePath(QStringLiteral("Radio Norte_20231116_100020.m4a"));
   clip.key = QStringLiteral("SPOT");
@@ -161,11 +170,7 @@ TEST_F(CertificateTest, TheStatementReadsRightForEveryMarginAndNeverReplacesAFil
 // Whatever the number of rows, the closing lines share their page with the table's last row; a long file
 // name is broken at its separators, never inside a word.
 TEST_F(CertificateTest, ClosingLinesStayWithTheLastRowsAndFileNamesBreakAtSeparators) {
-  TManifest manifest;
-  manifest.station = QStringLiteral("Radio Cultural de Chihuahua");
-  manifest.from = manifest.to = QDate(2023, 11, 16);
-  manifest.margin = 5;
-  manifest.verified = true;
+  TManifest manifest = DayManifest(QStringLiteral("Radio Cultural de Chihuahua"), 5);
   const QString manifestPath = QDir(out_).filePath(QStringLiteral("clarigos_20231123_090000.json"));
   const QString sha = QStringLiteral("cd").repeated(32);
   const QString pdf = QDir(out_).filePath(QStringLiteral("cierre.pdf"));
@@ -208,11 +213,7 @@ TEST_F(CertificateTest, ClosingLinesStayWithTheLastRowsAndFileNamesBreakAtSepara
 // A batch matched against the spots' audio gets a column saying whether each clip holds its spot and how
 // far from the logged time it was heard; one not matched keeps the table it had.
 TEST_F(CertificateTest, AMatchedBatchShowsEachClipsMatchAndTheOffset) {
-  TManifest manifest;
-  manifest.station = QStringLiteral("Radio Norte");
-  manifest.from = manifest.to = QDate(2023, 11, 16);
-  manifest.margin = 3;
-  manifest.verified = true;
+  TManifest manifest = DayManifest(QStringLiteral("Radio Norte"), 3);
   struct Case {
     const char* key;
     std::optional<TClipMatch> match;
