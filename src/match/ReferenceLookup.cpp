@@ -41,7 +41,8 @@ QStringList PathMapFromText(const QString& text) {
 QString PathMapEntryError(const QString& entry) {
   const qsizetype eq = entry.indexOf(u'=');
   if (eq <= 0 || entry.mid(eq + 1).trimmed().isEmpty())
-    return QStringLiteral("La correspondencia de rutas \"%1\" no es válida: use \"RUTA_CABINA=CARPETA_LOCAL\".")
+    return QStringLiteral(
+               "La correspondencia de rutas \"%1\" no es válida: use \"RUTA_CABINA=CARPETA_LOCAL\".")
         .arg(entry);
   return {};
 }
