@@ -90,10 +90,16 @@ int64_t MsToFrames(long long ms, int rate) { return ms * rate / 1000; }
 
 // A block of interleaved frames mixed to mono onto the kept sound.
 void KeepMono(const int16_t* block, int frames, int channels, TMonoSound& sound) {
+  if (channels == 1) {
+    sound.samples.insert(sound.samples.end(), block, block + frames);
+    return;
+  }
+  const size_t kept = sound.samples.size();
+  sound.samples.resize(kept + static_cast<size_t>(frames));
   for (int frame = 0; frame < frames; ++frame) {
     int sum = 0;
     for (int channel = 0; channel < channels; ++channel) sum += block[frame * channels + channel];
-    sound.samples.push_back(static_cast<int16_t>(sum / channels));
+    sound.samples[kept + static_cast<size_t>(frame)] = static_cast<int16_t>(sum / channels);
   }
 }
 }  // namespace
@@ -144,6 +150,7 @@ TVerification VerifyClip(const QString& path, const TClipExpectation& expected, 
                   rate / kWindowsPerSecond, kDropoutThresholdDb);
 
   std::vector<int16_t> block(static_cast<size_t>(kBlockFrames) * channels);
+  if (sound) sound->samples.reserve(static_cast<size_t>(std::max<int64_t>(decoder->LengthFrames(), 0)));
   int64_t played = 0;
   int64_t playedAfterDamage = 0;  // audio decoded after the first damaged packet was met
   for (;;) {
