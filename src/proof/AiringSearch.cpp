@@ -57,7 +57,7 @@ std::optional<TDateTime> FindAiring(const TClipRequest& logged, int searchSecond
   if (!error.isEmpty()) return std::nullopt;
   const long long recordingMs = Milliseconds(fileStart);
   const long long fromInside = std::max(fromMs, recordingMs);
-  const long long toInside = std::min(toMs, recordingMs + static_cast<long long>(seconds * 1000));
+  const long long toInside = std::min(toMs, recordingMs + MillisecondsOfSeconds(seconds));
   if (fromInside == fromMs && toInside == toMs) return std::nullopt;
   return SearchStretch(logged, fromInside, toInside, reference, threshold, limits);
 }
