@@ -4,13 +4,14 @@
 // would, in the same run. The batch runs a second time without the verification, which gives the
 // verification's share of the batch's time, and a third time verified and matched against the spots' own
 // audio (ten music-like spots of 30 s aired in every hour, one of them across the hour), which gives the
-// matching's share.
+// matching's share. The program's three batches take turns for a few rounds and each keeps its best time.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -25,6 +26,7 @@
 
 namespace {
 constexpr int kMargin = 5;
+constexpr int kRounds = 3;
 constexpr int kDays = 7;
 constexpr int kClips = 300;
 constexpr int kCrossing = 30;
@@ -205,9 +207,23 @@ int main(int argc, char** argv) {
   }
 
   const double theirs = FfmpegScript(root, work.path() + QStringLiteral("/ffmpeg"), rows);
-  const double verified = Batch(root, work.path() + QStringLiteral("/verificados"), rows, true);
-  const double unverified = Batch(root, work.path() + QStringLiteral("/sin-verificar"), rows, false);
-  const double matched = Batch(root, work.path() + QStringLiteral("/comparados"), rows, true, references);
+  // The three batches take turns for kRounds rounds, each keeping its best time: one round alone swings by a
+  // quarter from run to run, more than the shares it is to show.
+  double verified = 0, unverified = 0, matched = 0;
+  for (int round = 1; round <= kRounds; ++round) {
+    const QString suffix = QStringLiteral("-%1").arg(round);
+    const double v = Batch(root, work.path() + QStringLiteral("/verificados") + suffix, rows, true);
+    const double u = Batch(root, work.path() + QStringLiteral("/sin-verificar") + suffix, rows, false);
+    const double m =
+        Batch(root, work.path() + QStringLiteral("/comparados") + suffix, rows, true, references);
+    if (v < 0 || u < 0 || m < 0) {
+      verified = v, unverified = u, matched = m;
+      break;
+    }
+    verified = round == 1 ? v : std::min(verified, v);
+    unverified = round == 1 ? u : std::min(unverified, u);
+    matched = round == 1 ? m : std::min(matched, m);
+  }
   if (theirs < 0 || verified < 0 || unverified < 0 || matched < 0) {
     std::fprintf(
         stderr,
