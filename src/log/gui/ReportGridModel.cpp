@@ -78,15 +78,15 @@ int TReportGridModel::MatchColumn() const { return int(ColumnasReporte().size())
 
 void TReportGridModel::SetMatchCells(std::vector<TMatchCell> cells) {
   const bool shown = !matchCells_.empty();
-  if (cells.empty() == !shown) {
+  const bool show = !cells.empty();
+  if (shown && show) {
     matchCells_ = std::move(cells);
-    if (shown && rowCount() > 0)
-      emit dataChanged(index(0, MatchColumn()), index(rowCount() - 1, MatchColumn()));
+    if (rowCount() > 0) emit dataChanged(index(0, MatchColumn()), index(rowCount() - 1, MatchColumn()));
   } else if (shown) {
     beginRemoveColumns(QModelIndex(), MatchColumn(), MatchColumn());
     matchCells_.clear();
     endRemoveColumns();
-  } else {
+  } else if (show) {
     beginInsertColumns(QModelIndex(), MatchColumn(), MatchColumn());
     matchCells_ = std::move(cells);
     endInsertColumns();
