@@ -39,6 +39,7 @@ class FrmReproducirTest : public ReportWindowTest {
  protected:
   void SetUp() override {
     ReportWindowTest::SetUp();
+    cabina_ = u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'");
     roots_[3] = root_;
     roots_[4] = TestEnv::NewTempFolder(QStringLiteral("grabaciones de Sur"));
     callbacks_.OnRutaOyentor = [this](int id) { return roots_.value(id); };
@@ -70,26 +71,35 @@ class FrmReproducirTest : public ReportWindowTest {
     return modal.Ran();
   }
 
+  // The player of a DALET day's row with the verification off and no sound card (the no-sound device
+  // plays), the row focused, a 3 s margin and the file "Generar archivo" saves to; returns that file.
+  QString PrepareToSave(TfrmClarigos* frm, int row, const QString& name) {
+    TurnVerificationOff();
+    qputenv("CLARIGOS_NO_SOUND", "1");
+    Focus(frm, row);
+    frm->findChild<QSpinBox*>(QStringLiteral("edSegundos"))->setValue(3);
+    Recorder().Clear();
+    const QString chosen = out_ + u'/' + name;
+    Recorder().saveFileAnswers.push_back(chosen);
+    return chosen;
+  }
+  void TearDown() override {
+    qunsetenv("CLARIGOS_NO_SOUND");
+    ReportWindowTest::TearDown();
+  }
+
   QString cabina_;
   QString extra_ = QStringLiteral("DALET");
   QHash<int, QString> roots_;
 };
 
 TEST_F(FrmReproducirTest, RowOfADaletDayOpensAtItsStartAndSavesTheChosenStretch) {
-  TurnVerificationOff();
-  // No sound card: the default output is the no-sound device.
-  qputenv("CLARIGOS_NO_SOUND", "1");
-  cabina_ = u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'");
   const TDateTime hour = At(10, 0, 0);
   const QString recording = Place(MarkedRecording(64, {{20, 30}, {40, 50}}), hour);
   WriteDalet({"10:00:20", "10:00:40"});
   TfrmClarigos* frm = Show(QDate(2023, 11, 16));
   ASSERT_EQ(frm->Reporte().RecordCount(), 2);
-  Focus(frm, 1);
-  frm->findChild<QSpinBox*>(QStringLiteral("edSegundos"))->setValue(3);
-  Recorder().Clear();
-  const QString chosen = out_ + QStringLiteral("/tramo.m4a");
-  Recorder().saveFileAnswers.push_back(chosen);
+  const QString chosen = PrepareToSave(frm, 1, QStringLiteral("tramo.m4a"));
 
   const bool shown = Play(frm, [&](TFrmClarigosPlayer& player) {
     EXPECT_EQ(player.FileName(), recording);
@@ -115,7 +125,6 @@ TEST_F(FrmReproducirTest, RowOfADaletDayOpensAtItsStartAndSavesTheChosenStretch)
     EXPECT_EQ(player.LastClip().clip, chosen);
     EXPECT_TRUE(player.isVisible());
   });
-  qunsetenv("CLARIGOS_NO_SOUND");
 
   ASSERT_TRUE(shown);
   ASSERT_EQ(Recorder().saveFileRequests.size(), 1u);
@@ -136,20 +145,13 @@ TEST_F(FrmReproducirTest, RowOfADaletDayOpensAtItsStartAndSavesTheChosenStretch)
 // the marks hold the spot and its margin on both sides, and the stretch saved is one clip joined across
 // the seam, as long as marked and with the marker tones of both recordings where they aired.
 TEST_F(FrmReproducirTest, RowAcrossTheHourPlaysOnAndSavesBothSides) {
-  TurnVerificationOff();
-  qputenv("CLARIGOS_NO_SOUND", "1");
-  cabina_ = u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'");
   // Tones at 10:59:50-10:59:55 and 11:00:05-11:00:08.
   const QString before = Place(MarkedRecording(60, {{50, 55}}), At(10, 59, 0));
   const QString after = Place(MarkedRecording(60, {{5, 8}}), At(11, 0, 0));
   WriteDalet({"10:59:45"}, 30);
   TfrmClarigos* frm = Show(QDate(2023, 11, 16));
   ASSERT_EQ(frm->Reporte().RecordCount(), 1);
-  Focus(frm, 0);
-  frm->findChild<QSpinBox*>(QStringLiteral("edSegundos"))->setValue(3);
-  Recorder().Clear();
-  const QString chosen = out_ + QStringLiteral("/hora.m4a");
-  Recorder().saveFileAnswers.push_back(chosen);
+  const QString chosen = PrepareToSave(frm, 0, QStringLiteral("hora.m4a"));
 
   bool playedOn = false;
   const bool shown = Play(frm, [&](TFrmClarigosPlayer& player) {
@@ -181,7 +183,6 @@ TEST_F(FrmReproducirTest, RowAcrossTheHourPlaysOnAndSavesBothSides) {
     player.btnGenera()->click();
     EXPECT_EQ(player.LastClip().clip, chosen);
   });
-  qunsetenv("CLARIGOS_NO_SOUND");
 
   ASSERT_TRUE(shown);
   ASSERT_TRUE(playedOn) << "the player did not play on into the next hour";
@@ -202,7 +203,6 @@ TEST_F(FrmReproducirTest, RowAcrossTheHourPlaysOnAndSavesBothSides) {
 }
 
 TEST_F(FrmReproducirTest, WhatKeepsTheRowFromPlayingIsSaid) {
-  cabina_ = u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'");
   Place(MarkedRecording(64, {{20, 30}}), At(10, 0, 0));
   WriteDalet({"10:00:20", "11:00:20"});
   struct Case {
@@ -238,7 +238,6 @@ TEST_F(FrmReproducirTest, WhatKeepsTheRowFromPlayingIsSaid) {
 }
 
 TEST_F(FrmReproducirTest, RowsPlayFromTheRecordingsOfTheStationTheyWereLoadedFor) {
-  cabina_ = u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'");
   const QString recording = Place(MarkedRecording(64, {{20, 30}}), At(10, 0, 0));
   WriteDalet({"10:00:20"});
   TfrmClarigos* frm = Show(QDate(2023, 11, 16));
@@ -253,7 +252,6 @@ TEST_F(FrmReproducirTest, PlaysThroughTheSoundOutputWhereThereIsOne) {
   const QByteArray server = qgetenv("CLARIGOS_TEST_PULSE_SERVER");
   if (server.isEmpty()) GTEST_SKIP() << "no private sound server; scripts/test.sh starts one";
   qputenv("PULSE_SERVER", server);
-  cabina_ = u'\'' + dalet_ + QStringLiteral("/'yyyymmdd'.txt'");
   Place(MarkedRecording(64, {{20, 30}}), At(10, 0, 0));
   WriteDalet({"10:00:20"});
   TfrmClarigos* frm = Show(QDate(2023, 11, 16));
