@@ -16,8 +16,8 @@ const std::array<QString, 4> kNames{QStringLiteral("coincide"), QStringLiteral("
 constexpr int kFewestSharedItems = 24;
 // The fine alignment looks this far either side of the fingerprints' placement...
 constexpr int kFineReachMs = 300;
-// ...comparing at most this much of the reference.
-constexpr long long kFineStretchMs = 20000;
+// ...comparing at most this much of the reference (with the reach, one transform of 2^15 samples).
+constexpr long long kFineStretchMs = 14000;
 // The reference may stick out of the clip by this much and still count as whole: the edges of a
 // decoded AAC file move by a frame or two.
 constexpr long long kEdgeToleranceMs = 100;

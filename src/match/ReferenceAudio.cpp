@@ -10,6 +10,10 @@
 #include "audio/engine/AudioDecoder.h"
 #include "support/FileHash.h"
 
+extern "C" {
+#include <libavutil/opt.h>
+}
+
 namespace {
 constexpr int kReadFrames = 8192;
 // Fewer fingerprint items than this (about two seconds) is too little sound to find anywhere.
@@ -19,19 +23,25 @@ struct ChromaprintFreer {
   void operator()(ChromaprintContext* context) const { chromaprint_free(context); }
 };
 
-// Mono float samples at kMatchRate, through FFmpeg's resampler (which filters out what the low rate
-// cannot carry). Fed a block at a time: given a whole clip at once, the resampler zeroes buffers for all
-// of it, which costs more than the resampling.
-std::vector<float> AtMatchRate(const std::vector<int16_t>& samples, int rate) {
+// The fingerprint looks at nothing above 3.5 kHz: a filter half FFmpeg's default length does for it.
+constexpr int kPrintFilterTaps = 16;
+
+// Mono samples at kPrintRate, through FFmpeg's resampler: fed at its own rate, Chromaprint skips its
+// resampler, which takes several times as long. Empty when it fails. Fed a block at a time:
+// given a whole clip at once, the resampler zeroes buffers for all of it, which costs more than the
+// resampling.
+std::vector<int16_t> AtPrintRate(const std::vector<int16_t>& samples, int rate) {
   AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
   SwrContext* raw = nullptr;
-  if (swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_FLT, kMatchRate, &mono, AV_SAMPLE_FMT_S16, rate, 0,
+  if (swr_alloc_set_opts2(&raw, &mono, AV_SAMPLE_FMT_S16, kPrintRate, &mono, AV_SAMPLE_FMT_S16, rate, 0,
                           nullptr) < 0)
     return {};
   Resampler resampler(raw);
-  if (swr_init(resampler.get()) < 0) return {};
+  if (av_opt_set_int(resampler.get(), "filter_size", kPrintFilterTaps, 0) < 0 ||
+      swr_init(resampler.get()) < 0)
+    return {};
   const auto total = static_cast<long long>(samples.size());
-  std::vector<float> out(static_cast<size_t>(total * kMatchRate / std::max(rate, 1) + kReadFrames));
+  std::vector<int16_t> out(static_cast<size_t>(total * kPrintRate / std::max(rate, 1) + kReadFrames));
   long long made = 0;
   for (long long at = 0;; at += kReadFrames) {
     const int count = static_cast<int>(std::clamp(total - at, 0LL, static_cast<long long>(kReadFrames)));
@@ -47,17 +57,33 @@ std::vector<float> AtMatchRate(const std::vector<int16_t>& samples, int rate) {
   out.resize(static_cast<size_t>(made));
   return out;
 }
+
+// The sound at kMatchRate from the sound at kPrintRate: the mean of every kMatchStep samples, as floats
+// from -1 to 1. The correlation that places the spot needs no finer filter than the mean.
+std::vector<float> AtMatchRate(const std::vector<int16_t>& samples) {
+  std::vector<float> out(samples.size() / kMatchStep);
+  constexpr float kScale = 1.0f / (32768.0f * kMatchStep);
+  for (size_t j = 0; j < out.size(); ++j) {
+    int sum = 0;
+    for (int k = 0; k < kMatchStep; ++k) sum += samples[j * kMatchStep + size_t(k)];
+    out[j] = float(sum) * kScale;
+  }
+  return out;
+}
 }  // namespace
 
 std::optional<TMatchAudio> MatchAudioFromSamples(const std::vector<int16_t>& samples, int rate,
                                                  QString& error) {
+  const std::vector<int16_t> resampled =
+      rate == kPrintRate ? std::vector<int16_t>() : AtPrintRate(samples, rate);
+  const std::vector<int16_t>& low = rate == kPrintRate ? samples : resampled;
   std::unique_ptr<ChromaprintContext, ChromaprintFreer> context(
       chromaprint_new(CHROMAPRINT_ALGORITHM_DEFAULT));
   TMatchAudio audio;
   uint32_t* print = nullptr;
   int items = 0;
-  if (!context || !chromaprint_start(context.get(), rate, 1) ||
-      !chromaprint_feed(context.get(), samples.data(), static_cast<int>(samples.size())) ||
+  if (!context || !chromaprint_start(context.get(), kPrintRate, 1) ||
+      !chromaprint_feed(context.get(), low.data(), static_cast<int>(low.size())) ||
       !chromaprint_finish(context.get()) || !chromaprint_get_raw_fingerprint(context.get(), &print, &items)) {
     error = QStringLiteral("no se pudo calcular la huella del audio");
     return std::nullopt;
@@ -70,7 +96,7 @@ std::optional<TMatchAudio> MatchAudioFromSamples(const std::vector<int16_t>& sam
   }
   audio.itemMs =
       1000.0 * chromaprint_get_item_duration(context.get()) / chromaprint_get_sample_rate(context.get());
-  audio.sound = AtMatchRate(samples, rate);
+  audio.sound = AtMatchRate(low);
   audio.lengthMs = static_cast<long long>(samples.size()) * 1000 / rate;
   return audio;
 }

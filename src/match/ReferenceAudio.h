@@ -7,8 +7,12 @@
 #include <optional>
 #include <vector>
 
-// The rate of the sound kept for the fine alignment (one sample every half millisecond).
-inline constexpr int kMatchRate = 2000;
+// The rate the fingerprints are made at: Chromaprint's own.
+inline constexpr int kPrintRate = 11025;
+// The sound kept for the fine alignment: one sample of every kMatchStep at kPrintRate (a little under one
+// every half millisecond).
+inline constexpr int kMatchStep = 5;
+inline constexpr int kMatchRate = kPrintRate / kMatchStep;
 
 struct TMatchAudio {
   std::vector<uint32_t> print;  // Chromaprint's raw fingerprint
