@@ -103,8 +103,15 @@ class BatchTest : public ClipsTest {
   }
   QString Folder() const { return out_ + QDir::separator(); }
   QString ClipOf(const QString& stamp) const { return Folder() + "Norte_" + stamp + ".m4a"; }
+  static TClipRow RowAt(TDateTime start, double seconds, bool ticked = true) {
+    TClipRow row;
+    row.fecha = start;
+    row.durAire = Days(seconds);
+    row.seleccionado = ticked;
+    return row;
+  }
   void Row(TDateTime start, double seconds, bool ticked = true) {
-    batch_.rows.push_back({start, Days(seconds), ticked});
+    batch_.rows.push_back(RowAt(start, seconds, ticked));
   }
   QString LastMessage() const {
     return Recorder().messages.empty() ? QString() : Recorder().messages.back().text;
@@ -148,20 +155,18 @@ TEST_F(BatchTest, ChecksBeforeTheFolderQuestion) {
       {"missing recordings root",
        false,
        root_ + "/none",
-       {{At(10, 0, 0), Days(5), true}},
+       {RowAt(At(10, 0, 0), 5)},
        "- No se encuentra la ruta de los archivos de oyentor \"" + root_ + "/none\"."},
       {"no rows shown", false, root_, {}, "- No hay spots que cumplan con los filtros seleccionados."},
       {"no row ticked",
        false,
        root_,
-       {{At(10, 0, 0), Days(5), false}, {At(10, 0, 10), Days(5), false}},
+       {RowAt(At(10, 0, 0), 5, false), RowAt(At(10, 0, 10), 5, false)},
        "- No hay spots seleccionados para generar."},
       {"a missing month of the range",
        false,
        root_,
-       {{At(10, 0, 0), Days(5), true},
-        {At(10, 0, 0, 2, 12), Days(5), true},
-        {At(10, 0, 0, 3, 1, 2024), Days(5), true}},
+       {RowAt(At(10, 0, 0), 5), RowAt(At(10, 0, 0, 2, 12), 5), RowAt(At(10, 0, 0, 3, 1, 2024), 5)},
        "- No existe el directorio \"" + MonthPath(At(0, 0, 0, 1, 12)) +
            "\".\r\n- No existe el directorio \"" + MonthPath(At(0, 0, 0, 1, 1, 2024)) + "\"."},
   };

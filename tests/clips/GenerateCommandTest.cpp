@@ -209,8 +209,9 @@ TEST_F(GenerateCommandTest, StationNamesMatchExactlyFirstThenAloneIgnoringCase) 
              QStringLiteral("2023-11-16"), QStringLiteral("--to"), QStringLiteral("2023-11-16")});
     EXPECT_EQ(run.code, c.code) << run.err.toStdString();
     EXPECT_EQ(run.out.size(), c.key.isEmpty() ? 0 : 2);
-    if (!c.key.isEmpty())
+    if (!c.key.isEmpty()) {
       EXPECT_TRUE(run.out.value(1).contains(u'\t' + c.key + u'\t')) << run.out.value(1).toStdString();
+    }
   }
   EXPECT_TRUE(Cli({QStringLiteral("list"), QStringLiteral("--station"), QStringLiteral("RADIO NORTE"),
                    QStringLiteral("--from"), QStringLiteral("2023-11-16"), QStringLiteral("--to"),

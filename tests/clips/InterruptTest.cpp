@@ -182,7 +182,9 @@ TEST_F(InterruptTest, ASignalEndsTheSplittersThatServeABatchAndLeavesOnlyWholeCl
         cli));
     ASSERT_EQ(::kill(static_cast<pid_t>(cli.processId()), signal), 0);
     const TCliOutcome outcome = Finish(cli);
-    if (signal == SIGINT) EXPECT_EQ(outcome.code, 130);
+    if (signal == SIGINT) {
+      EXPECT_EQ(outcome.code, 130);
+    }
     for (const qint64 pid : serving)
       EXPECT_TRUE(WaitUntilEnded(pid)) << "a serving splitter outlived the batch";
     if (signal == SIGKILL) RunToEnd(folder);  // the next batch sweeps what the killed one left

@@ -18,7 +18,7 @@ struct TDaletItem {
   QString at;  // "HH:NN:SS"
   int seconds = 0;
   QString key;
-  QString title;  // "SPOT " + key when empty
+  QString title{};  // "SPOT " + key when empty
 };
 
 // Writes the items as commercials of the station siglas, lines ended by CR LF as DALET writes them.

@@ -88,7 +88,9 @@ TEST_F(FilterExpression, RefusesWhatItCannotRead) {
       ADD_FAILURE() << c.filter << ": accepted";
     } catch (const EDatabaseError& e) {
       EXPECT_EQ(e.ClassName(), QLatin1String(c.errorClass)) << c.filter;
-      if (c.message) EXPECT_EQ(e.Message(), QString::fromUtf8(c.message)) << c.filter;
+      if (c.message) {
+        EXPECT_EQ(e.Message(), QString::fromUtf8(c.message)) << c.filter;
+      }
     }
   }
 }

@@ -185,9 +185,11 @@ TEST_F(BoothFaults, AnEndBeforeItsStartIsAnInvalidDuration) {
   EXPECT_EQ(Text(0, "DurAire"), "00:00:30");
   EXPECT_TRUE(table_.IsInvalid(1, durAire));
   EXPECT_FALSE(Value(1, "DurAire").isValid());
-  for (const TColumnaReporte& column : ColumnasReporte())
-    if (column.field == QStringLiteral("DurAire"))
+  for (const TColumnaReporte& column : ColumnasReporte()) {
+    if (column.field == QStringLiteral("DurAire")) {
       EXPECT_EQ(TextoColumna(column, Value(1, "DurAire"), true), kTextoDuracionInvalida);
+    }
+  }
   ASSERT_EQ(Messages().size(), 1);
   EXPECT_EQ(Recorder().messages[0].kind, TMessageKind::Warning);
   EXPECT_TRUE(

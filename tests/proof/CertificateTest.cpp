@@ -219,12 +219,19 @@ TEST_F(CertificateTest, AMatchedBatchShowsEachClipsMatchAndTheOffset) {
     std::optional<TClipMatch> match;
     const char* cell;
   };
+  const auto matched = [](TMatchVerdict verdict, double score, std::optional<double> offsetSeconds) {
+    TClipMatch match;
+    match.verdict = verdict;
+    match.score = score;
+    match.offsetSeconds = offsetSeconds;
+    return match;
+  };
   const Case cases[] = {
-      {"MARTILLO", TClipMatch{TMatchVerdict::Coincide, 0.93, {}, 0.01}, "sí, +0.01 s"},
-      {"ESPIGA", TClipMatch{TMatchVerdict::NoCoincide, 0.1, {}, {}}, "no coincide"},
+      {"MARTILLO", matched(TMatchVerdict::Coincide, 0.93, 0.01), "sí, +0.01 s"},
+      {"ESPIGA", matched(TMatchVerdict::NoCoincide, 0.1, {}), "no coincide"},
       {"FALTA", TClipMatch{}, "sin referencia"},
-      {"TARDE", TClipMatch{TMatchVerdict::Parcial, 0.92, {}, 12.004}, "parcial, +12.00 s"},
-      {"ANTES", TClipMatch{TMatchVerdict::Coincide, 0.9, {}, -1.7}, "sí, -1.70 s"},
+      {"TARDE", matched(TMatchVerdict::Parcial, 0.92, 12.004), "parcial, +12.00 s"},
+      {"ANTES", matched(TMatchVerdict::Coincide, 0.9, -1.7), "sí, -1.70 s"},
   };
   for (const Case& c : cases) {
     TManifestClip clip;

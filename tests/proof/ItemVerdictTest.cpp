@@ -71,9 +71,10 @@ TEST_F(ItemVerdictTest, OnlyTheWholeUnbrokenItemIsOk) {
     EXPECT_EQ(clip.FailedVerification(), c.verdict != "ok");
     EXPECT_EQ(clip.entry.warnings.isEmpty(), !c.detail.startsWith("el programa de corte avisó"));
     EXPECT_EQ(clip.errors.size(), c.verdict == "ok" ? 0 : 1) << clip.errors.join(u'\n').toStdString();
-    if (c.verdict != "ok")
+    if (c.verdict != "ok") {
       EXPECT_TRUE(clip.errors.value(0).contains(QStringLiteral("no pasó la verificación: ") + c.verdict))
           << clip.errors.value(0).toStdString();
+    }
   }
 }
 
