@@ -4,7 +4,7 @@
 // would, in the same run. The batch runs a second time without the verification, which gives the
 // verification's share of the batch's time, and a third time verified and matched against the spots' own
 // audio (ten music-like spots of 30 s aired in every hour, one of them across the hour), which gives the
-// matching's share. The program's three batches take turns for a few rounds and each keeps its best time.
+// matching's cost. The program's three batches take turns for a few rounds and each keeps its best time.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,7 +26,7 @@
 
 namespace {
 constexpr int kMargin = 5;
-constexpr int kRounds = 3;
+constexpr int kRounds = 5;
 constexpr int kDays = 7;
 constexpr int kClips = 300;
 constexpr int kCrossing = 30;
@@ -243,7 +243,9 @@ int main(int argc, char** argv) {
       unverified, unverified / kClips, unverified / theirs, 100.0 * (verified - unverified) / verified);
   std::printf(
       "clips: the same week verified and matched against the spots' audio %.0f ms (%.1f ms per clip, ratio "
-      "%.2f); the matching's share of the matched batch: %.0f %% (target <= 25 %%)\n",
-      matched, matched / kClips, matched / theirs, 100.0 * (matched - verified) / matched);
+      "%.2f); the matching adds %.0f %% to the verified batch's time (target <= 25 %%), its share of the "
+      "matched batch: %.0f %%\n",
+      matched, matched / kClips, matched / theirs, 100.0 * (matched - verified) / verified,
+      100.0 * (matched - verified) / matched);
   return 0;
 }
