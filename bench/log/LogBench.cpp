@@ -15,9 +15,9 @@
 #include "db/DBUtils.h"
 #include "db/MemTable.h"
 #include "db/MemTableModel.h"
-#include "log/CargaReporte.h"
 #include "log/EstructuraBDAurevia.h"
 #include "log/FormatoArchivo.h"
+#include "log/ReportLoad.h"
 #include "log/SentenciaReporte.h"
 #include "log/gui/ReportGridModel.h"
 
@@ -39,8 +39,8 @@ double Time(const std::function<void()>& work) {
   return t.nsecsElapsed() / 1e6;
 }
 
-TFiltroReporte MonthFilter() {
-  TFiltroReporte f;
+TReportFilter MonthFilter() {
+  TReportFilter f;
   f.desde = TDateTime::FromDate(2041, 1, 15);
   f.hasta = TDateTime::FromDate(2041, 2, 14);
   f.comerciales = f.otrosAudios = f.locuciones = true;
@@ -86,7 +86,7 @@ double BoothReport(const TClarigosCallbacks& callbacks, int& rows) {
   view.resize(1000, 500);
   view.show();
   const double ms = Time([&] {
-    TCargaReporte(table, callbacks).Mostrar(MonthFilter(), TEstacionReporte{1, QStringLiteral("XEBENCH")});
+    TReportLoad(table, callbacks).Mostrar(MonthFilter(), TReportStation{1, QStringLiteral("XEBENCH")});
     QApplication::processEvents();
   });
   rows = table.RecordCount();
@@ -157,7 +157,7 @@ void DaletBench() {
   TClarigosCallbacks dalet;
   dalet.OnCabinaIP = [&](int) { return u'"' + folder.path() + QStringLiteral("/\"yyyymmdd\".txt\""); };
   dalet.OnExtra = [](int) { return QStringLiteral("DALET"); };
-  TFiltroReporte month;
+  TReportFilter month;
   month.desde = TDateTime::FromDate(2024, 3, 1);
   month.hasta = TDateTime::FromDate(2024, 3, 31);
   std::vector<double> plain, files;
@@ -166,7 +166,7 @@ void DaletBench() {
     plain.push_back(FilesBaseline(folder.path()));
     TMemTable table;
     files.push_back(Time([&] {
-      TCargaReporte(table, dalet).Mostrar(month, TEstacionReporte{1, QStringLiteral("XEBENCH")});
+      TReportLoad(table, dalet).Mostrar(month, TReportStation{1, QStringLiteral("XEBENCH")});
     }));
     rows = table.RecordCount();
   }

@@ -7,7 +7,7 @@
 #include "cli/TerminationSignals.h"
 #include "db/Connection.h"
 #include "db/MemTable.h"
-#include "log/CargaReporte.h"
+#include "log/ReportLoad.h"
 #include "shell/EstacionCallbacks.h"
 
 namespace {
@@ -21,7 +21,7 @@ QDate ParseDate(const TCliArgs& a, const QString& option, const QDate& today) {
   return date;
 }
 
-void ApplyKinds(const QString& list, TFiltroReporte& filtro) {
+void ApplyKinds(const QString& list, TReportFilter& filtro) {
   filtro.comerciales = filtro.otrosAudios = filtro.locuciones = false;
   for (const QString& raw : list.split(u',', Qt::SkipEmptyParts)) {
     const QString kind = raw.trimmed().toLower();
@@ -67,8 +67,8 @@ QStringList CliReportOptions() {
           QStringLiteral("key")};
 }
 
-TFiltroReporte CliReportFilter(const TCliArgs& a) {
-  TFiltroReporte filtro;
+TReportFilter CliReportFilter(const TCliArgs& a) {
+  TReportFilter filtro;
   const QDate today = CliToday();
   filtro.desde = TDateTime::FromQDateTime(ParseDate(a, QStringLiteral("from"), today).startOfDay());
   filtro.hasta = TDateTime::FromQDateTime(ParseDate(a, QStringLiteral("to"), today).startOfDay());
@@ -87,7 +87,7 @@ TCliReport::TCliReport(const TCliArgs& a) {
   table_ = std::make_unique<TMemTable>();
 }
 
-TCliReport::TCliReport(TDBConnection& config, const TStation& station, const TFiltroReporte& filtro)
+TCliReport::TCliReport(TDBConnection& config, const TStation& station, const TReportFilter& filtro)
     : station_(station),
       filtro_(filtro),
       callbacks_(CallbacksDeEstacion(config)),
@@ -96,9 +96,9 @@ TCliReport::TCliReport(TDBConnection& config, const TStation& station, const TFi
 TCliReport::~TCliReport() = default;
 
 bool TCliReport::Load() {
-  TCargaReporte carga(*table_, callbacks_);
+  TReportLoad carga(*table_, callbacks_);
   carga.SetStopRequested([] { return TTerminationSignals::Received() != 0; });
-  if (carga.Mostrar(filtro_, TEstacionReporte{station_.id, station_.nombre})) return true;
+  if (carga.Mostrar(filtro_, TReportStation{station_.id, station_.nombre})) return true;
   if (carga.Stopped()) CliErr(QStringLiteral("Se interrumpió la carga del reporte."));
   return false;
 }

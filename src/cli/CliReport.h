@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "log/ClarigosCallbacks.h"
-#include "log/FiltroReporte.h"
+#include "log/ReportFilter.h"
 #include "shell/ConfigStore.h"
 
 class TCliArgs;
@@ -17,7 +17,7 @@ QStringList CliReportOptions();
 
 // The report's dates, kinds and key from the options (dates as AAAA-MM-DD, hoy, ayer or -N); bad
 // options raise TCliUsageError.
-TFiltroReporte CliReportFilter(const TCliArgs& args);
+TReportFilter CliReportFilter(const TCliArgs& args);
 
 // A station by ID, else by its exact name, else by the one name equal to it ignoring letter case;
 // TCliUsageError when there is none or the name is ambiguous.
@@ -29,7 +29,7 @@ class TCliReport {
   // TCliUsageError.
   explicit TCliReport(const TCliArgs& args);
   // One station's report for a filter already read, its callbacks on an open Config.db that outlives it.
-  TCliReport(TDBConnection& config, const TStation& station, const TFiltroReporte& filtro);
+  TCliReport(TDBConnection& config, const TStation& station, const TReportFilter& filtro);
   ~TCliReport();
 
   // Empties the table and fills it from the station's log source; false when a problem was reported,
@@ -37,14 +37,14 @@ class TCliReport {
   bool Load();
 
   const TStation& Station() const { return station_; }
-  const TFiltroReporte& Filtro() const { return filtro_; }
+  const TReportFilter& Filtro() const { return filtro_; }
   const TClarigosCallbacks& Callbacks() const { return callbacks_; }
   TMemTable& Table() const { return *table_; }
 
  private:
   std::unique_ptr<TDBConnection> ownConfig_;
   TStation station_;
-  TFiltroReporte filtro_;
+  TReportFilter filtro_;
   TClarigosCallbacks callbacks_;
   std::unique_ptr<TMemTable> table_;
 };

@@ -8,7 +8,7 @@
 #include "cli/CliReport.h"
 #include "cli/TerminationSignals.h"
 #include "db/MemTable.h"
-#include "log/ColumnasReporte.h"
+#include "log/ReportColumns.h"
 
 namespace {
 QVariant StoredOf(const TMemTable& table, int row, const QString& field) {
@@ -23,12 +23,12 @@ bool InvalidOf(const TMemTable& table, int row, const QString& field) {
 
 QString Tsv(const TMemTable& table) {
   QStringList header;
-  for (const TColumnaReporte& c : ColumnasReporte()) header << c.name;
+  for (const TReportColumn& c : ReportColumns()) header << c.name;
   QString text = header.join(u'\t') + u'\n';
   for (int row = 0; row < table.RecordCount(); ++row) {
     QStringList cells;
-    for (const TColumnaReporte& c : ColumnasReporte()) {
-      QString cell = TextoColumna(c, StoredOf(table, row, c.field), InvalidOf(table, row, c.field));
+    for (const TReportColumn& c : ReportColumns()) {
+      QString cell = ColumnText(c, StoredOf(table, row, c.field), InvalidOf(table, row, c.field));
       cell.replace(u'\t', u' ').replace(u'\n', u' ').replace(u'\r', u' ');
       cells << cell;
     }
@@ -41,15 +41,15 @@ QString Json(const TMemTable& table) {
   QJsonArray rows;
   for (int row = 0; row < table.RecordCount(); ++row) {
     QJsonObject object;
-    for (const TColumnaReporte& c : ColumnasReporte()) {
+    for (const TReportColumn& c : ReportColumns()) {
       const QVariant stored = StoredOf(table, row, c.field);
       const bool invalid = InvalidOf(table, row, c.field);
-      if (c.view == TVistaColumna::Check || c.view == TVistaColumna::Image)
+      if (c.view == TColumnView::Check || c.view == TColumnView::Image)
         object.insert(c.field, stored.isValid() ? QJsonValue(stored.toLongLong()) : QJsonValue::Null);
       else if (!stored.isValid() && !invalid)
         object.insert(c.field, QJsonValue::Null);
       else
-        object.insert(c.field, TextoColumna(c, stored, invalid));
+        object.insert(c.field, ColumnText(c, stored, invalid));
     }
     rows.append(object);
   }

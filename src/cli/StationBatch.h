@@ -7,13 +7,13 @@
 #include <map>
 #include <optional>
 
-#include "log/FiltroReporte.h"
+#include "log/ReportFilter.h"
 
 class TCliReport;
 
 // What every station's batch of one run shares, read from the options.
 struct TGenerateSettings {
-  TFiltroReporte filtro;
+  TReportFilter filtro;
   int margin = 0;
   int jobs = 1;
   bool verify = true;

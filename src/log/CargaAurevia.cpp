@@ -7,10 +7,10 @@
 #include "db/MemTableLoad.h"
 #include "db/RowStore.h"
 #include "log/CamposReporte.h"
-#include "log/CargaReporte.h"
-#include "log/ColumnasReporte.h"
 #include "log/ConectarCabina.h"
 #include "log/Locuciones.h"
+#include "log/ReportColumns.h"
+#include "log/ReportLoad.h"
 #include "log/SentenciaReporte.h"
 #include "support/UserInteraction.h"
 
@@ -46,20 +46,20 @@ void AvisarDuracionesInvalidas(const TRowStore& table, const QString& booth) {
                               TDateTime(table.RowValue(first, fecha->Index()).toDouble()))));
 }
 
-void AgregarLocuciones(TRowStore& table, TDBConnection& connection, const TFiltroReporte& filtro,
+void AgregarLocuciones(TRowStore& table, TDBConnection& connection, const TReportFilter& filtro,
                        const QStringList& tables) {
-  std::vector<TItemAire> items;
+  std::vector<TAiredItem> items;
   {
     auto query = AbrirQry(&connection, SentenciaLocuciones(filtro, tables));
     const int fecha = query->FieldIndex(QStringLiteral("Fecha"));
     const int fin = query->FieldIndex(QStringLiteral("fechafin"));
     for (; !query->Eof(); query->Next())
-      items.push_back(TItemAire{Moment(query->Value(fecha)), Moment(query->Value(fin))});
+      items.push_back(TAiredItem{Moment(query->Value(fecha)), Moment(query->Value(fin))});
   }
   const auto gaps = HuecosDeLocucion(InicioRango(filtro), items);
   TControlsDisabled disabled(table);
   const QString spoken = QStringLiteral("LOCUCIÓN");
-  for (const THuecoLocucion& gap : gaps) {
+  for (const TSpeechGap& gap : gaps) {
     table.Append();
     table.FieldByName(QStringLiteral("Seleccionado")).SetInteger(1);
     table.FieldByName(QStringLiteral("TipoAudio")).SetInteger(kTipoAudioLocucion);
@@ -77,7 +77,7 @@ void AgregarLocuciones(TRowStore& table, TDBConnection& connection, const TFiltr
 }
 }  // namespace
 
-bool TCargaReporte::CargarReporteAurevia(const TFiltroReporte& filtro, const TEstacionReporte& estacion) {
+bool TReportLoad::CargarReporteAurevia(const TReportFilter& filtro, const TReportStation& estacion) {
   const auto connection =
       ConectarCabina(callbacks_, estacion.id, estacion.nombre, [this] { return StopRequested(); });
   if (!connection) return false;

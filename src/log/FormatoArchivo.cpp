@@ -48,9 +48,9 @@ const std::vector<TCampoArchivo>& DaletLayout() {
   return layout;
 }
 
-TFormatoArchivo ParseFormatoArchivo(const QString& description) {
+TFileFormat ParseFormatoArchivo(const QString& description) {
   enum class Block { None, Structure, Conditions } block = Block::None;
-  TFormatoArchivo format;
+  TFileFormat format;
   bool hasStructure = false;
   QStringList conditionLines;
   for (const QString& raw : description.split(u'\n')) {

@@ -26,7 +26,7 @@ struct TCondicion {
   QString value;
 };
 
-struct TFormatoArchivo {
+struct TFileFormat {
   std::vector<TCampoArchivo> layout;  // empty unless the text holds <ESTRUCTURA> with valid lines
   QString conditions;                 // the kept lines of <CONDICIONES>, joined with CR LF
 };
@@ -35,7 +35,7 @@ struct TFormatoArchivo {
 const std::vector<TCampoArchivo>& DaletLayout();
 
 // Parses a format description; expects the text already trimmed and in capitals (the source kind).
-TFormatoArchivo ParseFormatoArchivo(const QString& description);
+TFileFormat ParseFormatoArchivo(const QString& description);
 
 // Parses a conditions text: empty lines and "#" lines skipped, lines without an operator or a value
 // dropped. The operator is the first of != <> >= <= < > = that the line contains.

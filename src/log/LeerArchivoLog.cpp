@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "db/RowStore.h"
-#include "log/LectorLineas.h"
-#include "log/LineasArchivo.h"
+#include "log/FileLines.h"
+#include "log/LineReader.h"
 #include "support/DebugLog.h"
 #include "support/TempFolder.h"
 #include "support/UserInteraction.h"
@@ -32,14 +32,14 @@ void ReportReadFailure(const QString& path, const QString& reason) {
 }
 
 // Removes the scratch copy however the reading ends.
-struct TCopiaTemporal {
+struct TScratchCopy {
   QString path;
-  ~TCopiaTemporal() { QFile::remove(path); }
+  ~TScratchCopy() { QFile::remove(path); }
 };
 
 // Decodes lines into one reused buffer: UTF-8, or Windows-1252 when the bytes are not valid UTF-8
 // (files written by Windows automation systems).
-class TDecodificadorLineas {
+class TLineDecoder {
  public:
   QStringView Decode(QByteArrayView bytes) {
     // Most lines are plain ASCII: widened directly, the general decoder only for the others.
@@ -68,8 +68,8 @@ class TDecodificadorLineas {
   QString buffer_;
 };
 
-void NoteUnreadable(const TLectorLineas& reader, const std::vector<TCellValue>& values,
-                    const QString& fileName, qint64 lineNumber, TLogReadNotes& notes) {
+void NoteUnreadable(const TLineReader& reader, const std::vector<TCellValue>& values, const QString& fileName,
+                    qint64 lineNumber, TLogReadNotes& notes) {
   const bool time = reader.HoraIlegible(values);
   const bool duration = reader.DuracionInvalida(values);
   if (!time && !duration) return;
@@ -120,11 +120,11 @@ bool LeerArchivoLog(TRowStore& table, const QString& fileName, const std::vector
 
   QStringList fields;
   for (int i = 0; i < table.FieldCount(); ++i) fields << table.Fields(i).FieldName();
-  const TLectorLineas reader(layout, fields, ParseCondiciones(conditions), key);
+  const TLineReader reader(layout, fields, ParseCondiciones(conditions), key);
 
-  TCopiaTemporal copy{GetProgramTempPath() +
-                      FormatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), TDateTime::Now()) +
-                      QFileInfo(fileName).fileName()};
+  TScratchCopy copy{GetProgramTempPath() +
+                    FormatDateTime(QStringLiteral("yyyymmddhhnnsszzz"), TDateTime::Now()) +
+                    QFileInfo(fileName).fileName()};
   QString copyError;
   if (!CopiarArchivo(fileName, copy.path, copyError)) {
     ReportOpenFailure(fileName, copyError);
@@ -141,8 +141,8 @@ bool LeerArchivoLog(TRowStore& table, const QString& fileName, const std::vector
     return false;
   }
   TControlsDisabled disabled(table);
-  TDecodificadorLineas decoder;
-  TLineasArchivo lines(file);
+  TLineDecoder decoder;
+  TFileLines lines(file);
   QByteArrayView line;
   std::vector<TCellValue> values;
   int uncomparable = -1;

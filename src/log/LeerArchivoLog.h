@@ -24,7 +24,7 @@ struct TLogReadNotes {
 };
 
 // A missing file adds nothing and answers true. A file that cannot be copied or opened, or whose reading
-// fails or meets a line too long for a log (TLineasArchivo), is reported (error message and diagnostic
+// fails or meets a line too long for a log (TFileLines), is reported (error message and diagnostic
 // log) and answers false; the rows read before stay. Every other line is appended when it passes the key
 // and the conditions; a value that does not fit its field leaves that field empty and marked invalid.
 // Lines that are not UTF-8 are read in Windows-1252, the booths' code page; a file that starts with a

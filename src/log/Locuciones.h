@@ -6,12 +6,12 @@
 
 #include "support/DateTime.h"
 
-struct TItemAire {
+struct TAiredItem {
   std::optional<TDateTime> fecha;
   std::optional<TDateTime> fechaFin;
 };
 
-struct THuecoLocucion {
+struct TSpeechGap {
   TDateTime inicio;
   TDateTime fin;
 };
@@ -19,4 +19,4 @@ struct THuecoLocucion {
 inline constexpr long long kSegundosMinimosLocucion = 4;  // a gap must be longer than this
 
 // items in the order of their start; d1 is midnight at the start of the range.
-std::vector<THuecoLocucion> HuecosDeLocucion(TDateTime d1, const std::vector<TItemAire>& items);
+std::vector<TSpeechGap> HuecosDeLocucion(TDateTime d1, const std::vector<TAiredItem>& items);

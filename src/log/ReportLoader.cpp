@@ -28,8 +28,8 @@ struct TReportLoader::TJob {
   unsigned generation = 0;
   std::shared_ptr<TMainThreadChannel> channel = TMainThreadChannel::Create();
   TClarigosCallbacks callbacks;
-  TFiltroReporte filter;
-  TEstacionReporte station;
+  TReportFilter filter;
+  TReportStation station;
   TRowStore rows;
   bool answer = false;
   std::exception_ptr error;
@@ -46,8 +46,8 @@ TReportLoader::~TReportLoader() {
     if (job->thread.joinable()) job->thread.join();
 }
 
-void TReportLoader::Start(const TClarigosCallbacks& callbacks, const TFiltroReporte& filter,
-                          const TEstacionReporte& station, std::function<void()> onEnd) {
+void TReportLoader::Start(const TClarigosCallbacks& callbacks, const TReportFilter& filter,
+                          const TReportStation& station, std::function<void()> onEnd) {
   Abandon();
   Reap();
   auto job = std::make_unique<TJob>();
@@ -66,7 +66,7 @@ void TReportLoader::Start(const TClarigosCallbacks& callbacks, const TFiltroRepo
       const TThreadChannelScope scope(load->channel);
       const TKeepMessagesScope keep(load->messages);
       try {
-        TCargaReporte report(load->rows, load->callbacks);
+        TReportLoad report(load->rows, load->callbacks);
         report.SetStopRequested([load] { return load->channel->Closed(); });
         load->answer = report.Mostrar(load->filter, load->station);
       } catch (...) {

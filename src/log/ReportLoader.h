@@ -13,7 +13,7 @@
 #include <list>
 #include <memory>
 
-#include "log/CargaReporte.h"
+#include "log/ReportLoad.h"
 #include "support/UserInteraction.h"
 
 class TRowStore;
@@ -27,14 +27,14 @@ class TReportLoader {
 
   // Main thread. Gives up the load that still runs and starts another; onEnd runs on the main thread once
   // this load has ended by itself, unless it was given up meanwhile.
-  void Start(const TClarigosCallbacks& callbacks, const TFiltroReporte& filter,
-             const TEstacionReporte& station, std::function<void()> onEnd);
+  void Start(const TClarigosCallbacks& callbacks, const TReportFilter& filter, const TReportStation& station,
+             std::function<void()> onEnd);
   // Main thread: gives the latest load up. Nothing it does is shown or used from then on.
   void Abandon();
   // Loads whose threads still run (the latest one, and given-up ones finishing their current step).
   int Running() const;
 
-  // After onEnd: what TCargaReporte::Mostrar answered; an error that ended the load is raised here.
+  // After onEnd: what TReportLoad::Mostrar answered; an error that ended the load is raised here.
   bool Result() const;
   // After onEnd: the messages the latest load told, kept so that its progress window can close first.
   const std::vector<TKeptMessage>& Messages() const;

@@ -23,11 +23,11 @@ const QString kListaSelectReporte = QStringLiteral(
     "        END as Descripcion,                 \r\n"
     "        IFNULL(TIMEDIFF(fechafin,fecha),SEC_TO_TIME(duracion)) as DurAire ");
 
-TDateTime InicioRango(const TFiltroReporte& filtro) { return filtro.desde.DateOnly(); }
+TDateTime InicioRango(const TReportFilter& filtro) { return filtro.desde.DateOnly(); }
 
-TDateTime FinRango(const TFiltroReporte& filtro) { return TDateTime(filtro.hasta.DateOnly().value + 1.0); }
+TDateTime FinRango(const TReportFilter& filtro) { return TDateTime(filtro.hasta.DateOnly().value + 1.0); }
 
-QStringList TablasDelRango(const TFiltroReporte& filtro) {
+QStringList TablasDelRango(const TReportFilter& filtro) {
   QStringList tables;
   const TDateTime last = FinRango(filtro);
   for (TDateTime day = InicioRango(filtro); day <= last; day = TDateTime(day.value + 1.0)) {
@@ -44,7 +44,7 @@ QString ListaTiposAudio(bool comerciales, bool otrosAudios) {
   return kinds.isEmpty() ? QStringLiteral("-2") : kinds.join(u',');
 }
 
-QString CondicionesReporte(const TFiltroReporte& filtro, bool noBackslashEscapes) {
+QString CondicionesReporte(const TReportFilter& filtro, bool noBackslashEscapes) {
   QStringList conditions;
   conditions << QStringLiteral("Fecha BETWEEN %1 AND %2")
                     .arg(SQLDate(InicioRango(filtro)), SQLDate(FinRango(filtro)));
@@ -56,7 +56,7 @@ QString CondicionesReporte(const TFiltroReporte& filtro, bool noBackslashEscapes
   return u'(' + conditions.join(QStringLiteral(") AND \r\n       (")) + u')';
 }
 
-QString SentenciaReporte(const TFiltroReporte& filtro, const QStringList& tables, bool noBackslashEscapes) {
+QString SentenciaReporte(const TReportFilter& filtro, const QStringList& tables, bool noBackslashEscapes) {
   const QString conditions = CondicionesReporte(filtro, noBackslashEscapes);
   QStringList selects;
   for (const QString& table : tables)
@@ -65,7 +65,7 @@ QString SentenciaReporte(const TFiltroReporte& filtro, const QStringList& tables
   return selects.join(QStringLiteral(" UNION ")) + QStringLiteral("\r\nORDER BY Fecha, ID");
 }
 
-QString SentenciaLocuciones(const TFiltroReporte& filtro, const QStringList& tables) {
+QString SentenciaLocuciones(const TReportFilter& filtro, const QStringList& tables) {
   const QString d1 = SQLDate(InicioRango(filtro));
   const QString d2 = SQLDate(FinRango(filtro));
   QStringList selects;

@@ -4,26 +4,26 @@
 #include <QString>
 #include <QStringList>
 
-#include "log/FiltroReporte.h"
+#include "log/ReportFilter.h"
 #include "support/DateTime.h"
 
 // D1 = "Desde" at midnight; D2 = the day after "Hasta" at midnight.
-TDateTime InicioRango(const TFiltroReporte& filtro);
-TDateTime FinRango(const TFiltroReporte& filtro);
+TDateTime InicioRango(const TReportFilter& filtro);
+TDateTime FinRango(const TReportFilter& filtro);
 
 // The qualified month tables of the days D1..D2 (both included), each named once, in order.
-QStringList TablasDelRango(const TFiltroReporte& filtro);
+QStringList TablasDelRango(const TReportFilter& filtro);
 
 // "2,7", "1,3,4,5,6,8", both, or "-2" when neither box is ticked.
 QString ListaTiposAudio(bool comerciales, bool otrosAudios);
 
 // The key enters as a MySQL text literal, with backslash escapes unless the booth's session does not
 // read them (sql_mode NO_BACKSLASH_ESCAPES; TDBConnection::NoBackslashEscapes).
-QString CondicionesReporte(const TFiltroReporte& filtro, bool noBackslashEscapes = false);
+QString CondicionesReporte(const TReportFilter& filtro, bool noBackslashEscapes = false);
 // One SELECT per table joined by " UNION ", then "\r\nORDER BY Fecha, ID". tables must not be empty.
-QString SentenciaReporte(const TFiltroReporte& filtro, const QStringList& tables,
+QString SentenciaReporte(const TReportFilter& filtro, const QStringList& tables,
                          bool noBackslashEscapes = false);
-QString SentenciaLocuciones(const TFiltroReporte& filtro, const QStringList& tables);
+QString SentenciaLocuciones(const TReportFilter& filtro, const QStringList& tables);
 
 // The exact select list of every main SELECT.
 extern const QString kListaSelectReporte;

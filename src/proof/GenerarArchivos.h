@@ -16,7 +16,7 @@
 #include <functional>
 #include <vector>
 
-#include "log/FiltroReporte.h"
+#include "log/ReportFilter.h"
 #include "proof/ClipMatch.h"
 #include "proof/Manifest.h"
 #include "proof/VerificationSettings.h"
@@ -43,7 +43,7 @@ struct TClipBatch {
   int margin = 0;              // seconds before and after each item
   bool reportEmpty = true;     // the report table holds no rows at all
   std::vector<TClipRow> rows;  // the rows the grid shows, in the grid's order
-  TFiltroReporte filtro;       // what the rows were loaded for (the manifest records it)
+  TReportFilter filtro;        // what the rows were loaded for (the manifest records it)
   int jobs = 1;                // clips cut at once
   TVerificationSettings verification;
   TMatchPlan match;       // where the spots' audio lies; without any, clips are not matched

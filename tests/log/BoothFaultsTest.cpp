@@ -8,7 +8,7 @@
 #include "db/Query.h"
 #include "db/SqlText.h"
 #include "forms/CatalogStatement.h"
-#include "log/ColumnasReporte.h"
+#include "log/ReportColumns.h"
 #include "log/SentenciaReporte.h"
 
 namespace {
@@ -71,7 +71,7 @@ TEST_F(BoothFaults, AConnectionLostInTheAnswerFailsTheLoad) {
       NuevaConeccion(proxy.Host(), QString(), TestEnv::TestServer()->user, TestEnv::TestServer()->password);
   ASSERT_TRUE(throughProxy);
   TMemTable table;
-  TFiltroReporte filtro;
+  TReportFilter filtro;
   filtro.desde = filtro.hasta = At(2051, 3, 2);
   filtro.comerciales = true;
   EXPECT_THROW(CargarEnMemoria(table, throughProxy.get(), SentenciaReporte(filtro, {lastTable_}),
@@ -185,9 +185,9 @@ TEST_F(BoothFaults, AnEndBeforeItsStartIsAnInvalidDuration) {
   EXPECT_EQ(Text(0, "DurAire"), "00:00:30");
   EXPECT_TRUE(table_.IsInvalid(1, durAire));
   EXPECT_FALSE(Value(1, "DurAire").isValid());
-  for (const TColumnaReporte& column : ColumnasReporte()) {
+  for (const TReportColumn& column : ReportColumns()) {
     if (column.field == QStringLiteral("DurAire")) {
-      EXPECT_EQ(TextoColumna(column, Value(1, "DurAire"), true), kTextoDuracionInvalida);
+      EXPECT_EQ(ColumnText(column, Value(1, "DurAire"), true), kTextoDuracionInvalida);
     }
   }
   ASSERT_EQ(Messages().size(), 1);

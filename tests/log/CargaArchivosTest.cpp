@@ -2,8 +2,8 @@
 
 #include "DaletFile.h"
 #include "ReporteFixture.h"
+#include "log/FileLines.h"
 #include "log/FormatoArchivo.h"
-#include "log/LineasArchivo.h"
 #include "proof/FilasReporte.h"
 #include "support/TempFolder.h"
 
@@ -250,7 +250,7 @@ TEST_F(CargaArchivos, CarriageReturnOnlyFilesGiveEveryLine) {
 TEST_F(CargaArchivos, ALineOverTheCapIsReportedWithTheFile) {
   extra_ = QStringLiteral("DALET");
   QByteArray content = DaletLine({"X", "10:00:00", "5", "K1"}).toUtf8() + "\n";
-  content += QByteArray(TLineasArchivo::kMaxLineBytes + 1, 'z');
+  content += QByteArray(TFileLines::kMaxLineBytes + 1, 'z');
   Write(FileOf(12), content);
   Write(FileOf(13), DaletLine({"X", "10:00:00", "5", "K2"}).toUtf8());
   EXPECT_FALSE(Mostrar(Day(12), Day(13)));

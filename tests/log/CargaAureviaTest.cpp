@@ -142,12 +142,12 @@ TEST_F(CargaAurevia, AttemptsShowInTheProgressAndAStopEndsThemQuietly) {
 
   Recorder().Clear();
   titles.clear();
-  TFiltroReporte filtro;
+  TReportFilter filtro;
   filtro.desde = filtro.hasta = At(2024, 1, 1);
-  TCargaReporte carga(table_, callbacks_);
+  TReportLoad carga(table_, callbacks_);
   int asked = 0;
   carga.SetStopRequested([&] { return ++asked > 3; });
-  EXPECT_FALSE(carga.Mostrar(filtro, TEstacionReporte{kStation, stationName_}));
+  EXPECT_FALSE(carga.Mostrar(filtro, TReportStation{kStation, stationName_}));
   InstallProgressViewFactory({});
   EXPECT_TRUE(carga.Stopped());
   EXPECT_EQ(titles, expected.mid(0, 3));

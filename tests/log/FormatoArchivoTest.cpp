@@ -42,7 +42,7 @@ TEST(FormatoArchivo, ParsesBothBlocksIgnoringCommentsAndBadLines) {
       "fuente != botones\n"
       "dur >= 5\n"
       "<\\condiciones>\n");
-  const TFormatoArchivo format = ParseFormatoArchivo(TipoFuenteDeExtra(extra));
+  const TFileFormat format = ParseFormatoArchivo(TipoFuenteDeExtra(extra));
   ASSERT_EQ(format.layout.size(), 4u);
   EXPECT_EQ(format.layout[0].name, "HORA");
   EXPECT_EQ(format.layout[0].width, 8);

@@ -8,7 +8,7 @@ TDateTime At(int h, int n, int s, int ms = 0) { return TDateTime::FromDateTime(2
 
 TEST(Locuciones, GapRule) {
   const TDateTime d1 = TDateTime::FromDate(2023, 12, 30);
-  const std::vector<TItemAire> items{
+  const std::vector<TAiredItem> items{
       {At(0, 0, 3), At(0, 1, 0)},       // 3 s after midnight: no gap
       {At(0, 1, 4, 900), At(0, 2, 0)},  // 4.9 s: no gap
       {At(0, 2, 5), At(0, 3, 0)},       // 5 s: gap 00:02:00 - 00:02:05

@@ -11,7 +11,7 @@
 #include "RecordingInteraction.h"
 #include "SilentBooth.h"
 #include "TestEnv.h"
-#include "log/CargaReporte.h"
+#include "log/ReportLoad.h"
 #include "support/IniFile.h"
 #include "support/ProgramInfo.h"
 #include "support/Progress.h"
@@ -57,8 +57,8 @@ class ReportLoaderTest : public ::testing::Test {
                      .toUtf8());
   }
 
-  static TFiltroReporte Day(const QDate& from, const QDate& to) {
-    TFiltroReporte filtro;
+  static TReportFilter Day(const QDate& from, const QDate& to) {
+    TReportFilter filtro;
     filtro.desde = TDateTime::FromQDateTime(from.startOfDay());
     filtro.hasta = TDateTime::FromQDateTime(to.startOfDay());
     return filtro;

@@ -12,7 +12,7 @@ TEST_F(ReportLoaderTest, TheThreadAsksTheMainThreadForTheStationShowsItsMessages
   WriteDay(QDate(2024, 1, 2), 4);
   TReportLoader loader;
   bool ended = false;
-  loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TEstacionReporte{kDalet, "XEABC"},
+  loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TReportStation{kDalet, "XEABC"},
                [&] { ended = true; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kHangMs));
   EXPECT_TRUE(loader.Result());
@@ -28,7 +28,7 @@ TEST_F(ReportLoaderTest, TheThreadAsksTheMainThreadForTheStationShowsItsMessages
 
   // A load that fails keeps what it would tell, in its own words, for the caller.
   ended = false;
-  loader.Start(callbacks_, Day(QDate(2024, 2, 1), QDate(2024, 2, 1)), TEstacionReporte{kDalet, "XEABC"},
+  loader.Start(callbacks_, Day(QDate(2024, 2, 1), QDate(2024, 2, 1)), TReportStation{kDalet, "XEABC"},
                [&] { ended = true; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return ended; }, kHangMs));
   EXPECT_FALSE(loader.Result());
@@ -49,10 +49,10 @@ TEST_F(ReportLoaderTest, OnlyTheLatestLoadReachesTheCaller) {
   TReportLoader loader;
   int firstEnds = 0;
   int secondEnds = 0;
-  loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TEstacionReporte{kBooth, "XECABINA"},
+  loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TReportStation{kBooth, "XECABINA"},
                [&] { ++firstEnds; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return booth_.Waiting() == 1; }, kHangMs));
-  loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TEstacionReporte{kDalet, "XEABC"},
+  loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TReportStation{kDalet, "XEABC"},
                [&] { ++secondEnds; });
   ASSERT_TRUE(QTest::qWaitFor([&] { return secondEnds == 1; }, kHangMs));
   EXPECT_EQ(loader.Running(), 1);  // the first, still in its connection attempt
@@ -76,7 +76,7 @@ TEST_F(ReportLoaderTest, ALoaderThatGoesAwayEndsItsLoadsFirst) {
   int ends = 0;
   {
     TReportLoader loader;
-    loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TEstacionReporte{kBooth, "XECABINA"},
+    loader.Start(callbacks_, Day(QDate(2024, 1, 2), QDate(2024, 1, 2)), TReportStation{kBooth, "XECABINA"},
                  [&] { ++ends; });
     ASSERT_TRUE(QTest::qWaitFor([&] { return booth_.Waiting() == 1; }, kHangMs));
     EXPECT_EQ(loader.Running(), 1);

@@ -8,7 +8,7 @@
 #include "RecordingInteraction.h"
 #include "TestEnv.h"
 #include "db/MemTable.h"
-#include "log/CargaReporte.h"
+#include "log/ReportLoad.h"
 
 class TReporteTest : public ::testing::Test {
  protected:
@@ -20,15 +20,15 @@ class TReporteTest : public ::testing::Test {
 
   bool Mostrar(TDateTime desde, TDateTime hasta, const QString& clave = QString(), bool comerciales = true,
                bool otros = false, bool locuciones = false) {
-    TFiltroReporte filtro;
+    TReportFilter filtro;
     filtro.desde = desde;
     filtro.hasta = hasta;
     filtro.clave = clave;
     filtro.comerciales = comerciales;
     filtro.otrosAudios = otros;
     filtro.locuciones = locuciones;
-    TCargaReporte carga(table_, callbacks_);
-    return carga.Mostrar(filtro, TEstacionReporte{kStation, stationName_});
+    TReportLoad carga(table_, callbacks_);
+    return carga.Mostrar(filtro, TReportStation{kStation, stationName_});
   }
 
   QStringList FieldNames() const {

@@ -16,8 +16,8 @@ const char* const kSelect =
     "        END as Descripcion,                 \r\n"
     "        IFNULL(TIMEDIFF(fechafin,fecha),SEC_TO_TIME(duracion)) as DurAire ";
 
-TFiltroReporte Filtro(TDateTime desde, TDateTime hasta, const QString& clave, bool com, bool otros) {
-  TFiltroReporte f;
+TReportFilter Filtro(TDateTime desde, TDateTime hasta, const QString& clave, bool com, bool otros) {
+  TReportFilter f;
   f.desde = desde;
   f.hasta = hasta;
   f.clave = clave;
@@ -28,8 +28,8 @@ TFiltroReporte Filtro(TDateTime desde, TDateTime hasta, const QString& clave, bo
 }  // namespace
 
 TEST(SentenciaReporte, OverTwoYears) {
-  const TFiltroReporte f = Filtro(TDateTime::FromDateTime(2023, 12, 30, 17, 5, 0),
-                                  TDateTime::FromDateTime(2024, 1, 2, 9, 0, 0), QString(), true, false);
+  const TReportFilter f = Filtro(TDateTime::FromDateTime(2023, 12, 30, 17, 5, 0),
+                                 TDateTime::FromDateTime(2024, 1, 2, 9, 0, 0), QString(), true, false);
   const QStringList tables = TablasDelRango(f);
   ASSERT_EQ(tables, QStringList({"REPORTES_AUREVIA_2023.R12", "REPORTES_AUREVIA_2024.R01"}));
   const QString where =
@@ -68,7 +68,7 @@ TEST(SentenciaReporte, KeyAndKindsConditions) {
        "       (Tipo = 1) AND \r\n       (TipoAudio IN (2,7))"},
   };
   for (const Case& c : cases) {
-    const TFiltroReporte f = Filtro(day, day, QString::fromUtf8(c.key), c.com, c.otros);
+    const TReportFilter f = Filtro(day, day, QString::fromUtf8(c.key), c.com, c.otros);
     EXPECT_EQ(CondicionesReporte(f), QString::fromUtf8(c.where)) << c.key << c.com << c.otros;
     EXPECT_EQ(SentenciaReporte(f, TablasDelRango(f)),
               QString("(SELECT ") + kSelect + "\r\n FROM REPORTES_AUREVIA_2023.R11\r\n WHERE " +
@@ -94,8 +94,8 @@ TEST(SentenciaReporte, TablesOfTheRange) {
 }
 
 TEST(SentenciaReporte, AnnouncementStatement) {
-  const TFiltroReporte f = Filtro(TDateTime::FromDate(2023, 12, 30), TDateTime::FromDate(2024, 1, 2),
-                                  QStringLiteral("IGNORADA"), true, true);
+  const TReportFilter f = Filtro(TDateTime::FromDate(2023, 12, 30), TDateTime::FromDate(2024, 1, 2),
+                                 QStringLiteral("IGNORADA"), true, true);
   const QString sql = SentenciaLocuciones(f, TablasDelRango(f));
   // Lines end in a few padding blanks; the key and the kind boxes play no part.
   const QString one =

@@ -24,8 +24,8 @@
 #include "forms/gui/DeveloperConsole.h"
 #include "forms/gui/GridLayouts.h"
 #include "log/CamposReporte.h"
-#include "log/CargaReporte.h"
-#include "log/ColumnasReporte.h"
+#include "log/ReportColumns.h"
+#include "log/ReportLoad.h"
 #include "log/ReportLoader.h"
 #include "log/gui/ReportGridModel.h"
 #include "log/gui/RowsSourceLabel.h"
@@ -122,7 +122,7 @@ void TfrmClarigos::SetUpGrid() {
   QFont headerFont = header->font();
   headerFont.setBold(true);
   header->setFont(headerFont);
-  const auto& columns = ColumnasReporte();
+  const auto& columns = ReportColumns();
   for (int c = 0; c < int(columns.size()); ++c) {
     if (columns[size_t(c)].width > 0) grid->setColumnWidth(c, columns[size_t(c)].width);
     // The text columns share what is left of the width; the narrow ones keep their size.
@@ -163,8 +163,8 @@ int TfrmClarigos::FilaActual() const {
   return current.isValid() ? current.row() : -1;
 }
 
-TFiltroReporte TfrmClarigos::Filtro() const {
-  TFiltroReporte filter;
+TReportFilter TfrmClarigos::Filtro() const {
+  TReportFilter filter;
   filter.desde = TDateTime::FromQDateTime(ui_->Fecha1->date().startOfDay());
   filter.hasta = TDateTime::FromQDateTime(ui_->Fecha2->date().startOfDay());
   filter.clave = ui_->edClave->text();
@@ -260,10 +260,10 @@ void TfrmClarigos::EndWork() {
 
 void TfrmClarigos::actMostrarExecute() {
   if (!BeginWork()) return;
-  const TFiltroReporte filter = Filtro();
+  const TReportFilter filter = Filtro();
   const int stationId = EstacionID();
   const QString station = Siglas();
-  if (TCargaReporte::RevisarTipos(filter)) {
+  if (TReportLoad::RevisarTipos(filter)) {
     RunReportingErrors(QStringLiteral("TfrmClarigos.actMostrarExecute"), [&] {
       const std::optional<bool> loaded = LoadOnThread(filter, stationId, station);
       if (!loaded) return;
@@ -281,7 +281,7 @@ void TfrmClarigos::actMostrarExecute() {
   EndWork();
 }
 
-std::optional<bool> TfrmClarigos::LoadOnThread(const TFiltroReporte& filter, int stationId,
+std::optional<bool> TfrmClarigos::LoadOnThread(const TReportFilter& filter, int stationId,
                                                const QString& station) {
   bool ended = false;
   {
@@ -290,7 +290,7 @@ std::optional<bool> TfrmClarigos::LoadOnThread(const TFiltroReporte& filter, int
     const TProgressLevel progress(0, title, 3, QStringLiteral("Por favor espere ..."), true);
     QEventLoop loop;
     ProgressOnCancel([&] { loop.quit(); });
-    loader_->Start(callbacks_, filter, TEstacionReporte{stationId, station}, [&] {
+    loader_->Start(callbacks_, filter, TReportStation{stationId, station}, [&] {
       ended = true;
       loop.quit();
     });
@@ -327,10 +327,10 @@ bool TfrmClarigos::ConfirmStationOfTheRows() {
 // values whole (keys cut to "SPOT00..." cannot be told apart), never narrower than designed or than
 // the user made it.
 void TfrmClarigos::FitColumnWidths() {
-  const auto& columns = ColumnasReporte();
+  const auto& columns = ReportColumns();
   for (int c = 0; c < int(columns.size()); ++c) {
-    const TColumnaReporte& column = columns[size_t(c)];
-    if (column.width <= 0 || column.view == TVistaColumna::Check || column.view == TVistaColumna::Image ||
+    const TReportColumn& column = columns[size_t(c)];
+    if (column.width <= 0 || column.view == TColumnView::Check || column.view == TColumnView::Image ||
         ui_->cxgReportes->horizontalHeader()->sectionResizeMode(c) == QHeaderView::Stretch)
       continue;
     const int floor = std::max(column.width, ui_->cxgReportes->columnWidth(c));

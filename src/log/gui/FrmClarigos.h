@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "log/ClarigosCallbacks.h"
-#include "log/FiltroReporte.h"
+#include "log/ReportFilter.h"
 
 class QAction;
 class TMemTable;
@@ -35,7 +35,7 @@ class TfrmClarigos : public QWidget {
   int Segundos() const;
   const TClarigosCallbacks& Callbacks() const { return callbacks_; }
   int FilaActual() const;  // focused grid row, -1 when none
-  TFiltroReporte Filtro() const;
+  TReportFilter Filtro() const;
   // True while a load or a clip batch runs (both keep processing events).
   bool Cargando() const { return loading_; }
 
@@ -94,7 +94,7 @@ class TfrmClarigos : public QWidget {
   // Loads the report on a thread of its own under the progress window, whose "Cancelar" gives the load
   // up at once; memReporte takes the rows only when the load ended by itself, and what the load told is
   // shown once the progress window has closed. The load's answer then, none when it was given up.
-  std::optional<bool> LoadOnThread(const TFiltroReporte& filter, int stationId, const QString& station);
+  std::optional<bool> LoadOnThread(const TReportFilter& filter, int stationId, const QString& station);
   // The developer console; when it asks for it, the grid's stored layout is reset and no longer saved.
   void OpenDeveloperConsoleHere();
 
@@ -119,7 +119,7 @@ class TfrmClarigos : public QWidget {
   bool rowsLoaded_ = false;
   int rowsStationId_ = 0;
   QString rowsStation_;
-  TFiltroReporte rowsFilter_;
+  TReportFilter rowsFilter_;
 
   // The last batch of the rows on screen, when it wrote its manifest: for the certificate.
   std::shared_ptr<const TClipBatchResult> lastBatch_;

@@ -10,7 +10,7 @@
 #include "clips/ClarigosUtils.h"
 #include "clips/ClipPaths.h"
 #include "db/MemTable.h"
-#include "log/ColumnasReporte.h"
+#include "log/ReportColumns.h"
 #include "log/gui/FrmClarigos.h"
 #include "support/ApplicationErrors.h"
 #include "support/FolderNames.h"

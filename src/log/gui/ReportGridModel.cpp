@@ -6,7 +6,7 @@
 
 #include "db/MemTableModel.h"
 #include "log/CamposReporte.h"
-#include "log/ColumnasReporte.h"
+#include "log/ReportColumns.h"
 
 namespace {
 constexpr int kCheckColumn = 0;
@@ -59,7 +59,7 @@ QIcon TReportGridModel::ImagenTipoAudio(int imageIndex) {
 
 void TReportGridModel::MapColumns() {
   sourceColumn_.clear();
-  for (const TColumnaReporte& column : ColumnasReporte())
+  for (const TReportColumn& column : ReportColumns())
     sourceColumn_.push_back(source_->ColumnOf(column.field));
 }
 
@@ -74,7 +74,7 @@ bool TReportGridModel::Invalid(int row, int column) const {
   return sourceColumn >= 0 && source_->index(row, sourceColumn).data(TMemTableModel::InvalidRole).toBool();
 }
 
-int TReportGridModel::MatchColumn() const { return int(ColumnasReporte().size()); }
+int TReportGridModel::MatchColumn() const { return int(ReportColumns().size()); }
 
 void TReportGridModel::SetMatchCells(std::vector<TMatchCell> cells) {
   const bool shown = !matchCells_.empty();
@@ -125,15 +125,15 @@ int TReportGridModel::columnCount(const QModelIndex& parent) const {
 QVariant TReportGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return QVariant();
   if (index.column() == MatchColumn()) return MatchData(index.row(), role);
-  const TColumnaReporte& column = ColumnasReporte()[size_t(index.column())];
+  const TReportColumn& column = ReportColumns()[size_t(index.column())];
   switch (column.view) {
-    case TVistaColumna::Check:
+    case TColumnView::Check:
       if (role == Qt::CheckStateRole) {
         const QVariant value = Stored(index.row(), index.column());
         return value.isValid() && value.toLongLong() == 1 ? Qt::Checked : Qt::Unchecked;
       }
       return QVariant();
-    case TVistaColumna::Image:
+    case TColumnView::Image:
       if (role == Qt::DecorationRole) {
         const QVariant value = Stored(index.row(), index.column());
         return value.isValid() ? ImagenTipoAudio(::ImagenTipoAudio(value.toInt())) : QVariant();
@@ -142,11 +142,10 @@ QVariant TReportGridModel::data(const QModelIndex& index, int role) const {
       return QVariant();
     default:
       if (role == Qt::DisplayRole)
-        return TextoColumna(column, Stored(index.row(), index.column()),
-                            Invalid(index.row(), index.column()));
+        return ColumnText(column, Stored(index.row(), index.column()), Invalid(index.row(), index.column()));
       if (role == Qt::ForegroundRole && Invalid(index.row(), index.column())) return QColor(Qt::red);
       if (role == Qt::ToolTipRole && Invalid(index.row(), index.column()))
-        return column.view == TVistaColumna::DateTime
+        return column.view == TColumnView::DateTime
                    ? QStringLiteral(
                          "La hora de esta línea del reporte no se pudo leer: no se corta su clarigo.")
                    : QStringLiteral(
@@ -157,7 +156,7 @@ QVariant TReportGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant TReportGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
-    return section == MatchColumn() ? MatchCaption() : ColumnasReporte()[size_t(section)].caption;
+    return section == MatchColumn() ? MatchCaption() : ReportColumns()[size_t(section)].caption;
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 

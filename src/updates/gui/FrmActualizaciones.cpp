@@ -15,7 +15,7 @@
 #include "support/UserInteraction.h"
 #include "ui_FrmActualizaciones.h"
 #include "updates/ExceptionText.h"
-#include "updates/gui/NotasDelegate.h"
+#include "updates/gui/NotesDelegate.h"
 #include "updates/mvkActualizaciones.h"
 
 namespace {
@@ -72,7 +72,7 @@ TFrmActualizaciones::TFrmActualizaciones(QWidget* parent)
   QTableView* grid = ui_->cxgActualizaciones;
   grid->setModel(model_);
   grid->setItemDelegateForColumn(
-      colNotas, new TNotasDelegate(style()->standardIcon(QStyle::SP_FileDialogInfoView), grid));
+      colNotas, new TNotesDelegate(style()->standardIcon(QStyle::SP_FileDialogInfoView), grid));
   QFont headerFont = grid->font();
   headerFont.setBold(true);
   grid->horizontalHeader()->setFont(headerFont);

@@ -1,4 +1,4 @@
-#include "log/LineasArchivo.h"
+#include "log/FileLines.h"
 
 #include <cstring>
 
@@ -6,9 +6,9 @@ namespace {
 constexpr qsizetype kBlockBytes = 64 * 1024;
 }
 
-TLineasArchivo::TLineasArchivo(QFile& file) : file_(file), buffer_(kBlockBytes, Qt::Uninitialized) {}
+TFileLines::TFileLines(QFile& file) : file_(file), buffer_(kBlockBytes, Qt::Uninitialized) {}
 
-bool TLineasArchivo::TooLong(qsizetype length) {
+bool TFileLines::TooLong(qsizetype length) {
   if (length <= kMaxLineBytes) return false;
   error_ = QStringLiteral("la línea %1 pasa de %2 bytes sin un salto de línea: no es un archivo de reporte")
                .arg(lineNumber_ + 1)
@@ -16,7 +16,7 @@ bool TLineasArchivo::TooLong(qsizetype length) {
   return true;
 }
 
-bool TLineasArchivo::Next(QByteArrayView& line) {
+bool TFileLines::Next(QByteArrayView& line) {
   for (;;) {
     const char* data = buffer_.constData();
     if (lf_ < start_) {
@@ -50,7 +50,7 @@ bool TLineasArchivo::Next(QByteArrayView& line) {
 
 // Keeps the unfinished line at the front of the buffer (growing it for a line longer than a block) and
 // reads the next block behind it.
-bool TLineasArchivo::Fill() {
+bool TFileLines::Fill() {
   const qsizetype kept = end_ - start_;
   if (start_ > 0) std::memmove(buffer_.data(), buffer_.constData() + start_, size_t(kept));
   start_ = 0;

@@ -10,12 +10,12 @@
 #include "log/FormatoArchivo.h"
 #include "support/DateTime.h"
 
-class TLectorLineas {
+class TLineReader {
  public:
   // tableFields: the report table's field names in order (matched ignoring case). Entries naming no
   // field of the table are read past but set nothing.
-  TLectorLineas(const std::vector<TCampoArchivo>& layout, const QStringList& tableFields,
-                std::vector<TCondicion> conditions, QString key);
+  TLineReader(const std::vector<TCampoArchivo>& layout, const QStringList& tableFields,
+              std::vector<TCondicion> conditions, QString key);
 
   // Fills values (one per table field; null when unset) and answers whether the row is kept: false for
   // a blank line and for a row that fails the key or a condition. Texts are views into line (valid while

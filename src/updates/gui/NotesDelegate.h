@@ -4,10 +4,10 @@
 #include <QIcon>
 #include <QStyledItemDelegate>
 
-class TNotasDelegate : public QStyledItemDelegate {
+class TNotesDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:
-  TNotasDelegate(QIcon picture, QObject* parent);
+  TNotesDelegate(QIcon picture, QObject* parent);
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 

@@ -1,4 +1,4 @@
-#include "log/LectorLineas.h"
+#include "log/LineReader.h"
 
 #include <cmath>
 #include <cstdint>
@@ -89,8 +89,8 @@ int SegundosDeHora(QStringView text) {
   return h * 3600 + n * 60 + s;
 }
 
-TLectorLineas::TLectorLineas(const std::vector<TCampoArchivo>& layout, const QStringList& tableFields,
-                             std::vector<TCondicion> conditions, QString key)
+TLineReader::TLineReader(const std::vector<TCampoArchivo>& layout, const QStringList& tableFields,
+                         std::vector<TCondicion> conditions, QString key)
     : key_(std::move(key)), fieldCount_(int(tableFields.size())) {
   fecha_ = IndexOf(tableFields, QStringLiteral("Fecha"));
   fechaFin_ = IndexOf(tableFields, QStringLiteral("FechaFin"));
@@ -113,8 +113,8 @@ TLectorLineas::TLectorLineas(const std::vector<TCampoArchivo>& layout, const QSt
   }
 }
 
-bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<TCellValue>& values,
-                         int* uncomparable) const {
+bool TLineReader::Leer(QStringView line, TDateTime day, std::vector<TCellValue>& values,
+                       int* uncomparable) const {
   if (uncomparable) *uncomparable = -1;
   values.resize(size_t(fieldCount_));
   for (TCellValue& value : values) value.Clear();
@@ -178,7 +178,7 @@ bool TLectorLineas::Leer(QStringView line, TDateTime day, std::vector<TCellValue
   return Passes(values, uncomparable);
 }
 
-QString TLectorLineas::FieldText(const std::vector<TCellValue>& values, int field) const {
+QString TLineReader::FieldText(const std::vector<TCellValue>& values, int field) const {
   if (field < 0) return QString();
   const TCellValue& value = values[size_t(field)];
   switch (value.kind) {
@@ -193,7 +193,7 @@ QString TLectorLineas::FieldText(const std::vector<TCellValue>& values, int fiel
   return FormatDateTime(QStringLiteral("dd/mm/yyyy hh:nn:ss"), TDateTime(value.number));
 }
 
-bool TLectorLineas::Passes(const std::vector<TCellValue>& values, int* uncomparable) const {
+bool TLineReader::Passes(const std::vector<TCellValue>& values, int* uncomparable) const {
   if (!key_.isEmpty() && FieldText(values, clave_) != key_) return false;
   for (int index = 0; index < int(checks_.size()); ++index) {
     const Check& check = checks_[size_t(index)];

@@ -6,22 +6,21 @@
 #include <functional>
 
 #include "log/ClarigosCallbacks.h"
-#include "log/FiltroReporte.h"
+#include "log/ReportFilter.h"
 
 class TRowStore;
 
-struct TEstacionReporte {
+struct TReportStation {
   int id = 0;
   QString nombre;  // empty when no station is selected
 };
 
-class TCargaReporte {
+class TReportLoad {
  public:
-  TCargaReporte(TRowStore& table, const TClarigosCallbacks& callbacks)
-      : table_(table), callbacks_(callbacks) {}
+  TReportLoad(TRowStore& table, const TClarigosCallbacks& callbacks) : table_(table), callbacks_(callbacks) {}
 
   // True when the report loaded without any problem being reported (it may still be empty).
-  bool Mostrar(const TFiltroReporte& filtro, const TEstacionReporte& estacion);
+  bool Mostrar(const TReportFilter& filtro, const TReportStation& estacion);
 
   // Asked between the load's steps (before each connection attempt, table and day): true stops the
   // load, which then answers false without a message and leaves the table as far as it got.
@@ -29,11 +28,11 @@ class TCargaReporte {
   bool Stopped() const { return stopped_; }
 
   // False, after telling the user, when the filter ticks no kind of audio.
-  static bool RevisarTipos(const TFiltroReporte& filtro);
+  static bool RevisarTipos(const TReportFilter& filtro);
 
  private:
-  bool CargarReporteAurevia(const TFiltroReporte& filtro, const TEstacionReporte& estacion);
-  bool CargarArchivos(const TFiltroReporte& filtro, const TEstacionReporte& estacion, const QString& kind);
+  bool CargarReporteAurevia(const TReportFilter& filtro, const TReportStation& estacion);
+  bool CargarArchivos(const TReportFilter& filtro, const TReportStation& estacion, const QString& kind);
   static bool Fail(const QString& message);
   bool StopRequested();
 

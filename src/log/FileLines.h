@@ -8,11 +8,11 @@
 #include <QFile>
 #include <QString>
 
-class TLineasArchivo {
+class TFileLines {
  public:
   static constexpr qsizetype kMaxLineBytes = 1024 * 1024;
 
-  explicit TLineasArchivo(QFile& file);
+  explicit TFileLines(QFile& file);
 
   // The next line without its line break; false at the end of the file, or when reading fails or a line
   // is too long (Error() then tells why). The view is valid until the next call.

@@ -5,22 +5,22 @@
 #include <QVariant>
 #include <vector>
 
-enum class TVistaColumna { Check, Image, DateTime, Time, Text };
+enum class TColumnView { Check, Image, DateTime, Time, Text };
 
-struct TColumnaReporte {
+struct TReportColumn {
   QString field;    // memory-table field
   QString caption;  // grid header (empty for the tick and image columns)
   QString name;     // name in listings ("Duración" for DurAire)
   int width;        // pixels; 0 for the default width
-  TVistaColumna view;
+  TColumnView view;
 };
 
-const std::vector<TColumnaReporte>& ColumnasReporte();
+const std::vector<TReportColumn>& ReportColumns();
 
 // Display text of a stored value (day counts for date and time columns); empty for null or a value
 // that cannot be shown. A cell marked invalid says so: a start whose time could not be read shows its
 // day and kTextoHoraIlegible, a duration kTextoDuracionInvalida.
-QString TextoColumna(const TColumnaReporte& column, const QVariant& stored, bool invalid = false);
+QString ColumnText(const TReportColumn& column, const QVariant& stored, bool invalid = false);
 
 inline const QString kTextoHoraIlegible = QStringLiteral("hora ilegible");
 inline const QString kTextoDuracionInvalida = QStringLiteral("duración inválida");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DaletFile.h"
-#include "log/LectorLineas.h"
+#include "log/LineReader.h"
 
 namespace {
 const QStringList kFields{
@@ -33,8 +33,8 @@ QString Time(const QVariant& v) {
 TDateTime Day() { return TDateTime::FromDate(2024, 1, 2); }
 }  // namespace
 
-TEST(LectorLineas, ReadsAFullDaletLine) {
-  const TLectorLineas reader(DaletLayout(), kFields, {}, QString());
+TEST(LineReader, ReadsAFullDaletLine) {
+  const TLineReader reader(DaletLayout(), kFields, {}, QString());
   const QString line = DaletLine(
       {"XEABC", " 10:15:30", "  30.5", "CLV-001", "Título del spot", "Anunciante", "CARTUCHERA", "C0042"});
   ASSERT_EQ(line.size(), 158);
@@ -53,8 +53,8 @@ TEST(LectorLineas, ReadsAFullDaletLine) {
   EXPECT_FALSE(V(v[kTipoAudio]).isValid());
 }
 
-TEST(LectorLineas, ShortLineLeavesOnlyTheCutFieldsEmpty) {
-  const TLectorLineas reader(DaletLayout(), kFields, {}, QString());
+TEST(LineReader, ShortLineLeavesOnlyTheCutFieldsEmpty) {
+  const TLineReader reader(DaletLayout(), kFields, {}, QString());
   const QString line = DaletLine({"XEABC", "10:15:30", "12", "K", "T", "D", "F", "C0042"}).left(155);
   std::vector<TCellValue> v;
   ASSERT_TRUE(reader.Leer(line, Day(), v));
@@ -63,8 +63,8 @@ TEST(LectorLineas, ShortLineLeavesOnlyTheCutFieldsEmpty) {
   EXPECT_EQ(Time(V(v[kFechaFin])), "02/01/2024 10:15:42");
 }
 
-TEST(LectorLineas, MalformedValuesYieldWhatTheyCan) {
-  const TLectorLineas reader(DaletLayout(), kFields, {}, QString());
+TEST(LineReader, MalformedValuesYieldWhatTheyCan) {
+  const TLineReader reader(DaletLayout(), kFields, {}, QString());
   std::vector<TCellValue> v;
   ASSERT_TRUE(reader.Leer(DaletLine({"X", "ab:cd:ef", "n/a", "K"}), Day(), v));
   EXPECT_EQ(Time(V(v[kFecha])), "02/01/2024 00:00:00");  // unreadable time: midnight
@@ -74,29 +74,29 @@ TEST(LectorLineas, MalformedValuesYieldWhatTheyCan) {
   EXPECT_FALSE(reader.Leer(QStringLiteral("   \t "), Day(), v));
 }
 
-TEST(LectorLineas, DescribedLayoutDerivesTheDuration) {
+TEST(LineReader, DescribedLayoutDerivesTheDuration) {
   const std::vector<TCampoArchivo> layout{{QStringLiteral("FECHA"), 8, QStringLiteral("FTTIME")},
                                           {QStringLiteral("FECHAFIN"), 8, QStringLiteral("FTTIME")},
                                           {QStringLiteral("CLAVE"), 4, QStringLiteral("FTSTRING")}};
   const QStringList fields{QStringLiteral("FECHA"), QStringLiteral("FECHAFIN"), QStringLiteral("CLAVE"),
                            QStringLiteral("DurAire")};
-  const TLectorLineas reader(layout, fields, {}, QString());
+  const TLineReader reader(layout, fields, {}, QString());
   std::vector<TCellValue> v;
   ASSERT_TRUE(reader.Leer(QStringLiteral("08:00:0008:01:15AB12"), Day(), v));
   EXPECT_EQ(FormatDateTime(QStringLiteral("hh:nn:ss"), TDateTime(V(v[3]).toDouble())), "00:01:15");
 }
 
-TEST(LectorLineas, DurationAsTimeWhenTyped) {
+TEST(LineReader, DurationAsTimeWhenTyped) {
   const std::vector<TCampoArchivo> layout{{QStringLiteral("FECHA"), 8, QStringLiteral("FTTIME")},
                                           {QStringLiteral("DURAIRE"), 8, QStringLiteral("ftDateTime")}};
   const QStringList fields{QStringLiteral("Fecha"), QStringLiteral("FechaFin"), QStringLiteral("DurAire")};
-  const TLectorLineas reader(layout, fields, {}, QString());
+  const TLineReader reader(layout, fields, {}, QString());
   std::vector<TCellValue> v;
   ASSERT_TRUE(reader.Leer(QStringLiteral("23:59:3000:01:00"), Day(), v));
   EXPECT_EQ(Time(V(v[1])), "03/01/2024 00:00:30");
 }
 
-TEST(LectorLineas, KeyAndConditionFilters) {
+TEST(LineReader, KeyAndConditionFilters) {
   const std::vector<TCampoArchivo> layout{{QStringLiteral("CLAVE"), 6, QStringLiteral("FTSTRING")},
                                           {QStringLiteral("FUENTE"), 8, QStringLiteral("FTSTRING")},
                                           {QStringLiteral("NIVEL"), 4, QStringLiteral("FTINTEGER")}};
@@ -124,15 +124,15 @@ TEST(LectorLineas, KeyAndConditionFilters) {
       {"", "AB", "AB1   X          5", false},
   };
   for (const Case& c : cases) {
-    const TLectorLineas reader(layout, fields, ParseCondiciones(QString::fromUtf8(c.conditions)),
-                               QString::fromUtf8(c.key));
+    const TLineReader reader(layout, fields, ParseCondiciones(QString::fromUtf8(c.conditions)),
+                             QString::fromUtf8(c.key));
     std::vector<TCellValue> v;
     EXPECT_EQ(reader.Leer(QString::fromUtf8(c.line), Day(), v), c.kept)
         << c.conditions << " / " << c.key << " / " << c.line;
   }
 }
 
-TEST(LectorLineas, TimeOfDayReading) {
+TEST(LineReader, TimeOfDayReading) {
   struct Case {
     const char* text;
     int seconds;
@@ -144,8 +144,8 @@ TEST(LectorLineas, TimeOfDayReading) {
 
 // A start whose time cannot be read is midnight by the log's rule, but marked: it must never pass for a
 // real midnight item. No end is made from it.
-TEST(LectorLineas, UnreadableTimesAreMarkedMidnight) {
-  const TLectorLineas reader(DaletLayout(), kFields, {}, QString());
+TEST(LineReader, UnreadableTimesAreMarkedMidnight) {
+  const TLineReader reader(DaletLayout(), kFields, {}, QString());
   const QString nul = QStringLiteral("10:") + QChar(0) + QChar(0) + QStringLiteral(":00");
   for (const QString& time :
        {QStringLiteral("99:99:99"), QStringLiteral("24:00:00"), QStringLiteral("23:59:60"),
@@ -167,8 +167,8 @@ TEST(LectorLineas, UnreadableTimesAreMarkedMidnight) {
 
 // A duration that is negative or cannot be read is left empty and marked, and no end is made from it;
 // an end before its start gives no duration.
-TEST(LectorLineas, NegativeOrUnreadableDurationsAreMarked) {
-  const TLectorLineas dalet(DaletLayout(), kFields, {}, QString());
+TEST(LineReader, NegativeOrUnreadableDurationsAreMarked) {
+  const TLineReader dalet(DaletLayout(), kFields, {}, QString());
   for (const char* seconds : {"-20", "-0.5", "n/a", "inf"}) {
     std::vector<TCellValue> v;
     ASSERT_TRUE(dalet.Leer(DaletLine({"X", "10:00:00", seconds, "K"}), Day(), v)) << seconds;
@@ -180,7 +180,7 @@ TEST(LectorLineas, NegativeOrUnreadableDurationsAreMarked) {
   const std::vector<TCampoArchivo> layout{{QStringLiteral("FECHA"), 8, QStringLiteral("FTTIME")},
                                           {QStringLiteral("FECHAFIN"), 8, QStringLiteral("FTTIME")}};
   const QStringList fields{QStringLiteral("FECHA"), QStringLiteral("FECHAFIN"), QStringLiteral("DurAire")};
-  const TLectorLineas described(layout, fields, {}, QString());
+  const TLineReader described(layout, fields, {}, QString());
   std::vector<TCellValue> v;
   ASSERT_TRUE(described.Leer(QStringLiteral("08:01:0008:00:40"), Day(), v));
   EXPECT_FALSE(V(v[2]).isValid());

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "log/LineasArchivo.h"
+#include "log/FileLines.h"
 
 namespace {
 QList<QByteArray> ReadAll(const QByteArray& content) {
@@ -15,7 +15,7 @@ QList<QByteArray> ReadAll(const QByteArray& content) {
   out.close();
   QFile in(path);
   EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-  TLineasArchivo lines(in);
+  TFileLines lines(in);
   QList<QByteArray> read;
   QByteArrayView line;
   while (lines.Next(line)) read << line.toByteArray();
@@ -26,7 +26,7 @@ QList<QByteArray> ReadAll(const QByteArray& content) {
 
 // Lines that straddle the reading blocks, a line longer than a block, CR LF and LF breaks, blank lines
 // and a last line without a break all come back as written.
-TEST(LineasArchivo, LinesComeBackWhateverTheBlocks) {
+TEST(FileLines, LinesComeBackWhateverTheBlocks) {
   QList<QByteArray> lines;
   for (int i = 0; i < 3000; ++i) lines << QByteArray(i % 157, char('a' + i % 26));
   lines << QByteArray(200000, 'L') << QByteArray() << QByteArray("fin sin salto");
@@ -42,7 +42,7 @@ TEST(LineasArchivo, LinesComeBackWhateverTheBlocks) {
 
 // A lone CR ends a line as LF and CR LF do (files of old Mac systems), also when it is the last byte of
 // a reading block and its LF comes with the next one.
-TEST(LineasArchivo, LoneCarriageReturnsBreakLines) {
+TEST(FileLines, LoneCarriageReturnsBreakLines) {
   EXPECT_EQ(ReadAll("uno\rdos\r\ntres\ncuatro\r"), (QList<QByteArray>{"uno", "dos", "tres", "cuatro"}));
   EXPECT_EQ(ReadAll("a\r\rb"), (QList<QByteArray>{"a", "", "b"}));
   constexpr qsizetype kBlock = 64 * 1024;
@@ -55,19 +55,19 @@ TEST(LineasArchivo, LoneCarriageReturnsBreakLines) {
 
 // A line longer than the cap is not gathered in memory: the reading stops there, says which line, and
 // the lines before it were read.
-TEST(LineasArchivo, ALineOverTheCapEndsTheReadingWithItsNumber) {
+TEST(FileLines, ALineOverTheCapEndsTheReadingWithItsNumber) {
   QTemporaryDir folder;
   const QString path = folder.filePath(QStringLiteral("sin-saltos.txt"));
   for (const qsizetype extra : {0, 1}) {
     QFile out(path);
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write("primera\nsegunda\n");
-    out.write(QByteArray(TLineasArchivo::kMaxLineBytes + extra, 'z'));
+    out.write(QByteArray(TFileLines::kMaxLineBytes + extra, 'z'));
     out.write("\nultima\n");
     out.close();
     QFile in(path);
     ASSERT_TRUE(in.open(QIODevice::ReadOnly));
-    TLineasArchivo lines(in);
+    TFileLines lines(in);
     QByteArrayView line;
     int read = 0;
     while (lines.Next(line)) ++read;

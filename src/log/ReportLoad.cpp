@@ -1,4 +1,4 @@
-#include "log/CargaReporte.h"
+#include "log/ReportLoad.h"
 
 #include <QFileInfo>
 
@@ -7,9 +7,9 @@
 #include "db/MemTableLoad.h"
 #include "db/RowStore.h"
 #include "log/CamposReporte.h"
-#include "log/ColumnasReporte.h"
 #include "log/FormatoArchivo.h"
 #include "log/LeerArchivoLog.h"
+#include "log/ReportColumns.h"
 #include "log/TipoFuente.h"
 #include "support/DebugLog.h"
 #include "support/Progress.h"
@@ -59,22 +59,22 @@ QString LineasIlegiblesTexto(const TLogReadNotes& notes) {
 }
 }  // namespace
 
-bool TCargaReporte::Fail(const QString& message) {
+bool TReportLoad::Fail(const QString& message) {
   Interaction().ShowMessage(TMessageKind::Error, message);
   return false;
 }
 
-bool TCargaReporte::RevisarTipos(const TFiltroReporte& filtro) {
+bool TReportLoad::RevisarTipos(const TReportFilter& filtro) {
   if (filtro.comerciales || filtro.otrosAudios || filtro.locuciones) return true;
   return Fail(QStringLiteral("No se ha seleccionado el tipo de audio a desplegar."));
 }
 
-bool TCargaReporte::StopRequested() {
+bool TReportLoad::StopRequested() {
   stopped_ = stopped_ || (stopRequested_ && stopRequested_());
   return stopped_;
 }
 
-bool TCargaReporte::Mostrar(const TFiltroReporte& filtro, const TEstacionReporte& estacion) {
+bool TReportLoad::Mostrar(const TReportFilter& filtro, const TReportStation& estacion) {
   stopped_ = false;
   if (!RevisarTipos(filtro)) return false;
   const QString kind = TipoFuenteDeExtra(callbacks_.Extra(estacion.id));
@@ -90,12 +90,12 @@ bool TCargaReporte::Mostrar(const TFiltroReporte& filtro, const TEstacionReporte
   }
 }
 
-bool TCargaReporte::CargarArchivos(const TFiltroReporte& filtro, const TEstacionReporte& estacion,
-                                   const QString& kind) {
+bool TReportLoad::CargarArchivos(const TReportFilter& filtro, const TReportStation& estacion,
+                                 const QString& kind) {
   std::vector<TCampoArchivo> layout = DaletLayout();
   QString conditions;
   if (ClaseDeFuente(kind) == TLogSourceKind::Described) {
-    const TFormatoArchivo format = ParseFormatoArchivo(kind);
+    const TFileFormat format = ParseFormatoArchivo(kind);
     layout = format.layout;
     conditions = format.conditions;
     if (layout.empty()) {

@@ -5,7 +5,7 @@
 
 #include "support/DateTime.h"
 
-struct TFiltroReporte {
+struct TReportFilter {
   TDateTime desde;  // only the date part counts
   TDateTime hasta;
   QString clave;

@@ -1,4 +1,4 @@
-#include "updates/gui/NotasDelegate.h"
+#include "updates/gui/NotesDelegate.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -8,10 +8,10 @@ namespace {
 constexpr int kPictureSize = 16;
 }
 
-TNotasDelegate::TNotasDelegate(QIcon picture, QObject* parent)
+TNotesDelegate::TNotesDelegate(QIcon picture, QObject* parent)
     : QStyledItemDelegate(parent), picture_(std::move(picture)) {}
 
-void TNotasDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void TNotesDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
   QStyleOptionViewItem cell(option);
   initStyleOption(&cell, index);
@@ -25,6 +25,6 @@ void TNotasDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
   picture_.paint(painter, place);
 }
 
-QSize TNotasDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
+QSize TNotesDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
   return {kPictureSize + 8, std::max(kPictureSize + 4, option.fontMetrics.height() + 4)};
 }
