@@ -26,9 +26,9 @@ struct ChromaprintFreer {
 // The fingerprint looks at nothing above 3.5 kHz: a filter half FFmpeg's default length does for it.
 constexpr int kPrintFilterTaps = 16;
 
-// Mono samples at kPrintRate, through FFmpeg's resampler: fed at its own rate, Chromaprint skips its
-// resampler, which takes several times as long. Empty when it fails. Fed a block at a time:
-// given a whole clip at once, the resampler zeroes buffers for all of it, which costs more than the
+// Mono samples at kPrintRate through FFmpeg's resampler; empty when it fails. Given its own rate,
+// Chromaprint skips its own resampler, which takes several times as long. The input goes in a block at a
+// time: given a whole clip at once, the resampler zeroes buffers for all of it, which costs more than the
 // resampling.
 std::vector<int16_t> AtPrintRate(const std::vector<int16_t>& samples, int rate) {
   AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
@@ -74,8 +74,14 @@ std::vector<float> AtMatchRate(const std::vector<int16_t>& samples) {
 
 std::optional<TMatchAudio> MatchAudioFromSamples(const std::vector<int16_t>& samples, int rate,
                                                  QString& error) {
-  const std::vector<int16_t> resampled =
-      rate == kPrintRate ? std::vector<int16_t>() : AtPrintRate(samples, rate);
+  std::vector<int16_t> resampled;
+  if (rate != kPrintRate) {
+    resampled = AtPrintRate(samples, rate);
+    if (resampled.empty() && !samples.empty()) {
+      error = QStringLiteral("no se pudo convertir su audio para compararlo");
+      return std::nullopt;
+    }
+  }
   const std::vector<int16_t>& low = rate == kPrintRate ? samples : resampled;
   std::unique_ptr<ChromaprintContext, ChromaprintFreer> context(
       chromaprint_new(CHROMAPRINT_ALGORITHM_DEFAULT));

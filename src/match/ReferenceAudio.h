@@ -9,8 +9,8 @@
 
 // The rate the fingerprints are made at: Chromaprint's own.
 inline constexpr int kPrintRate = 11025;
-// The sound kept for the fine alignment: one sample of every kMatchStep at kPrintRate (a little under one
-// every half millisecond).
+// The sound kept for the fine alignment: the mean of every kMatchStep samples at kPrintRate, 2205 a
+// second.
 inline constexpr int kMatchStep = 5;
 inline constexpr int kMatchRate = kPrintRate / kMatchStep;
 
